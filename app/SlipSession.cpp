@@ -1,0 +1,164 @@
+#include "app/SlipSession.h"
+
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
+
+namespace app {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+const QString kApplication = QStringLiteral("perido");
+const QString kSection = QStringLiteral("Setting");
+
+const QString kUsage = QStringLiteral("ｺﾏﾝﾄﾞﾗｲﾝからの呼び出し方（ファイルを開く）\n\n"
+                                      "書式　App.Path\\perido.exe < File.Path and Name >\n"
+                                      "ex c:\\program files\\ペリド\\perido.exe c:\\my documents\\無題.prf");
+
+void clearFields(Slip& slip, std::initializer_list<SlipField> fields) {
+    for (SlipField field : fields)
+        slip.setText(field, QString());
+}
+
+void clearLines(Slip& slip, SlipField (*line)(int)) {
+    for (int n = 1; n <= kSlipLineCount; ++n)
+        slip.setText(line(n), QString());
+}
+
+} // namespace
+
+SlipSession::SlipSession(platform::Prompter& prompter, platform::SettingsStore& settings)
+    : prompter_(prompter), settings_(settings) {
+    slip_.setTax1Hook([this] { 計算開始処理(); });
+    title_ = windowTitleFor(kUntitledName);
+}
+
+void SlipSession::setTitleFor(const QString& name) {
+    title_ = windowTitleFor(name);
+    if (titleListener_)
+        titleListener_(title_);
+}
+
+void SlipSession::計算開始処理() {
+    if (calculation_)
+        calculation_();
+}
+
+void SlipSession::保存処理() {
+    if (save_)
+        save_();
+}
+
+void SlipSession::開く() {
+    if (open_)
+        open_();
+}
+
+void SlipSession::loadIssuer() {
+    slip_.setText(SlipField::発行会社, settings_.read(kApplication, kSection, QStringLiteral("regcorp")));
+    slip_.setText(SlipField::住所1, settings_.read(kApplication, kSection, QStringLiteral("regaddress")));
+    slip_.setText(SlipField::住所2, settings_.read(kApplication, kSection, QStringLiteral("regaddress2")));
+    slip_.setText(SlipField::担当, settings_.read(kApplication, kSection, QStringLiteral("regname")));
+}
+
+// The order of the writes matters: turning tax1 on computes over what is cleared so far.
+void SlipSession::クリア() {
+    slip_.setText(SlipField::科目, QString());
+    setTitleFor(kUntitledName);
+
+    clearLines(slip_, 名称);
+    clearFields(slip_, {SlipField::小計, SlipField::消費税, SlipField::税込合計金額});
+    slip_.setText(SlipField::税率, QStringLiteral("5"));
+    clearFields(slip_, {SlipField::印紙額, SlipField::年, SlipField::月, SlipField::日, SlipField::書類種別,
+                        SlipField::伝票番号, SlipField::発行先});
+
+    loadIssuer();
+
+    slip_.setText(SlipField::コメント, QString());
+    clearLines(slip_, 数量);
+    clearLines(slip_, 単価);
+    clearLines(slip_, 合計);
+    clearFields(slip_, {SlipField::備考1, SlipField::備考2, SlipField::敬称});
+
+    slip_.setTax1(true);
+
+    slip_.setText(SlipField::但し, QString());
+    for (int n = 1; n <= kSlipLineCount; ++n)
+        slip_.setCheck(n, false);
+
+    slip_.setDatare(QStringLiteral("0"));
+    vars_.saveResult.clear();
+    vars_.currentFileName = kUntitledName;
+}
+
+QString SlipSession::savePromptText() const {
+    return QStringLiteral("ファイル ") + vars_.currentFileName +
+           QStringLiteral(" は最終保存後から更新されています。\r\r変更を保存しますか？");
+}
+
+void SlipSession::新規作成() {
+    if (!slip_.isChanged()) {
+        クリア();
+        return;
+    }
+    switch (prompter_.ask(savePromptText(), MessageIcon::Warning, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        保存処理();
+        if (vars_.saved()) {
+            クリア();
+            vars_.saveResult.clear();
+        }
+        break;
+    case MessageAnswer::No:
+        クリア();
+        break;
+    default:
+        break;
+    }
+}
+
+bool SlipSession::mayClose() {
+    if (!slip_.isChanged())
+        return true;
+    switch (prompter_.ask(savePromptText(), MessageIcon::Warning, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        保存処理();
+        return vars_.saved();
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SlipSession::load(const QString& commandLine) {
+    setTitleFor(kUntitledName);
+    loadIssuer();
+    slip_.setDatare(QStringLiteral("0"));
+    vars_.currentFileName = kUntitledName;
+    vars_.commandLineText = commandLine;
+
+    if (commandLine.isEmpty())
+        return true;
+    if (commandLine == QLatin1String("/?") || commandLine == QLatin1String("-?") ||
+        commandLine == QLatin1String("?")) {
+        prompter_.tell(kUsage, MessageIcon::None);
+        return false;
+    }
+    if (commandLine.endsWith(QLatin1String("pkf"))) {
+        prompter_.tell(QStringLiteral("ペリドキーファイルを直接開くことはできません。"), MessageIcon::Error);
+        return false;
+    }
+    if (commandLine.endsWith(QLatin1String("pcf"))) {
+        prompter_.tell(QStringLiteral("ペリド暗号済みデータファイルを直接開くことはできません。"), MessageIcon::Error);
+        return false;
+    }
+    クリア();
+    開く();
+    return !quitRequested_;
+}
+
+} // namespace app

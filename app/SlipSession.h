@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/Slip.h"
+#include "app/WindowVariables.h"
+
+#include <functional>
+
+namespace platform {
+class Prompter;
+class SettingsStore;
+} // namespace platform
+
+namespace app {
+
+// The main window's behaviour without its widgets: the one slip, the window
+// variables and title, loading, New, Clear and the closing flow. The commands of
+// the calculation and the file folder are plugged in by whoever builds the window.
+class SlipSession {
+public:
+    SlipSession(platform::Prompter& prompter, platform::SettingsStore& settings);
+    SlipSession(const SlipSession&) = delete;
+    SlipSession& operator=(const SlipSession&) = delete;
+
+    Slip& slip() { return slip_; }
+    WindowVariables& vars() { return vars_; }
+    platform::Prompter& prompter() { return prompter_; }
+    platform::SettingsStore& settings() { return settings_; }
+
+    const QString& title() const { return title_; }
+    void setTitleFor(const QString& name);
+    void setTitleListener(std::function<void(const QString&)> listener) { titleListener_ = std::move(listener); }
+
+    void setCalculation(std::function<void()> command) { calculation_ = std::move(command); }
+    void setSaveCommand(std::function<void()> command) { save_ = std::move(command); }
+    void setOpenCommand(std::function<void()> command) { open_ = std::move(command); }
+
+    void 計算開始処理();
+    void 保存処理();
+    void 開く();
+    void クリア();
+    void 新規作成();
+
+    // Loading of the main window with the command-line text. False when the program
+    // must end instead of showing the window.
+    bool load(const QString& commandLine);
+
+    // The closing flow, whatever asked to close. True when the program may end.
+    bool mayClose();
+
+    // Asked by a command that ends the program (a missing file named on the command line).
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    QString savePromptText() const;
+
+private:
+    void loadIssuer();
+
+    platform::Prompter& prompter_;
+    platform::SettingsStore& settings_;
+    Slip slip_;
+    WindowVariables vars_;
+    QString title_;
+    bool quitRequested_ = false;
+    std::function<void(const QString&)> titleListener_;
+    std::function<void()> calculation_;
+    std::function<void()> save_;
+    std::function<void()> open_;
+};
+
+} // namespace app

@@ -1,0 +1,103 @@
+#include "platform/Cp932Codec.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace platform {
+
+namespace {
+
+// One conversion descriptor per direction, reset before each use.
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    // Converts the input; onInvalid is called at a byte sequence that cannot be
+    // converted and returns how many input bytes to skip.
+    template <typename OnInvalid>
+    QByteArray convert(const QByteArray& input, OnInvalid onInvalid) const {
+        QByteArray out;
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            return out;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        out.reserve(input.size() * 2 + 16);
+        char* in = const_cast<char*>(input.constData());
+        size_t inLeft = static_cast<size_t>(input.size());
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
+            if (rc != static_cast<size_t>(-1))
+                break;
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL (incomplete sequence at the end)
+            const size_t skip = std::min(inLeft, onInvalid(in, inLeft, out));
+            in += skip;
+            inLeft -= skip;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+size_t utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+const Iconv& encoder() {
+    static const Iconv cd("CP932", "UTF-8");
+    return cd;
+}
+
+const Iconv& decoder() {
+    static const Iconv cd("UTF-8", "CP932");
+    return cd;
+}
+
+} // namespace
+
+QByteArray Cp932Codec::encode(const QString& text) {
+    return encoder().convert(text.toUtf8(), [](const char* at, size_t, QByteArray& out) {
+        out.append('?');
+        return utf8SequenceLength(static_cast<unsigned char>(*at));
+    });
+}
+
+QString Cp932Codec::decode(const QByteArray& bytes) {
+    const QByteArray utf8 = decoder().convert(bytes, [](const char*, size_t, QByteArray& out) {
+        out.append("\xEF\xBF\xBD");
+        return size_t{1};
+    });
+    return QString::fromUtf8(utf8);
+}
+
+bool Cp932Codec::canEncode(const QString& text) {
+    bool ok = true;
+    encoder().convert(text.toUtf8(), [&ok](const char* at, size_t, QByteArray&) {
+        ok = false;
+        return utf8SequenceLength(static_cast<unsigned char>(*at));
+    });
+    return ok;
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// The Japanese Windows code page 932, the encoding of slip files, key files and
+// pass phrases.
+class Cp932Codec {
+public:
+    // Characters code page 932 cannot hold become "?".
+    static QByteArray encode(const QString& text);
+    // Never fails: a byte that starts no valid character becomes U+FFFD.
+    static QString decode(const QByteArray& bytes);
+    static bool canEncode(const QString& text);
+    // Half-width characters count 1, full-width 2; unencodable ones count as "?".
+    static qsizetype byteLength(const QString& text) { return encode(text).size(); }
+};
+
+} // namespace platform

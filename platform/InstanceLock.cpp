@@ -1,0 +1,29 @@
+#include "platform/InstanceLock.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace platform {
+
+InstanceLock::InstanceLock(const QString& lockPath) : lock_(lockPath) {
+    // The lock lives for the whole run; a stale one is recognised by its dead process.
+    lock_.setStaleLockTime(0);
+}
+
+QString InstanceLock::defaultPath() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/perido.lock");
+}
+
+bool InstanceLock::acquire() {
+    if (lock_.tryLock(0))
+        return true;
+    // tryLock already removes a lock whose owner is gone; be sure of it once more.
+    if (lock_.error() == QLockFile::LockFailedError && lock_.removeStaleLockFile())
+        return lock_.tryLock(0);
+    return false;
+}
+
+} // namespace platform

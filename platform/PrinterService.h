@@ -1,0 +1,20 @@
+#pragma once
+
+class QPagedPaintDevice;
+
+namespace platform {
+
+// Printer dialog options: no selection (4), no page range (8), copies left to the
+// driver (0x40000), no printing to a file (0x80000).
+inline constexpr unsigned kPrinterDialogOptions = 0xC000C;
+
+// The one printer of the run: the printer dialog's choices become its settings.
+class PrinterService {
+public:
+    virtual ~PrinterService() = default;
+    // True when the user pressed OK; the choices then apply to every later print.
+    virtual bool showPrinterDialog(unsigned options) = 0;
+    virtual QPagedPaintDevice& printer() = 0;
+};
+
+} // namespace platform

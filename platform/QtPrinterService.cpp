@@ -1,0 +1,20 @@
+#include "platform/QtPrinterService.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+
+namespace platform {
+
+bool QtPrinterService::showPrinterDialog(unsigned options) {
+    QPrintDialog dialog(&printer_, QApplication::activeWindow());
+    QAbstractPrintDialog::PrintDialogOptions shown = dialog.options();
+    shown.setFlag(QAbstractPrintDialog::PrintSelection, !(options & 0x4));
+    shown.setFlag(QAbstractPrintDialog::PrintPageRange, !(options & 0x8));
+    shown.setFlag(QAbstractPrintDialog::PrintToFile, !(options & 0x80000));
+    shown.setFlag(QAbstractPrintDialog::PrintCollateCopies, !(options & 0x40000));
+    dialog.setOptions(shown);
+    // On OK the dialog has written the choices into the kept printer.
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+# Sourced by ./run and ./test: installs the Debian packages that are missing and
+# configures a build folder.
+set -euo pipefail
+
+PERIDO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+perido_packages_run=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-translations-l10n libgl-dev
+  libssl-dev fp-utils
+  fonts-ipafont-gothic fonts-ipafont-mincho
+)
+perido_packages_test=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool x11-utils poppler-utils
+)
+
+# Installs what is missing of the given packages; apt-get update only when needed.
+perido_install() {
+  local missing=()
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# perido_build <folder> [cmake options...]
+perido_build() {
+  local dir="$1"; shift
+  cmake -S "$PERIDO_ROOT" -B "$PERIDO_ROOT/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$PERIDO_ROOT/$dir" -j2
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/PrinterService.h"
+
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <deque>
+
+namespace testsupport {
+
+// Plays the user at the printer dialog; the printer is a PDF file in a private folder.
+class ScriptedPrinterService : public platform::PrinterService {
+public:
+    ScriptedPrinterService();
+    ~ScriptedPrinterService() override;
+
+    ScriptedPrinterService& expectDialog(unsigned options, bool accept);
+    bool showPrinterDialog(unsigned options) override;
+    QPagedPaintDevice& printer() override { return writer_; }
+    QString pdfPath() const { return dir_.filePath(QStringLiteral("printed.pdf")); }
+
+private:
+    struct Expected {
+        unsigned options;
+        bool accept;
+    };
+    QTemporaryDir dir_;
+    QPdfWriter writer_;
+    std::deque<Expected> expected_;
+};
+
+} // namespace testsupport
