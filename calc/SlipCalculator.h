@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/Slip.h"
+#include "app/WindowVariables.h"
+
+namespace platform {
+class Prompter;
+}
+
+namespace calc {
+
+// Checks the typed values of the slip and writes the line amounts, subtotal, tax,
+// total and stamp duty into it as the texts shown. The sums are made of what the
+// fields hold: a line amount is written as plain text and read back before it is
+// formatted, the subtotal and tax are read back from their formatted texts.
+class SlipCalculator {
+public:
+    SlipCalculator(app::Slip& slip, app::WindowVariables& vars, platform::Prompter& prompter);
+
+    // Sets calcCancelled to 1 when the user stops at one of the questions, else 0.
+    void 計算開始処理();
+
+private:
+    // False when the user stopped the run.
+    bool run();
+    bool askToGoOn(const QString& text, bool error, const QString& title = QString());
+    bool checkDate();
+    bool checkRate(double rate);
+    void stop();
+    void writeNoAmount();
+    void writeAmount(app::SlipField field, double value);
+    double readBack(app::SlipField field) const;
+
+    app::Slip& slip_;
+    app::WindowVariables& vars_;
+    platform::Prompter& prompter_;
+};
+
+} // namespace calc
