@@ -1,17 +1,54 @@
 #include "app/SlipSession.h"
+#include "app/StartupChecks.h"
 #include "app/windows/MainWindow.h"
 #include "platform/CommandLine.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/InstanceLock.h"
 #include "platform/MessageBoxPrompter.h"
+#include "platform/QtFileDialogs.h"
+#include "platform/QtPrinterService.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
+
+namespace {
+
+// Qt's own buttons and dialogs in Japanese, and the layouts' font names mapped to
+// the IPA fonts of this desktop.
+void installJapanese(QApplication& application, QTranslator& translator) {
+    if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&translator);
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    application.setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("perido"));
+    QTranslator translator;
+    installJapanese(application, translator);
+
     platform::MessageBoxPrompter prompter;
+    platform::InstanceLock lock;
+    const bool anotherInstance = !lock.acquire();
+    const QSize screen = application.primaryScreen()->size() * application.primaryScreen()->devicePixelRatio();
+    if (!app::passStartupChecks(prompter, anotherInstance, screen.width(), screen.height()))
+        return 0;
+
     platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());
+    platform::QtFileDialogs fileDialogs;
+    platform::QtPrinterService printers;
     app::SlipSession session(prompter, settings);
-    app::MainWindow window(session);
+    app::MainWindow window(session, printers);
     if (!session.load(platform::commandLineText(application.arguments())))
         return 0;
     window.show();

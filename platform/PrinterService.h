@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QPagedPaintDevice;
 
 namespace platform {
@@ -13,7 +15,7 @@ class PrinterService {
 public:
     virtual ~PrinterService() = default;
     // True when the user pressed OK; the choices then apply to every later print.
-    virtual bool showPrinterDialog(unsigned options) = 0;
+    virtual bool showPrinterDialog(const QString& title, unsigned options) = 0;
     virtual QPagedPaintDevice& printer() = 0;
 };
 

@@ -5,8 +5,9 @@
 
 namespace platform {
 
-bool QtPrinterService::showPrinterDialog(unsigned options) {
+bool QtPrinterService::showPrinterDialog(const QString& title, unsigned options) {
     QPrintDialog dialog(&printer_, QApplication::activeWindow());
+    dialog.setWindowTitle(title);
     QAbstractPrintDialog::PrintDialogOptions shown = dialog.options();
     shown.setFlag(QAbstractPrintDialog::PrintSelection, !(options & 0x4));
     shown.setFlag(QAbstractPrintDialog::PrintPageRange, !(options & 0x8));

@@ -9,7 +9,7 @@ namespace platform {
 // The one QPrinter of the run and its printer dialog.
 class QtPrinterService : public PrinterService {
 public:
-    bool showPrinterDialog(unsigned options) override;
+    bool showPrinterDialog(const QString& title, unsigned options) override;
     QPagedPaintDevice& printer() override { return printer_; }
 
 private:

@@ -1,25 +1,69 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+#include <vector>
 
-namespace app {
-class SlipSession;
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class PrinterService;
 }
 
 namespace app {
 
-// The main window "Main": lays out the slip's fields and forwards every command to
-// the session behind it.
+// Kept out of view of moc, which cannot read the slip's field names.
+enum class SlipField;
+class SlipSession;
+
+// The main window "Main": lays out the slip's fields, mirrors the slip in both
+// directions and forwards every command to the session behind it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(SlipSession& session, QWidget* parent = nullptr);
+    MainWindow(SlipSession& session, platform::PrinterService& printers, QWidget* parent = nullptr);
+
+    // The commands shared by menu items and buttons.
+    void 新規作成();
+    void 開く();
+    void 保存処理();
+    void 計算開始処理();
+    void 終了();
+    void 印刷設定();
+
+    QLineEdit* field(SlipField f) const;
+    QAction* action(const QString& objectName) const;
+
+    // Menu items and buttons whose windows come later can be given their command here.
+    void setCommand(const QString& actionName, const QString& buttonName, std::function<void()> command);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildSlipFrame(QWidget* client);
+    void buildItemTable(QWidget* client);
+    void buildTotals(QWidget* client);
+    void buildCommandFrame(QWidget* client);
+    void buildTabOrder();
+    void bindSlip();
+
+    QLineEdit* addField(QWidget* client, SlipField f, int left, int top, int width);
+    QPushButton* addButton(QWidget* client, const QString& name, const QString& caption, int left, int top,
+                           int width, int height);
+
     SlipSession& session_;
+    platform::PrinterService& printers_;
+    std::vector<QLineEdit*> fields_; // by SlipField
+    QCheckBox* tax1_ = nullptr;
+    std::vector<QCheckBox*> checks_; // Check1 to Check10
+    QPushButton* issuerButton_ = nullptr;
+    QPushButton* remarksButton_ = nullptr;
+    std::vector<QPushButton*> commandButtons_; // New to End
 };
 
 } // namespace app

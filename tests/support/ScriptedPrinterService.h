@@ -14,13 +14,14 @@ public:
     ScriptedPrinterService();
     ~ScriptedPrinterService() override;
 
-    ScriptedPrinterService& expectDialog(unsigned options, bool accept);
-    bool showPrinterDialog(unsigned options) override;
+    ScriptedPrinterService& expectDialog(const QString& title, unsigned options, bool accept);
+    bool showPrinterDialog(const QString& title, unsigned options) override;
     QPagedPaintDevice& printer() override { return writer_; }
     QString pdfPath() const { return dir_.filePath(QStringLiteral("printed.pdf")); }
 
 private:
     struct Expected {
+        QString title;
         unsigned options;
         bool accept;
     };

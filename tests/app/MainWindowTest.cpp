@@ -1,0 +1,244 @@
+#include "app/SlipSession.h"
+#include "app/windows/MainWindow.h"
+#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TypeText.h"
+#include "tests/support/ScriptedPrinterService.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace app;
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        settings.write("perido", "setting", "REGCORP", "ペリド商店");
+        session.setCalculation([this] { ++calculations; });
+        EXPECT_TRUE(session.load(QString()));
+    }
+
+    QLineEdit* edit(const QString& name) { return window.findChild<QLineEdit*>(name); }
+    template <typename T> T* find(const QString& name) {
+        T* widget = window.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+
+    testsupport::MemorySettingsStore settings;
+    testsupport::ScriptedPrompter prompter;
+    testsupport::ScriptedPrinterService printers;
+    SlipSession session{prompter, settings};
+    MainWindow window{session, printers};
+    int calculations = 0;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, TitleAndFixedLayout) {
+    EXPECT_EQ(window.windowTitle(), "無題.prf　-　ペリド　V 4.20.0000");
+    EXPECT_EQ(window.objectName(), "Main");
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    // Twips at 15 a pixel.
+    const struct {
+        QString name;
+        QRect geometry;
+    } places[] = {
+        {"年", {72, 40, 49, 18}},       {"月", {144, 40, 25, 18}},       {"伝票番号", {640, 40, 129, 18}},
+        {"発行先", {72, 64, 193, 18}},  {"敬称", {304, 64, 33, 18}},     {"科目", {640, 64, 121, 18}},
+        {"コメント", {72, 88, 489, 18}}, {"名称1", {40, 184, 201, 18}},  {"数量10", {256, 472, 41, 18}},
+        {"単価5", {312, 312, 73, 18}},  {"合計3", {424, 248, 113, 18}}, {"税率", {192, 504, 33, 18}},
+        {"小計", {392, 504, 145, 18}},  {"印紙額", {160, 536, 65, 18}}, {"税込合計金額", {392, 568, 145, 18}},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(edit(p.name)->geometry(), p.geometry) << p.name.toStdString();
+    EXPECT_EQ(find<QGroupBox>("Frame1")->geometry(), QRect(16, 16, 769, 97));
+    EXPECT_EQ(find<QGroupBox>("メニュー")->geometry(), QRect(648, 128, 137, 481));
+    EXPECT_EQ(find<QPushButton>("終了ボタン")->geometry(), QRect(664, 552, 105, 25));
+    EXPECT_EQ(find<QCheckBox>("Check10")->geometry(), QRect(584, 472, 17, 17));
+    EXPECT_EQ(find<QCheckBox>("tax1")->text(), "総額(内税)表示");
+}
+
+TEST_F(MainWindowTest, FieldsBehaveAsTheirKind) {
+    for (const QString& name : {"合計1", "合計10", "小計", "消費税", "税込合計金額", "印紙額"}) {
+        EXPECT_TRUE(edit(name)->isReadOnly()) << name.toStdString();
+        EXPECT_EQ(edit(name)->palette().color(QPalette::Base), edit(name)->palette().color(QPalette::Button));
+        EXPECT_TRUE(edit(name)->alignment() & Qt::AlignRight);
+    }
+    for (const QString& name : {"数量1", "単価7", "税率"})
+        EXPECT_TRUE(edit(name)->alignment() & Qt::AlignRight) << name.toStdString();
+    EXPECT_FALSE(edit("名称1")->alignment() & Qt::AlignRight);
+    EXPECT_FALSE(edit("単価1")->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(edit("税込合計金額")->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(edit("年")->toolTip(), "西暦又は元号付で入力できます");
+    EXPECT_EQ(find<QPushButton>("計算開始")->toolTip(), "計算を開始します");
+    EXPECT_EQ(find<QPushButton>("計算開始")->text(), "計算開始(&com)");
+}
+
+TEST_F(MainWindowTest, TypingCountsFullWidthAsTwo) {
+    const struct {
+        QString field;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"発行先", QString(16, QChar(u'あ')), QString(15, QChar(u'あ'))},
+        {"発行先", QString(31, QChar(u'a')), QString(30, QChar(u'a'))},
+        {"年", "平成18年", "平成"},
+        {"年", "H18年", "H18"},
+        {"数量1", "123456", "12345"},
+        {"敬称", "御中様", "御中"},
+        {"名称1", "a😀b€c", "abc"}, // what code page 932 cannot hold is refused
+        {"コメント", QString(300, QChar(u'字')), QString(300, QChar(u'字'))},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* field = edit(c.field);
+        field->clear();
+        testsupport::typeText(field, c.typed);
+        EXPECT_EQ(field->text(), c.kept) << c.field.toStdString() << " " << c.typed.toStdString();
+        EXPECT_EQ(session.slip().text(static_cast<SlipField>([&] {
+                      for (int i = 0; i < kSlipFieldCount; ++i)
+                          if (fieldName(static_cast<SlipField>(i)) == c.field)
+                              return i;
+                      return 0;
+                  }())),
+                  c.kept);
+    }
+}
+
+TEST_F(MainWindowTest, MirrorsTheSlipBothWays) {
+    EXPECT_EQ(session.slip().datare(), "0");
+    testsupport::typeText(edit("単価2"), "1050");
+    EXPECT_EQ(session.slip().text(単価(2)), "1050");
+    EXPECT_EQ(session.slip().datare(), "1");
+
+    // Program writes are taken whole, beyond the typing limit.
+    session.slip().setText(SlipField::発行先, QString(40, QChar(u'株')));
+    EXPECT_EQ(edit("発行先")->text(), QString(40, QChar(u'株')));
+    session.slip().setCheck(3, true);
+    EXPECT_TRUE(find<QCheckBox>("Check3")->isChecked());
+
+    QTest::mouseClick(find<QCheckBox>("Check5"), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(session.slip().check(5));
+
+    EXPECT_EQ(calculations, 0);
+    QTest::mouseClick(find<QCheckBox>("tax1"), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_FALSE(session.slip().tax1());
+    EXPECT_EQ(calculations, 1);
+    session.クリア();
+    EXPECT_TRUE(find<QCheckBox>("tax1")->isChecked());
+    EXPECT_EQ(calculations, 2);
+    EXPECT_EQ(edit("発行先")->text(), "");
+    EXPECT_EQ(edit("税率")->text(), "5");
+}
+
+TEST_F(MainWindowTest, MenusInOrder) {
+    QStringList seen;
+    for (QAction* top : window.menuBar()->actions()) {
+        seen << top->text();
+        for (QAction* item : top->menu()->actions())
+            seen << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + "=" + item->text());
+    }
+    const QStringList expected = {
+        "ファイル(&File)",
+        "新規作成メニュー=新規作成　(&New File)",
+        "開くメニュー=ファイルを開く　(File &Open)",
+        "保存メニュー=ファイルを保存　(File &Save)",
+        "-",
+        "終了メニュー=ペリドの終了　(&End)",
+        "印刷(P&rint)",
+        "印刷メニュー=印刷メニューを表示　(Show &Print Menu)",
+        "-",
+        "印刷設定メニュー=印刷設定　(Print &Config)",
+        "-",
+        "請求書メニュー=請求書を印刷　(&1)",
+        "納品書メニュー=納品書を印刷　(&2)",
+        "見積書メニュー=見積書を印刷　(&3)",
+        "領収書メニュー=領収書を印刷　(&4)",
+        "入金伝票メニュー=入金伝票を印刷　(&5)",
+        "出金伝票メニュー=出金伝票を印刷 (&6)",
+        "自由印刷メニュー=自由印刷　(&7)",
+        "編集(E&dit)",
+        "計算開始メニュー=計算開始　(&Computation Starting)",
+        "発行者情報メニュー=発行者情報確認/変更　(P&ublisher Information Change / Confirmation)",
+        "ツール(&Tool)",
+        "データ変換ツール起動=データ変換 Ver.1/2/3.0/3.1 →　Ver.3.2　(Fi&le Convert)",
+        "-",
+        "暗号=データファイルの暗号化(E&ncryption of the Data File)",
+        "復号=暗号化したデータファイルの復号化(&Decrypt of the Encrypted Data File)",
+        "ヘルプ(He&lp)",
+        "ヘルプメニュー=ヘルプ　(Show &Help)",
+        "-",
+        "公式webアクセス=ペリド公式Webサイト　(Official Si&te Access)",
+        "電子メール送る=開発者に電子メールを送る　(&E-Mail Send to Developer)",
+        "-",
+        "製品情報メニュー=製品情報　(&About Information)",
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(window.action("ヘルプメニュー")->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+TEST_F(MainWindowTest, TabOrder) {
+    QStringList order;
+    QWidget* w = edit("年");
+    for (int i = 0; i < 11 + 40 + 2 + 7 + 4 + 10; ++i) {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty())
+            w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(order.mid(0, 12), QStringList({"年", "月", "日", "書類種別", "伝票番号", "発行先", "敬称", "Command1",
+                                             "科目", "コメント", "Command2", "名称1"}));
+    EXPECT_EQ(order.mid(11, 5), QStringList({"名称1", "数量1", "単価1", "合計1", "名称2"}));
+    EXPECT_EQ(order.mid(51, 13), QStringList({"税率", "tax1", "新規作成ボタン", "開くボタン", "保存", "印刷ボタン",
+                                              "計算開始", "ヘルプボタン", "終了ボタン", "小計", "消費税",
+                                              "税込合計金額", "印紙額"}));
+    EXPECT_EQ(order.mid(64, 2), QStringList({"Check1", "Check2"}));
+    EXPECT_EQ(order.last(), "Check10");
+}
+
+TEST_F(MainWindowTest, StatusBarPanels) {
+    QStringList tips;
+    for (QLabel* panel : window.statusBar()->findChildren<QLabel*>())
+        tips << panel->toolTip();
+    EXPECT_EQ(tips, QStringList({"CAPSキーの状態を表示します", "NumLockキーの状態を表示します",
+                                 "Insertキーの状態を表示します", "Scroll Lockキーの状態を表示します",
+                                 "かなキーの状態を表示します", "現在のローカル日付を表示します",
+                                 "現在のローカル時刻を表示します"}));
+    EXPECT_EQ(window.statusBar()->objectName(), "StatusBar1");
+}
+
+TEST_F(MainWindowTest, ClosingAChangedSlipAsks) {
+    window.show();
+    testsupport::typeText(edit("発行先"), "A");
+    prompter.expect(QStringLiteral("ファイル 無題.prf は最終保存後から更新されています。\r\r変更を保存しますか？"),
+                    MessageIcon::Warning, MessageButtons::YesNoCancel, MessageAnswer::Cancel);
+    QTest::mouseClick(find<QPushButton>("終了ボタン"), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+
+    prompter.expect(QStringLiteral("ファイル 無題.prf は最終保存後から更新されています。\r\r変更を保存しますか？"),
+                    MessageIcon::Warning, MessageButtons::YesNoCancel, MessageAnswer::No);
+    window.action("終了メニュー")->trigger();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, PrintConfigShowsThePrinterDialog) {
+    printers.expectDialog("印刷設定", 0xC000C, false);
+    window.action("印刷設定メニュー")->trigger();
+}
