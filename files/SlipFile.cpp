@@ -1,0 +1,178 @@
+#include "files/SlipFile.h"
+
+#include "files/TextLineFile.h"
+#include "platform/Cp932Codec.h"
+
+#include <vector>
+
+namespace files {
+
+using app::SlipField;
+
+namespace {
+
+// What one line of the current layout carries; older layouts are its prefixes.
+struct LineSlot {
+    enum Kind { Tag, Text, Path, Tax1, Check } kind;
+    SlipField field = SlipField::年;
+    int line = 0; // item line of a Check slot
+};
+
+std::vector<LineSlot> makeLayout() {
+    std::vector<LineSlot> layout;
+    layout.push_back({LineSlot::Tag});
+    for (int k = 1; k <= app::kSlipLineCount; ++k) {
+        for (SlipField field : {app::名称(k), app::数量(k), app::単価(k), app::合計(k)})
+            layout.push_back({LineSlot::Text, field});
+    }
+    for (SlipField field : {SlipField::税率, SlipField::小計, SlipField::消費税, SlipField::税込合計金額, SlipField::印紙額})
+        layout.push_back({LineSlot::Text, field});
+    layout.push_back({LineSlot::Path});
+    for (SlipField field : {SlipField::年, SlipField::月, SlipField::日, SlipField::書類種別, SlipField::伝票番号,
+                            SlipField::発行先, SlipField::担当, SlipField::コメント, SlipField::科目, SlipField::発行会社,
+                            SlipField::住所1, SlipField::住所2, SlipField::備考1, SlipField::備考2, SlipField::敬称})
+        layout.push_back({LineSlot::Text, field});
+    layout.push_back({LineSlot::Tax1});
+    layout.push_back({LineSlot::Text, SlipField::但し});
+    for (int n = 1; n <= app::kSlipLineCount; ++n)
+        layout.push_back({LineSlot::Check, SlipField::年, n});
+    return layout;
+}
+
+const std::vector<LineSlot>& layout() {
+    static const std::vector<LineSlot> table = makeLayout();
+    return table;
+}
+
+struct KnownTag {
+    const char* tag;
+    int lines;
+};
+
+constexpr KnownTag kKnownTags[] = {
+    {"3.02.0000", 59}, {"3.10.0000", 61}, {"3.20.0000", 62},
+    {"3.40.0000", 63}, {"4.00.0000", 64}, {"4.01.0816", 74},
+};
+
+int linesOfTag(const QByteArray& tag) {
+    for (const KnownTag& known : kKnownTags) {
+        if (tag == known.tag)
+            return known.lines;
+    }
+    return 0;
+}
+
+// A line break inside a value would shift every later line, so each break
+// (CR LF counted as one) becomes a blank.
+QByteArray lineBytes(const QString& value) {
+    QString single = value;
+    single.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    single.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    single.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return platform::Cp932Codec::encode(single);
+}
+
+QByteArray markBytes(bool on) { return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0"); }
+
+// Only the texts the writer makes are accepted, so a damaged mark is not taken silently.
+bool parseMark(const QByteArray& line, bool& on) {
+    if (line == "1")
+        on = true;
+    else if (line == "0")
+        on = false;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray slipFileBytes(const QString& path, const app::Slip& slip) {
+    QList<QByteArray> lines;
+    lines.reserve(static_cast<qsizetype>(layout().size()));
+    for (const LineSlot& slot : layout()) {
+        switch (slot.kind) {
+        case LineSlot::Tag:
+            lines.append(kSlipFileTag.toLatin1());
+            break;
+        case LineSlot::Text:
+            lines.append(lineBytes(slip.text(slot.field)));
+            break;
+        case LineSlot::Path:
+            lines.append(lineBytes(path));
+            break;
+        case LineSlot::Tax1:
+            lines.append(markBytes(slip.tax1()));
+            break;
+        case LineSlot::Check:
+            lines.append(markBytes(slip.check(slot.line)));
+            break;
+        }
+    }
+    return TextLineFile::join(lines);
+}
+
+WriteSlipResult writeSlipFile(const QString& path, const app::Slip& slip) {
+    WriteSlipResult result;
+    result.error = TextLineFile::replace(path, slipFileBytes(path, slip));
+    result.ok = result.error.isEmpty();
+    return result;
+}
+
+ReadSlipResult parseSlipFile(const QByteArray& bytes) {
+    ReadSlipResult result;
+    const QList<QByteArray> lines = TextLineFile::split(bytes);
+    if (lines.size() < 2)
+        return result; // TagRejected: nothing after the tag line, or no line at all
+    const int count = linesOfTag(lines.first());
+    if (count == 0)
+        return result;
+    if (lines.size() != count) {
+        result.status = ReadStatus::BodyRejected;
+        return result;
+    }
+
+    SlipFileContent& content = result.content;
+    content.tag = QString::fromLatin1(lines.first());
+    for (int i = 1; i < count; ++i) {
+        const LineSlot& slot = layout()[static_cast<size_t>(i)];
+        const QByteArray& line = lines.at(i);
+        switch (slot.kind) {
+        case LineSlot::Tag:
+        case LineSlot::Path:
+            break;
+        case LineSlot::Text:
+            content.texts[static_cast<size_t>(slot.field)] = platform::Cp932Codec::decode(line);
+            break;
+        case LineSlot::Tax1:
+            if (!parseMark(line, content.tax1)) {
+                result.status = ReadStatus::BodyRejected;
+                result.content = SlipFileContent();
+                return result;
+            }
+            break;
+        case LineSlot::Check:
+            if (!parseMark(line, content.checks[static_cast<size_t>(slot.line - 1)])) {
+                result.status = ReadStatus::BodyRejected;
+                result.content = SlipFileContent();
+                return result;
+            }
+            break;
+        }
+    }
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
+ReadSlipResult readSlipFile(const QString& path) {
+    const TextLineFile::ReadResult file = TextLineFile::read(path);
+    if (!file.ok) {
+        ReadSlipResult result;
+        result.status = ReadStatus::Unreadable;
+        result.error = file.error;
+        return result;
+    }
+    return parseSlipFile(file.bytes);
+}
+
+} // namespace files

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/Slip.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace files {
+
+// The tag every file is written with; older tags are still read.
+inline const QString kSlipFileTag = QStringLiteral("4.01.0816");
+
+// Everything a slip data file gives the slip: the layout's tag, every text field
+// and the marks, with the defaults for fields an older layout lacks.
+struct SlipFileContent {
+    QString tag;
+    std::array<QString, app::kSlipFieldCount> texts;
+    bool tax1 = false;
+    std::array<bool, app::kSlipLineCount> checks{};
+
+    const QString& text(app::SlipField field) const { return texts[static_cast<size_t>(field)]; }
+    // Non-taxable mark of item line n (1 to 10).
+    bool check(int n) const { return checks.at(static_cast<size_t>(n - 1)); }
+};
+
+enum class ReadStatus {
+    Ok,
+    // No line at all, only the tag line, or a first line that is no known tag.
+    TagRejected,
+    // A known tag, but not exactly its number of lines, or a mark that is not 0 or 1.
+    BodyRejected,
+    // The file is there but could not be read.
+    Unreadable,
+};
+
+struct ReadSlipResult {
+    ReadStatus status = ReadStatus::TagRejected;
+    SlipFileContent content; // only with Ok
+    QString error;           // the system's reason with Unreadable
+};
+
+struct WriteSlipResult {
+    bool ok = false;
+    QString error; // the system's reason when not ok
+};
+
+// Writes the slip in the current layout, with the path itself as its path line.
+// The earlier file stays as it was when the write fails.
+WriteSlipResult writeSlipFile(const QString& path, const app::Slip& slip);
+// Reads a file of any known layout. Never writes into a slip.
+ReadSlipResult readSlipFile(const QString& path);
+
+// The same two without the file system.
+QByteArray slipFileBytes(const QString& path, const app::Slip& slip);
+ReadSlipResult parseSlipFile(const QByteArray& bytes);
+
+} // namespace files

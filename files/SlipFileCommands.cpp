@@ -1,0 +1,188 @@
+#include "files/SlipFileCommands.h"
+
+#include "app/AppVersion.h"
+#include "app/SlipSession.h"
+#include "files/SlipFile.h"
+#include "platform/FileDialogs.h"
+#include "platform/Prompter.h"
+
+#include <QFileInfo>
+
+namespace files {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+const QString kFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
+
+const QString kCommandLineMissing =
+    QStringLiteral("ファイルは存在しないか又は無効な書式です\n\n書式\n"
+                   "?:\\プログラムディレクトリ\\perido.exe <完全なパスを含んだファイル名>");
+
+// Hidden and read-only files count; a directory or a device is no slip file.
+bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+} // namespace
+
+SlipFileCommands::SlipFileCommands(app::SlipSession& session, platform::FileDialogs& dialogs)
+    : session_(session), dialogs_(dialogs) {}
+
+void SlipFileCommands::install() {
+    session_.setSaveCommand([this] { 保存処理(); });
+    session_.setOpenCommand([this] { 開く(); });
+}
+
+QString SlipFileCommands::invalidFileMessage() {
+    return QStringLiteral("次の理由のためファイルを開く処理は失敗しました : \n\n"
+                          "指定されたファイルは不正なファイルです。\n\n"
+                          "次の事項を確認して下さい。\n"
+                          "１．指定したファイルはこのバージョン（Ver. ") +
+           app::versionText() +
+           QStringLiteral(")又はこのバージョンより以前のペリドで\n"
+                          "　　作成されたファイルですか？\n"
+                          "　　このバージョンより新しいペリドで作成されたファイルをこのバージョンで開くことはできません。\n"
+                          "２．指定したファイルが現在のファイルと互換性のないバージョン(Ver1/2/3.0/3.1)で作成されたファイルの場合は\r"
+                          "　　変換しましたか？\n"
+                          "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
+                          "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
+}
+
+void SlipFileCommands::保存処理() {
+    app::WindowVariables& vars = session_.vars();
+    vars.saveResult.clear();
+
+    session_.計算開始処理();
+    if (vars.calcCancelled == 1) {
+        vars.calcCancelled = 0;
+        return;
+    }
+
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("保存");
+    request.filter = kFilter;
+    request.fileName = vars.currentFileName;
+    request.defaultExtension = QStringLiteral("prf");
+    request.flags = platform::AskBeforeReplacing | platform::HideReadOnlyBox | platform::RefuseReadOnly;
+    request.reportCancel = true;
+    const std::optional<QString> chosen = dialogs_.saveFile(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QString& path = *chosen;
+
+    const WriteSlipResult written = writeSlipFile(path, session_.slip());
+    if (!written.ok) {
+        session_.prompter().tell(QStringLiteral("ファイル ") + path + QStringLiteral(" を保存できませんでした。\n") +
+                                     written.error,
+                                 MessageIcon::Error);
+        return;
+    }
+
+    session_.setTitleFor(path);
+    vars.saveResult = QStringLiteral("ok");
+    session_.slip().setDatare(QStringLiteral("0"));
+    session_.prompter().tell(QStringLiteral("ファイル ") + path + QStringLiteral(" は正常に保存されました"),
+                             MessageIcon::Information, QStringLiteral("ファイル保存完了"));
+}
+
+void SlipFileCommands::開く() {
+    app::WindowVariables& vars = session_.vars();
+    platform::Prompter& prompter = session_.prompter();
+    const bool fromCommandLine = !vars.commandLineText.isEmpty();
+
+    QString path;
+    if (fromCommandLine) {
+        path = vars.commandLineText;
+    } else {
+        if (session_.slip().isChanged()) {
+            switch (prompter.ask(session_.savePromptText(), MessageIcon::Warning, MessageButtons::YesNoCancel)) {
+            case MessageAnswer::Yes:
+                保存処理();
+                if (!vars.saved())
+                    return;
+                session_.クリア();
+                vars.saveResult.clear();
+                break;
+            case MessageAnswer::No:
+                break;
+            default:
+                return;
+            }
+        }
+        platform::FileDialogRequest request;
+        request.title = QStringLiteral("開く");
+        request.filter = kFilter;
+        request.flags = platform::HideReadOnlyBox;
+        request.reportCancel = false;
+        const std::optional<QString> chosen = dialogs_.openFile(request);
+        if (!chosen || chosen->isEmpty())
+            return;
+        path = *chosen;
+    }
+
+    if (!fileExists(path)) {
+        if (fromCommandLine) {
+            prompter.tell(kCommandLineMissing, MessageIcon::Error);
+            session_.requestQuit();
+        } else {
+            prompter.tell(QStringLiteral("ファイル(") + path +
+                              QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
+                          MessageIcon::Error, QStringLiteral("ファイルが見つかりません"));
+        }
+        return;
+    }
+
+    session_.slip().setDatare(QStringLiteral("0"));
+    const ReadSlipResult read = readSlipFile(path);
+    switch (read.status) {
+    case ReadStatus::Unreadable:
+        prompter.tell(QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした。\n") + read.error,
+                      MessageIcon::Error);
+        vars.commandLineText.clear();
+        return;
+    case ReadStatus::TagRejected:
+        prompter.tell(invalidFileMessage(), MessageIcon::Error);
+        vars.commandLineText.clear();
+        return;
+    case ReadStatus::BodyRejected:
+        session_.クリア();
+        prompter.tell(invalidFileMessage(), MessageIcon::Error);
+        vars.commandLineText.clear();
+        return;
+    case ReadStatus::Ok:
+        break;
+    }
+
+    session_.クリア();
+    apply(read.content);
+    session_.計算開始処理();
+    session_.slip().setDatare(QStringLiteral("0"));
+    session_.setTitleFor(path);
+    vars.currentFileName = path;
+    vars.commandLineText.clear();
+}
+
+// Fields go in in the order of the file's lines: a tax1 that differs from the
+// cleared slip's computes at once over what is in by then.
+void SlipFileCommands::apply(const SlipFileContent& content) {
+    using app::SlipField;
+    app::Slip& slip = session_.slip();
+    for (int k = 1; k <= app::kSlipLineCount; ++k) {
+        for (SlipField field : {app::名称(k), app::数量(k), app::単価(k), app::合計(k)})
+            slip.setText(field, content.text(field));
+    }
+    for (SlipField field : {SlipField::税率, SlipField::小計, SlipField::消費税, SlipField::税込合計金額,
+                            SlipField::印紙額, SlipField::年, SlipField::月, SlipField::日, SlipField::書類種別,
+                            SlipField::伝票番号, SlipField::発行先, SlipField::担当, SlipField::コメント,
+                            SlipField::科目, SlipField::発行会社, SlipField::住所1, SlipField::住所2,
+                            SlipField::備考1, SlipField::備考2, SlipField::敬称})
+        slip.setText(field, content.text(field));
+    slip.setTax1(content.tax1);
+    slip.setText(SlipField::但し, content.text(SlipField::但し));
+    for (int n = 1; n <= app::kSlipLineCount; ++n)
+        slip.setCheck(n, content.check(n));
+}
+
+} // namespace files

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+class SlipSession;
+}
+namespace platform {
+class FileDialogs;
+}
+
+namespace files {
+
+struct SlipFileContent;
+
+// Save and Open of the main window: keep the slip, its changed mark, the title and
+// the current file name in step with what is on disk.
+class SlipFileCommands {
+public:
+    SlipFileCommands(app::SlipSession& session, platform::FileDialogs& dialogs);
+
+    // Makes the session's Save and Open run these commands.
+    void install();
+
+    // Outcome in the session's saveResult: "ok" only when the file was written.
+    void 保存処理();
+    // Opens the file named on the command line when there is one, else asks the user.
+    void 開く();
+
+    static QString invalidFileMessage();
+
+private:
+    void apply(const SlipFileContent& content);
+
+    app::SlipSession& session_;
+    platform::FileDialogs& dialogs_;
+};
+
+} // namespace files

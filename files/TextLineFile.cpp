@@ -1,0 +1,70 @@
+#include "files/TextLineFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace files {
+
+QList<QByteArray> TextLineFile::split(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size) {
+        const qsizetype cr = bytes.indexOf('\r', start);
+        if (cr < 0) {
+            lines.append(bytes.mid(start));
+            break;
+        }
+        lines.append(bytes.mid(start, cr - start));
+        start = cr + 1;
+        if (start < size && bytes.at(start) == '\n')
+            ++start;
+    }
+    return lines;
+}
+
+QByteArray TextLineFile::join(const QList<QByteArray>& lines) {
+    qsizetype size = 0;
+    for (const QByteArray& line : lines)
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray& line : lines) {
+        bytes.append(line);
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}
+
+TextLineFile::ReadResult TextLineFile::read(const QString& path) {
+    ReadResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        result.bytes.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+QString TextLineFile::replace(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+} // namespace files
