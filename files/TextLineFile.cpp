@@ -57,7 +57,9 @@ QString TextLineFile::replace(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
+    // commit() alone lets a failed flush of the buffer pass and renames a cut-off
+    // file over the earlier one, so the flush is checked first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace filestest {
+
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<unreadable>");
+    return file.readAll();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Lines joined with CR LF after each, as the files are written.
+inline QByteArray crlf(const QList<QByteArray>& lines) {
+    QByteArray bytes;
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// Makes writes of this process beyond a few bytes fail for real (EFBIG), even
+// for root, who is not stopped by permission bits.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// Expects exactly one message whose text is a fixed part followed by the
+// system's reason, which differs between systems and languages.
+class ReasonPrompter : public platform::Prompter {
+public:
+    ReasonPrompter(QString leading, platform::MessageIcon icon, QString title)
+        : leading_(std::move(leading)), icon_(icon), title_(std::move(title)) {}
+    ~ReasonPrompter() override { EXPECT_EQ(count_, 1) << "messages shown"; }
+
+    platform::MessageAnswer ask(const QString& text, platform::MessageIcon icon, platform::MessageButtons buttons,
+                                const QString& title) override {
+        ++count_;
+        EXPECT_TRUE(text.startsWith(leading_)) << text.toStdString();
+        EXPECT_GT(text.size(), leading_.size()) << "no reason given: " << text.toStdString();
+        EXPECT_EQ(icon, icon_);
+        EXPECT_EQ(buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(resolvedTitle(title), resolvedTitle(title_));
+        return platform::MessageAnswer::Ok;
+    }
+
+private:
+    QString leading_;
+    platform::MessageIcon icon_;
+    QString title_;
+    int count_ = 0;
+};
+
+} // namespace filestest

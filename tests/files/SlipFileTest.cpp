@@ -1,0 +1,351 @@
+#include "files/SlipFile.h"
+#include "tests/files/FileTestSupport.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using app::SlipField;
+using files::ReadStatus;
+using namespace filestest;
+
+namespace {
+
+// The line of the current layout that carries each text field.
+int lineOf(SlipField field) {
+    for (int k = 1; k <= 10; ++k) {
+        if (field == app::名称(k))
+            return 4 * k - 2;
+        if (field == app::数量(k))
+            return 4 * k - 1;
+        if (field == app::単価(k))
+            return 4 * k;
+        if (field == app::合計(k))
+            return 4 * k + 1;
+    }
+    switch (field) {
+    case SlipField::税率: return 42;
+    case SlipField::小計: return 43;
+    case SlipField::消費税: return 44;
+    case SlipField::税込合計金額: return 45;
+    case SlipField::印紙額: return 46;
+    case SlipField::年: return 48;
+    case SlipField::月: return 49;
+    case SlipField::日: return 50;
+    case SlipField::書類種別: return 51;
+    case SlipField::伝票番号: return 52;
+    case SlipField::発行先: return 53;
+    case SlipField::担当: return 54;
+    case SlipField::コメント: return 55;
+    case SlipField::科目: return 56;
+    case SlipField::発行会社: return 57;
+    case SlipField::住所1: return 58;
+    case SlipField::住所2: return 59;
+    case SlipField::備考1: return 60;
+    case SlipField::備考2: return 61;
+    case SlipField::敬称: return 62;
+    case SlipField::但し: return 64;
+    default: return 0;
+    }
+}
+constexpr int kTax1Line = 63;
+constexpr int kCheck1Line = 65;
+
+SlipField field(int i) { return static_cast<SlipField>(i); }
+
+class SlipFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+// A slip with Japanese text, the two characters whose mapping differs between
+// code page 932 and plain Shift_JIS, half-width kana, a character code page 932
+// cannot hold, and marks both on and off.
+app::Slip fixtureSlip() {
+    app::Slip slip;
+    const std::pair<SlipField, const char16_t*> texts[] = {
+        {app::名称(1), u"りんご"},      {app::数量(1), u"3"},        {app::単価(1), u"1,050"},
+        {app::合計(1), u"3,150"},       {app::名称(2), u"A～B－C"},  {app::合計(2), u"*"},
+        {app::名称(10), u"ｶﾅ"},         {app::数量(10), u"0.5"},     {app::単価(10), u"-3"},
+        {app::合計(10), u"-2"},         {SlipField::税率, u"5"},     {SlipField::小計, u"3,150"},
+        {SlipField::消費税, u"158"},    {SlipField::税込合計金額, u"3,308"}, {SlipField::印紙額, u"非課税"},
+        {SlipField::年, u"2006"},       {SlipField::月, u"4"},       {SlipField::日, u"1"},
+        {SlipField::書類種別, u"請求書"}, {SlipField::伝票番号, u"No.0001"}, {SlipField::発行先, u"株式会社한"},
+        {SlipField::担当, u"山田"},     {SlipField::発行会社, u"株式会社"}, {SlipField::住所1, u"東京都"},
+        {SlipField::備考1, u"備考"},    {SlipField::敬称, u"御中"},  {SlipField::但し, u"但し書き"},
+    };
+    for (const auto& [field, text] : texts)
+        slip.setText(field, QString::fromUtf16(text));
+    slip.setTax1(false);
+    for (int n : {1, 3, 10})
+        slip.setCheck(n, true);
+    return slip;
+}
+
+TEST_F(SlipFileTest, WritesTheCurrentLayoutByteForByte) {
+    const app::Slip slip = fixtureSlip();
+    const QString target = path(QStringLiteral("伝票.prf"));
+
+    ASSERT_TRUE(files::writeSlipFile(target, slip).ok);
+
+    QList<QByteArray> expected = {
+        "4.01.0816",
+        "\x82\xE8\x82\xF1\x82\xB2", "3", "1,050", "3,150",     // りんご
+        "\x41\x81\x60\x42\x81\x7C\x43", "", "", "*",          // A～B－C
+    };
+    for (int i = 0; i < 7 * 4; ++i)
+        expected << "";
+    expected << "\xB6\xC5" << "0.5" << "-3" << "-2";          // ｶﾅ
+    expected << "5" << "3,150" << "158" << "3,308" << "\x94\xF1\x89\xDB\x90\xC5"; // 非課税
+    expected << QFile::encodeName(dir_.path()) + "/\x93\x60\x95\x5B.prf";      // the path, 伝票.prf
+    expected << "2006" << "4" << "1"
+             << "\x90\xBF\x8B\x81\x8F\x91"                    // 請求書
+             << "No.0001"
+             << "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0?"           // 株式会社 and the unrepresentable one
+             << "\x8E\x52\x93\x63"                            // 山田
+             << "" << ""
+             << "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0"            // 株式会社
+             << "\x93\x8C\x8B\x9E\x93\x73"                    // 東京都
+             << ""
+             << "\x94\xF5\x8D\x6C"                            // 備考
+             << ""
+             << "\x8C\xE4\x92\x86"                            // 御中
+             << "0"
+             << "\x92\x41\x82\xB5\x8F\x91\x82\xAB"            // 但し書き
+             << "1" << "0" << "1" << "0" << "0" << "0" << "0" << "0" << "0" << "1";
+    ASSERT_EQ(expected.size(), 74);
+    EXPECT_EQ(readBytes(target), crlf(expected));
+}
+
+TEST_F(SlipFileTest, ReadingBackGivesEveryFieldAndMark) {
+    const app::Slip slip = fixtureSlip();
+    const QString target = path(QStringLiteral("伝票.prf"));
+    ASSERT_TRUE(files::writeSlipFile(target, slip).ok);
+
+    const files::ReadSlipResult read = files::readSlipFile(target);
+
+    ASSERT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.content.tag, "4.01.0816");
+    for (int i = 0; i < app::kSlipFieldCount; ++i) {
+        QString expected = slip.text(field(i));
+        expected.replace(QString::fromUtf16(u"한"), QStringLiteral("?"));
+        EXPECT_EQ(read.content.text(field(i)), expected) << app::fieldName(field(i));
+    }
+    EXPECT_EQ(read.content.tax1, slip.tax1());
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(read.content.check(n), slip.check(n)) << "Check" << n;
+}
+
+// Every known layout read from a file whose line i holds "v<i>" (marks "1" on
+// even-numbered lines): each field comes from its line when the layout has it,
+// else takes its default.
+TEST_F(SlipFileTest, ReadsEachLayoutWithDefaultsForWhatItLacks) {
+    const struct {
+        const char* tag;
+        int lines;
+    } layouts[] = {{"3.02.0000", 59}, {"3.10.0000", 61}, {"3.20.0000", 62},
+                   {"3.40.0000", 63}, {"4.00.0000", 64}, {"4.01.0816", 74}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.tag);
+        QList<QByteArray> lines{layout.tag};
+        for (int i = 2; i <= layout.lines; ++i) {
+            const bool mark = i == kTax1Line || i >= kCheck1Line;
+            lines << (mark ? QByteArray(i % 2 == 0 ? "1" : "0") : "v" + QByteArray::number(i));
+        }
+        const QString file = path(QString::fromLatin1(layout.tag));
+        writeBytes(file, crlf(lines));
+
+        const files::ReadSlipResult read = files::readSlipFile(file);
+
+        ASSERT_EQ(read.status, ReadStatus::Ok);
+        EXPECT_EQ(read.content.tag, layout.tag);
+        for (int i = 0; i < app::kSlipFieldCount; ++i) {
+            const int line = lineOf(field(i));
+            const QString expected = line <= layout.lines ? QStringLiteral("v%1").arg(line) : QString();
+            EXPECT_EQ(read.content.text(field(i)), expected) << app::fieldName(field(i));
+        }
+        // tax1 sits on line 63, an odd line, so it reads "0" wherever present.
+        EXPECT_FALSE(read.content.tax1);
+        for (int n = 1; n <= 10; ++n) {
+            const int line = kCheck1Line + n - 1;
+            EXPECT_EQ(read.content.check(n), line <= layout.lines && line % 2 == 0) << "Check" << n;
+        }
+    }
+}
+
+TEST_F(SlipFileTest, ReadsTax1OnFromTheLayoutsThatHaveIt) {
+    QList<QByteArray> lines{"3.40.0000"};
+    for (int i = 2; i < kTax1Line; ++i)
+        lines << "";
+    lines << "1";
+    const QString file = path(QStringLiteral("a.prf"));
+    writeBytes(file, crlf(lines));
+    const files::ReadSlipResult read = files::readSlipFile(file);
+    ASSERT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_TRUE(read.content.tax1);
+}
+
+QList<QByteArray> currentLayout() {
+    QList<QByteArray> lines{"4.01.0816"};
+    for (int i = 2; i <= 74; ++i)
+        lines << (i == kTax1Line || i >= kCheck1Line ? "0" : "v" + QByteArray::number(i));
+    return lines;
+}
+
+QByteArray currentLayoutWith(int lineNumber, const QByteArray& value) {
+    QList<QByteArray> lines = currentLayout();
+    lines[lineNumber - 1] = value;
+    return crlf(lines);
+}
+
+TEST_F(SlipFileTest, LineRulesAndRejections) {
+    const QByteArray valid = crlf(currentLayout());
+    QByteArray lfOnly = valid;
+    lfOnly.replace("\r\n", "\n");
+    QByteArray crOnly = valid;
+    crOnly.replace("\r\n", "\r");
+    QByteArray mixed;
+    for (const QByteArray& line : currentLayout())
+        mixed += line + (mixed.count('\r') % 2 ? "\r" : "\r\n");
+    QList<QByteArray> shortLines = currentLayout();
+    shortLines.removeLast();
+    QList<QByteArray> legacy;
+    for (int i = 1; i <= 54; ++i)
+        legacy << "\x82\xE8\x82\xF1\x82\xB2"; // りんご, an item name first as in the untagged files
+    QList<QByteArray> oldTagTooLong{"3.02.0000"};
+    for (int i = 2; i <= 74; ++i)
+        oldTagTooLong << "";
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        ReadStatus status;
+    } cases[] = {
+        {"current layout", valid, ReadStatus::Ok},
+        {"last line without line end", valid.chopped(2), ReadStatus::Ok},
+        {"CR alone ends lines", crOnly, ReadStatus::Ok},
+        {"CR and CR LF mixed", mixed, ReadStatus::Ok},
+        {"blank before the tag", currentLayoutWith(1, " 4.01.0816"), ReadStatus::TagRejected},
+        {"blank after the tag", currentLayoutWith(1, "4.01.0816 "), ReadStatus::TagRejected},
+        {"tag of a later generation", currentLayoutWith(1, "4.02.0000"), ReadStatus::TagRejected},
+        {"untagged legacy file", crlf(legacy), ReadStatus::TagRejected},
+        {"LF alone is no line end", lfOnly, ReadStatus::TagRejected},
+        {"tag only", "4.01.0816\r\n", ReadStatus::TagRejected},
+        {"tag only without line end", "4.01.0816", ReadStatus::TagRejected},
+        {"empty file", "", ReadStatus::TagRejected},
+        {"one empty line more", valid + "\r\n", ReadStatus::BodyRejected},
+        {"one line short", crlf(shortLines), ReadStatus::BodyRejected},
+        {"older tag with the current length", crlf(oldTagTooLong), ReadStatus::BodyRejected},
+        {"tax1 of 2", currentLayoutWith(kTax1Line, "2"), ReadStatus::BodyRejected},
+        {"tax1 empty", currentLayoutWith(kTax1Line, ""), ReadStatus::BodyRejected},
+        {"Check1 with a blank", currentLayoutWith(kCheck1Line, " 1"), ReadStatus::BodyRejected},
+        {"Check10 of -1", currentLayoutWith(kCheck1Line + 9, "-1"), ReadStatus::BodyRejected},
+        {"Check5 as a word", currentLayoutWith(kCheck1Line + 4, "True"), ReadStatus::BodyRejected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("case.prf"));
+        writeBytes(file, c.bytes);
+        const files::ReadSlipResult read = files::readSlipFile(file);
+        EXPECT_EQ(read.status, c.status);
+        if (c.status == ReadStatus::Ok)
+            EXPECT_EQ(read.content.text(app::名称(1)), "v2");
+    }
+}
+
+TEST_F(SlipFileTest, ALoneLineFeedStaysInTheValue) {
+    const QString file = path(QStringLiteral("a.prf"));
+    writeBytes(file, currentLayoutWith(lineOf(SlipField::コメント), "one\ntwo"));
+    const files::ReadSlipResult read = files::readSlipFile(file);
+    ASSERT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.content.text(SlipField::コメント), "one\ntwo");
+    EXPECT_EQ(read.content.text(SlipField::科目), "v56");
+}
+
+TEST_F(SlipFileTest, ThePathLineHasNoEffect) {
+    const QString file = path(QStringLiteral("a.prf"));
+    writeBytes(file, currentLayoutWith(47, "Z:\\gone\\away.prf"));
+    const files::ReadSlipResult read = files::readSlipFile(file);
+    ASSERT_EQ(read.status, ReadStatus::Ok);
+    for (int i = 0; i < app::kSlipFieldCount; ++i)
+        EXPECT_EQ(read.content.text(field(i)), QStringLiteral("v%1").arg(lineOf(field(i))));
+}
+
+TEST_F(SlipFileTest, LineBreaksInAValueBecomeBlanks) {
+    const struct {
+        const char16_t* value;
+        const char16_t* written;
+    } cases[] = {
+        {u"a\r\nb", u"a b"}, {u"a\rb", u"a b"}, {u"a\nb", u"a b"},
+        {u"a\r\n\r\nb", u"a  b"}, {u"\n\r", u"  "}, {u"end\r\n", u"end "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.value).toUtf8().toPercentEncoding().toStdString());
+        app::Slip slip;
+        slip.setText(SlipField::コメント, QString::fromUtf16(c.value));
+        slip.setText(SlipField::備考2, QString::fromUtf16(c.value));
+        const QString file = path(QStringLiteral("a.prf"));
+        ASSERT_TRUE(files::writeSlipFile(file, slip).ok);
+
+        const files::ReadSlipResult read = files::readSlipFile(file);
+        ASSERT_EQ(read.status, ReadStatus::Ok);
+        EXPECT_EQ(read.content.text(SlipField::コメント), QString::fromUtf16(c.written));
+        EXPECT_EQ(read.content.text(SlipField::備考2), QString::fromUtf16(c.written));
+        EXPECT_EQ(read.content.text(SlipField::科目), "");
+    }
+}
+
+TEST_F(SlipFileTest, APathWithALineBreakKeepsTheLayout) {
+    const QString file = path(QStringLiteral("line\nbreak.prf"));
+    ASSERT_TRUE(files::writeSlipFile(file, fixtureSlip()).ok);
+    const QList<QByteArray> lines = readBytes(file).split('\n');
+    EXPECT_EQ(lines.size(), 75); // 74 lines, each ending in LF
+    EXPECT_EQ(files::readSlipFile(file).status, ReadStatus::Ok);
+}
+
+TEST_F(SlipFileTest, AFileThatCannotBeReadIsReportedApart) {
+    // A directory at the path, and a file whose reading fails with an I/O error.
+    for (const QString& unreadable : {dir_.path(), QStringLiteral("/proc/self/mem")}) {
+        SCOPED_TRACE(unreadable.toStdString());
+        const files::ReadSlipResult read = files::readSlipFile(unreadable);
+        EXPECT_EQ(read.status, ReadStatus::Unreadable);
+        EXPECT_FALSE(read.error.isEmpty());
+    }
+}
+
+TEST_F(SlipFileTest, AFailedWriteLeavesTheEarlierFileAsItWas) {
+    const QByteArray earlier = crlf(currentLayout());
+    const QString existing = path(QStringLiteral("earlier.prf"));
+    writeBytes(existing, earlier);
+    const QString folder = path(QStringLiteral("folder.prf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    const struct {
+        const char* name;
+        QString target;
+        bool limitSize;
+    } cases[] = {
+        {"writing stops part-way", existing, true},
+        {"the parent is a regular file", existing + QStringLiteral("/a.prf"), false},
+        {"a directory is at the path", folder, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files::WriteSlipResult written;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limitSize)
+                limit.emplace(100);
+            written = files::writeSlipFile(c.target, fixtureSlip());
+        }
+        EXPECT_FALSE(written.ok);
+        EXPECT_FALSE(written.error.isEmpty());
+        EXPECT_EQ(readBytes(existing), earlier);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("earlier.prf")});
+    }
+}
+
+} // namespace
