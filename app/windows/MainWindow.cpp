@@ -40,9 +40,15 @@ QLabel* addLabel(QWidget* client, const QString& text, int left, int top, int wi
                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* label = new QLabel(text, client);
     label->setAlignment(align);
-    if (width > 0)
-        label->setGeometry(twipRect(left, top, width, kLabelHeight));
-    else {
+    if (width > 0) {
+        // Fonts differ from the layout's: a caption wider than its box grows
+        // around the box's centre instead of being cut.
+        QRect box = twipRect(left, top, width, kLabelHeight);
+        const int grow = label->sizeHint().width() - box.width();
+        if (grow > 0)
+            box.adjust(-grow / 2, 0, grow - grow / 2, 0);
+        label->setGeometry(box);
+    } else {
         label->adjustSize();
         label->move(twipsToPixels(left), twipsToPixels(top));
         label->resize(label->width(), twipsToPixels(kLabelHeight));

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Starts the built program under Xvfb as a user would and checks what appears:
+# the main window on large enough displays, the refusal on small ones, the
+# refusal of a second instance, and the usage message.
+set -uo pipefail
+
+perido="$1"
+failures=0
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# start_display WIDTHxHEIGHT: a fresh X server on a display number it picks itself.
+start_display() {
+  local fd_file="$work/display"
+  rm -f "$fd_file"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    if [ -s "$fd_file" ]; then
+      export DISPLAY=":$(tr -dc 0-9 <"$fd_file")"
+      xdpyinfo >/dev/null 2>&1 && return 0
+    fi
+    sleep 0.1
+  done
+  echo "no X server could be started"; exit 1
+}
+stop_display() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+
+# wait_window NAME: the id of a visible window with exactly that title, within 10 s.
+wait_window() {
+  local id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+# ended PID: whether the process ends within 5 s.
+ended() {
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
+
+title="無題.prf　-　ペリド　V 4.20.0000"
+
+for size in 1024x768 768x1024 1023x1024; do
+  start_display "$size"
+  "$perido" & pid=$!
+  wait_window "$title" >/dev/null || fail "$size: no main window"
+  kill "$pid"; wait "$pid" 2>/dev/null
+  stop_display
+done
+
+for size in 1023x768 1024x767; do
+  start_display "$size"
+  "$perido" & pid=$!
+  if box=$(wait_window "動作環境を満たしていません"); then
+    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "$size: main window shown"
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+    ended "$pid" || fail "$size: program still running after the message"
+  else
+    fail "$size: no refusal message"
+  fi
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  stop_display
+done
+
+start_display 1024x768
+"$perido" & first=$!
+wait_window "$title" >/dev/null || fail "first instance: no main window"
+"$perido" & second=$!
+if box=$(wait_window "ペリド"); then
+  xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+  ended "$second" || fail "second instance still running"
+  kill -0 "$first" 2>/dev/null || fail "first instance ended"
+else
+  fail "second instance: no message"
+fi
+kill "$first" "$second" 2>/dev/null; wait "$first" "$second" 2>/dev/null
+# A lock left by a killed run does not block the next start.
+kill -9 "$first" 2>/dev/null
+"$perido" & pid=$!
+wait_window "$title" >/dev/null || fail "start after a killed run: no main window"
+kill "$pid"; wait "$pid" 2>/dev/null
+
+"$perido" "/?" & pid=$!
+if box=$(wait_window "ペリド"); then
+  xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "/?: main window shown"
+  xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+  ended "$pid" || fail "/?: program still running"
+else
+  fail "/?: no usage message"
+fi
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+stop_display
+
+[ "$failures" -eq 0 ] && echo "startup: all passed" || exit 1
