@@ -12,6 +12,8 @@ namespace calc {
 // number; one too small to hold becomes 0. The result is always finite.
 std::optional<double> parseNumber(QStringView text);
 
-inline bool isNumber(QStringView text) { return parseNumber(text).has_value(); }
+inline bool isNumber(QStringView text) {
+    return parseNumber(text).has_value();
+}
 
 } // namespace calc

@@ -24,8 +24,8 @@ QString formatAmount(double value) {
         return QStringLiteral("0");
 
     Buffer digits;
-    const auto [ptr, ec] =
-        std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(rounded), std::chars_format::fixed, 0);
+    const auto [ptr, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(rounded),
+                                         std::chars_format::fixed, 0);
     if (ec != std::errc())
         return {};
     const qsizetype count = ptr - digits.data();
@@ -50,8 +50,8 @@ QString plainNumberText(double value) {
 
     // d.ddddddddddddddde±x: the 15 significant digits and where the point goes.
     Buffer sci;
-    const auto [ptr, ec] =
-        std::to_chars(sci.data(), sci.data() + sci.size(), std::fabs(value), std::chars_format::scientific, 14);
+    const auto [ptr, ec] = std::to_chars(sci.data(), sci.data() + sci.size(), std::fabs(value),
+                                         std::chars_format::scientific, 14);
     if (ec != std::errc())
         return {};
     std::array<char, 15> digits{};

@@ -80,8 +80,8 @@ void SlipCalculator::計算開始処理() {
 }
 
 bool SlipCalculator::askToGoOn(const QString& text, bool error, const QString& title) {
-    return prompter_.ask(text, error ? MessageIcon::Error : MessageIcon::Warning, MessageButtons::YesNo, title) ==
-           MessageAnswer::Yes;
+    return prompter_.ask(text, error ? MessageIcon::Error : MessageIcon::Warning, MessageButtons::YesNo,
+                         title) == MessageAnswer::Yes;
 }
 
 bool SlipCalculator::checkDate() {
@@ -218,6 +218,8 @@ void SlipCalculator::writeAmount(SlipField field, double value) {
     slip_.setText(field, formatAmount(value));
 }
 
-double SlipCalculator::readBack(SlipField field) const { return parseNumber(slip_.text(field)).value_or(0); }
+double SlipCalculator::readBack(SlipField field) const {
+    return parseNumber(slip_.text(field)).value_or(0);
+}
 
 } // namespace calc

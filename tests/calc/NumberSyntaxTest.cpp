@@ -62,8 +62,8 @@ const NumberCase kNumbers[] = {
     {"0x10", std::nullopt},
     {"inf", std::nullopt},
     {"nan", std::nullopt},
-    {"1e400", std::nullopt}, // beyond the range of a double
-    {"１０", std::nullopt},  // full-width digits
+    {"1e400", std::nullopt},   // beyond the range of a double
+    {"１０", std::nullopt},    // full-width digits
     {"\u30001", std::nullopt}, // full-width blank
     {"¥100", std::nullopt},
     {"\\100", std::nullopt},

@@ -1,5 +1,5 @@
-#include "calc/NumberSyntax.h"
 #include "calc/NumberText.h"
+#include "calc/NumberSyntax.h"
 #include "calc/RoundYen.h"
 #include "tests/support/QtPrinters.h"
 
@@ -19,8 +19,18 @@ TEST(RoundYen, HalvesGoAwayFromZero) {
         double x;
         double rounded;
     } cases[] = {
-        {0, 0},       {2.5, 3},   {-2.5, -3},   {2.4999, 2}, {-2.4999, -2}, {1.5, 2},
-        {-0.5, -1},   {0.49, 0},  {-0.4, 0},    {157.5, 158}, {-157.5, -158}, {3, 3},
+        {0, 0},
+        {2.5, 3},
+        {-2.5, -3},
+        {2.4999, 2},
+        {-2.4999, -2},
+        {1.5, 2},
+        {-0.5, -1},
+        {0.49, 0},
+        {-0.4, 0},
+        {157.5, 158},
+        {-157.5, -158},
+        {3, 3},
         {999989999900001, 999989999900001},
     };
     for (const auto& c : cases) {

@@ -37,22 +37,23 @@ struct Question {
 };
 
 Question notNumericDate(MessageAnswer answer) {
-    return {QStringLiteral("月又は日に数値以外の文字が入力されています。続行しますか？"), MessageIcon::Warning, QString(),
-            answer};
+    return {QStringLiteral("月又は日に数値以外の文字が入力されています。続行しますか？"),
+            MessageIcon::Warning, QString(), answer};
 }
 Question impossibleDate(MessageAnswer answer) {
-    return {QStringLiteral("月又は日におかしい数値が指定されています。続行しますか？"), MessageIcon::Warning, QString(),
-            answer};
+    return {QStringLiteral("月又は日におかしい数値が指定されています。続行しますか？"), MessageIcon::Warning,
+            QString(), answer};
 }
 Question rateOver100(MessageAnswer answer) {
     return {QStringLiteral("税率が100%を超えています。\r\r続行しますか？"), MessageIcon::Warning,
             QStringLiteral("不正な値があります"), answer};
 }
 Question tooLarge(MessageAnswer answer) {
-    return {QStringLiteral("小計/消費税額/税込合計金額のいずれか又は全てに１千兆円以上の計算結果がでています。\r\r"
-                           "このプログラムは構造上１千兆円を超える計算を正しく行うことができません。\r"
-                           "このプログラムにより自動的に算出された小計/消費税額/税込合計金額のいずれか又はすべての"
-                           "数値は誤っている可能性があります。\r\r続行しますか？"),
+    return {QStringLiteral(
+                "小計/消費税額/税込合計金額のいずれか又は全てに１千兆円以上の計算結果がでています。\r\r"
+                "このプログラムは構造上１千兆円を超える計算を正しく行うことができません。\r"
+                "このプログラムにより自動的に算出された小計/消費税額/税込合計金額のいずれか又はすべての"
+                "数値は誤っている可能性があります。\r\r続行しますか？"),
             MessageIcon::Error, QStringLiteral("警告 - ペリド"), answer};
 }
 
@@ -103,7 +104,11 @@ const Case kCases[] = {
      .total = "3,650",
      .stamp = "非課税"},
 
-    {.name = "AllLinesEmpty", .subtotal = kNotComputable, .tax = kNotComputable, .total = kNoData, .stamp = kNotComputable},
+    {.name = "AllLinesEmpty",
+     .subtotal = kNotComputable,
+     .tax = kNotComputable,
+     .total = kNoData,
+     .stamp = kNotComputable},
     {.name = "QuantityOrPriceMissing",
      .lines = {{"2", ""}, {"", "100"}},
      .subtotal = kNotComputable,
@@ -486,7 +491,9 @@ TEST_P(SlipCalculation, WritesTheComputedFields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlipCalculation, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // One line of the given amount in tax-exclusive mode, where the stamp duty base is the total.
 QString stampFor(const QString& amount) {
@@ -506,12 +513,12 @@ TEST(StampDuty, EachBandEndsAtItsBoundInclusive) {
         const char* onBound;
         const char* above;
     } bands[] = {
-        {"29999", "非課税", "200"},        {"1000000", "200", "400"},
-        {"2000000", "400", "600"},         {"3000000", "600", "1,000"},
-        {"5000000", "1,000", "2,000"},     {"10000000", "2,000", "4,000"},
-        {"20000000", "4,000", "6,000"},    {"30000000", "6,000", "10,000"},
-        {"50000000", "10,000", "20,000"},  {"100000000", "20,000", "40,000"},
-        {"200000000", "40,000", "60,000"}, {"300000000", "60,000", "100,000"},
+        {"29999", "非課税", "200"},          {"1000000", "200", "400"},
+        {"2000000", "400", "600"},           {"3000000", "600", "1,000"},
+        {"5000000", "1,000", "2,000"},       {"10000000", "2,000", "4,000"},
+        {"20000000", "4,000", "6,000"},      {"30000000", "6,000", "10,000"},
+        {"50000000", "10,000", "20,000"},    {"100000000", "20,000", "40,000"},
+        {"200000000", "40,000", "60,000"},   {"300000000", "60,000", "100,000"},
         {"500000000", "100,000", "150,000"}, {"1000000000", "150,000", "200,000"},
     };
     for (const auto& band : bands) {

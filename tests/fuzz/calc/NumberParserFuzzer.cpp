@@ -43,7 +43,8 @@ void check(const QString& text) {
             fail("plain text does not read back", text);
         return;
     }
-    if (std::fabs(v) >= std::numeric_limits<double>::min() && std::fabs(*plainBack - v) > std::fabs(v) * 1e-14)
+    if (std::fabs(v) >= std::numeric_limits<double>::min() &&
+        std::fabs(*plainBack - v) > std::fabs(v) * 1e-14)
         fail("plain text is not within 15 digits", text);
     if (std::signbit(*plainBack) != std::signbit(v) && v != 0)
         fail("plain text changed the sign", text);
