@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     platform::QtFileDialogs fileDialogs;
     platform::QtPrinterService printers;
     app::SlipSession session(prompter, settings);
-    app::MainWindow window(session, printers);
+    app::MainWindow window(session, fileDialogs, printers);
     if (!session.load(platform::commandLineText(application.arguments())))
         return 0;
     window.show();

@@ -5,8 +5,15 @@
 
 namespace platform {
 
+QPagedPaintDevice& QtPrinterService::printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
 bool QtPrinterService::showPrinterDialog(const QString& title, unsigned options) {
-    QPrintDialog dialog(&printer_, QApplication::activeWindow());
+    printer();
+    QPrintDialog dialog(printer_.get(), QApplication::activeWindow());
     dialog.setWindowTitle(title);
     QAbstractPrintDialog::PrintDialogOptions shown = dialog.options();
     shown.setFlag(QAbstractPrintDialog::PrintSelection, !(options & 0x4));

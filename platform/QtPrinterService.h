@@ -3,6 +3,7 @@
 #include "platform/PrinterService.h"
 
 #include <QPrinter>
+#include <memory>
 
 namespace platform {
 
@@ -10,10 +11,12 @@ namespace platform {
 class QtPrinterService : public PrinterService {
 public:
     bool showPrinterDialog(const QString& title, unsigned options) override;
-    QPagedPaintDevice& printer() override { return printer_; }
+    QPagedPaintDevice& printer() override;
 
 private:
-    QPrinter printer_{QPrinter::HighResolution};
+    // Made at first use: asking the print system for its printers takes time
+    // that start-up should not spend.
+    std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace platform

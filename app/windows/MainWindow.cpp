@@ -2,6 +2,9 @@
 
 #include "app/SlipSession.h"
 #include "app/windows/KeyStatusBar.h"
+#include "calc/SlipCalculator.h"
+#include "files/SlipFileCommands.h"
+#include "files/windows/DataConvertDialog.h"
 #include "platform/Cp932Validator.h"
 #include "platform/PrinterService.h"
 #include "platform/Twips.h"
@@ -134,9 +137,14 @@ struct MenuItem {
 
 } // namespace
 
-MainWindow::MainWindow(SlipSession& session, platform::PrinterService& printers, QWidget* parent)
-    : QMainWindow(parent), session_(session), printers_(printers), fields_(kSlipFieldCount, nullptr),
-      checks_(kSlipLineCount, nullptr) {
+MainWindow::MainWindow(SlipSession& session, platform::FileDialogs& fileDialogs, platform::PrinterService& printers,
+                       QWidget* parent)
+    : QMainWindow(parent), session_(session), fileDialogs_(fileDialogs), printers_(printers),
+      calculator_(std::make_unique<calc::SlipCalculator>(session.slip(), session.vars(), session.prompter())),
+      fileCommands_(std::make_unique<files::SlipFileCommands>(session, fileDialogs)),
+      fields_(kSlipFieldCount, nullptr), checks_(kSlipLineCount, nullptr) {
+    session_.setCalculation([this] { calculator_->計算開始処理(); });
+    fileCommands_->install();
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(session_.title());
     session_.setTitleListener([this](const QString& title) { setWindowTitle(title); });
@@ -380,6 +388,7 @@ void MainWindow::buildCommandFrame(QWidget* client) {
     setCommand(QStringLiteral("終了メニュー"), QStringLiteral("終了ボタン"), [this] { 終了(); });
     setCommand(QStringLiteral("計算開始メニュー"), QStringLiteral("計算開始"), [this] { 計算開始処理(); });
     setCommand(QStringLiteral("印刷設定メニュー"), QString(), [this] { 印刷設定(); });
+    setCommand(QStringLiteral("データ変換ツール起動"), QString(), [this] { データ変換ツール起動(); });
 }
 
 void MainWindow::buildTabOrder() {
@@ -452,6 +461,16 @@ void MainWindow::setCommand(const QString& actionName, const QString& buttonName
     }
 }
 
+MainWindow::~MainWindow() {
+    // The session outlives the window: leave it nothing that points here.
+    session_.setTitleListener(nullptr);
+    session_.setCalculation(nullptr);
+    session_.setSaveCommand(nullptr);
+    session_.setOpenCommand(nullptr);
+    session_.slip().setFieldListener(nullptr);
+    session_.slip().setMarkListener(nullptr);
+}
+
 void MainWindow::新規作成() { session_.新規作成(); }
 void MainWindow::開く() { session_.開く(); }
 void MainWindow::保存処理() { session_.保存処理(); }
@@ -461,6 +480,11 @@ void MainWindow::終了() { close(); }
 void MainWindow::印刷設定() {
     // Cancelling shows and reports nothing; OK keeps the choices for every later print.
     printers_.showPrinterDialog(QStringLiteral("印刷設定"), platform::kPrinterDialogOptions);
+}
+
+void MainWindow::データ変換ツール起動() {
+    files::DataConvertDialog dialog(session_.prompter(), fileDialogs_, this);
+    dialog.exec();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

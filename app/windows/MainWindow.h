@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -10,7 +11,14 @@ class QLineEdit;
 class QPushButton;
 
 namespace platform {
+class FileDialogs;
 class PrinterService;
+} // namespace platform
+namespace calc {
+class SlipCalculator;
+}
+namespace files {
+class SlipFileCommands;
 }
 
 namespace app {
@@ -24,7 +32,9 @@ class SlipSession;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(SlipSession& session, platform::PrinterService& printers, QWidget* parent = nullptr);
+    MainWindow(SlipSession& session, platform::FileDialogs& fileDialogs, platform::PrinterService& printers,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The commands shared by menu items and buttons.
     void 新規作成();
@@ -33,6 +43,7 @@ public:
     void 計算開始処理();
     void 終了();
     void 印刷設定();
+    void データ変換ツール起動();
 
     QLineEdit* field(SlipField f) const;
     QAction* action(const QString& objectName) const;
@@ -57,7 +68,11 @@ private:
                            int width, int height);
 
     SlipSession& session_;
+    platform::FileDialogs& fileDialogs_;
     platform::PrinterService& printers_;
+    // The commands of the other folders, plugged into the session for the window's life.
+    std::unique_ptr<calc::SlipCalculator> calculator_;
+    std::unique_ptr<files::SlipFileCommands> fileCommands_;
     std::vector<QLineEdit*> fields_; // by SlipField
     QCheckBox* tax1_ = nullptr;
     std::vector<QCheckBox*> checks_; // Check1 to Check10

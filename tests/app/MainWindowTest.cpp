@@ -3,6 +3,7 @@
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TypeText.h"
+#include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrinterService.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -29,7 +30,6 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
         settings.write("perido", "setting", "REGCORP", "ペリド商店");
-        session.setCalculation([this] { ++calculations; });
         EXPECT_TRUE(session.load(QString()));
     }
 
@@ -43,9 +43,9 @@ protected:
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrompter prompter;
     testsupport::ScriptedPrinterService printers;
+    testsupport::ScriptedFileDialogs fileDialogs;
     SlipSession session{prompter, settings};
-    MainWindow window{session, printers};
-    int calculations = 0;
+    MainWindow window{session, fileDialogs, printers};
 };
 
 } // namespace
@@ -137,13 +137,18 @@ TEST_F(MainWindowTest, MirrorsTheSlipBothWays) {
     QTest::mouseClick(find<QCheckBox>("Check5"), Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_TRUE(session.slip().check(5));
 
-    EXPECT_EQ(calculations, 0);
+    // A click on tax1 computes at once.
+    EXPECT_EQ(edit("合計2")->text(), "");
     QTest::mouseClick(find<QCheckBox>("tax1"), Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_FALSE(session.slip().tax1());
-    EXPECT_EQ(calculations, 1);
+    EXPECT_EQ(edit("合計2")->text(), "*");
+    EXPECT_EQ(edit("税込合計金額")->text(), "有効なデータがありません");
+    // Clearing a slip whose tax1 is off computes over the half-cleared slip.
     session.クリア();
     EXPECT_TRUE(find<QCheckBox>("tax1")->isChecked());
-    EXPECT_EQ(calculations, 2);
+    EXPECT_EQ(edit("合計2")->text(), "*");
+    EXPECT_EQ(edit("印紙額")->text(), "計算不可");
+    EXPECT_EQ(session.slip().datare(), "0");
     EXPECT_EQ(edit("発行先")->text(), "");
     EXPECT_EQ(edit("税率")->text(), "5");
 }
@@ -241,4 +246,40 @@ TEST_F(MainWindowTest, ClosingAChangedSlipAsks) {
 TEST_F(MainWindowTest, PrintConfigShowsThePrinterDialog) {
     printers.expectDialog("印刷設定", 0xC000C, false);
     window.action("印刷設定メニュー")->trigger();
+}
+
+TEST_F(MainWindowTest, ComputeFillsTheTotals) {
+    // Three at 1,050 and one non-taxable 500, first tax-exclusive, then inclusive.
+    testsupport::typeText(edit("数量1"), "3");
+    testsupport::typeText(edit("単価1"), "1,050");
+    testsupport::typeText(edit("数量2"), "1");
+    testsupport::typeText(edit("単価2"), "500");
+    QTest::mouseClick(find<QCheckBox>("Check2"), Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(find<QCheckBox>("tax1"), Qt::LeftButton, {}, QPoint(8, 8));
+    const auto shown = [this] {
+        QStringList texts;
+        for (const QString& name : {"合計1", "合計2", "合計3", "小計", "消費税", "税込合計金額", "印紙額"})
+            texts << edit(name)->text();
+        return texts;
+    };
+    EXPECT_EQ(shown(), QStringList({"3,150", "500", "*", "3,650", "158", "3,808", "非課税"}));
+
+    QTest::mouseClick(find<QCheckBox>("tax1"), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(shown(), QStringList({"3,150", "500", "*", "*", "150", "3,650", "非課税"}));
+
+    // Compute asks about an impossible month; No stops and keeps the stamp duty.
+    testsupport::typeText(edit("月"), "13");
+    testsupport::typeText(edit("日"), "1");
+    prompter.expect("月又は日におかしい数値が指定されています。続行しますか？", MessageIcon::Warning,
+                    MessageButtons::YesNo, MessageAnswer::No);
+    QTest::mouseClick(find<QPushButton>("計算開始"), Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList({"3,150", "500", "*", "処理は取り消されました", "処理は取り消されました",
+                                    "処理は取り消されました", "非課税"}));
+    EXPECT_EQ(session.vars().calcCancelled, 1);
+
+    prompter.expect("月又は日におかしい数値が指定されています。続行しますか？", MessageIcon::Warning,
+                    MessageButtons::YesNo, MessageAnswer::Yes);
+    window.action("計算開始メニュー")->trigger();
+    EXPECT_EQ(edit("税込合計金額")->text(), "3,650");
+    EXPECT_EQ(session.vars().calcCancelled, 0);
 }
