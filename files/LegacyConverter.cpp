@@ -20,13 +20,14 @@ constexpr int kTaxLine = 41;
 const QString kRunError = QStringLiteral("実行エラー");
 const QString kNotFound = QStringLiteral("ファイルが見つかりません");
 
-const QString kInvalidSource = QStringLiteral("次の理由のためファイルの変換は失敗しました : \n\n"
-                                              "変換元として指定されているファイルは不正なファイルです。\n\n"
-                                              "次の事項を確認して下さい。\n"
-                                              "１．変換元のファイルは本当にペリドで作成されたファイルですか？\n"
-                                              "２．変換元ファイルの種類の選択は正しいですか？\n"
-                                              "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
-                                              "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
+const QString kInvalidSource =
+    QStringLiteral("次の理由のためファイルの変換は失敗しました : \n\n"
+                   "変換元として指定されているファイルは不正なファイルです。\n\n"
+                   "次の事項を確認して下さい。\n"
+                   "１．変換元のファイルは本当にペリドで作成されたファイルですか？\n"
+                   "２．変換元ファイルの種類の選択は正しいですか？\n"
+                   "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
+                   "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
 
 // Keeps the line structure should the typed path hold a line break.
 QByteArray pathLine(const QString& path) {
@@ -71,8 +72,8 @@ QString LegacyConverter::printForm(double value) {
     return sign + plain + QLatin1Char(' ');
 }
 
-LegacyConverter::Conversion LegacyConverter::convertBytes(const QByteArray& source, LegacyGeneration generation,
-                                                          const QString& path) {
+LegacyConverter::Conversion LegacyConverter::convertBytes(const QByteArray& source,
+                                                          LegacyGeneration generation, const QString& path) {
     Conversion result;
     const QList<QByteArray> lines = TextLineFile::split(source);
     if (lines.size() < 2)
@@ -85,7 +86,8 @@ LegacyConverter::Conversion LegacyConverter::convertBytes(const QByteArray& sour
     if (lines.size() != count)
         return result;
 
-    const std::optional<double> fraction = calc::parseNumber(platform::Cp932Codec::decode(lines.at(kTaxLine - 1)));
+    const std::optional<double> fraction =
+        calc::parseNumber(platform::Cp932Codec::decode(lines.at(kTaxLine - 1)));
     if (!fraction)
         return result;
     const double percent = *fraction * 100;
@@ -129,18 +131,20 @@ bool LegacyConverter::convert(std::optional<LegacyGeneration> generation, const 
     }
 
     if (!QFileInfo(path).isFile()) {
-        prompter_.tell(firstSeries ? QStringLiteral("ファイル(") + path +
-                                         QStringLiteral(")は存在しません。パスが正しいか確認してください。")
-                                   : QStringLiteral("次のエラーにより変換は中断されました :\n\n"
-                                                    "変換元として指定されたファイル(") +
-                                         path + QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
+        prompter_.tell(firstSeries
+                           ? QStringLiteral("ファイル(") + path +
+                                 QStringLiteral(")は存在しません。パスが正しいか確認してください。")
+                           : QStringLiteral("次のエラーにより変換は中断されました :\n\n"
+                                            "変換元として指定されたファイル(") +
+                                 path + QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
                        MessageIcon::Error, kNotFound);
         return false;
     }
 
     const TextLineFile::ReadResult source = TextLineFile::read(path);
     if (!source.ok) {
-        prompter_.tell(QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした。\n") + source.error,
+        prompter_.tell(QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした。\n") +
+                           source.error,
                        MessageIcon::Error, kRunError);
         return false;
     }
@@ -148,10 +152,11 @@ bool LegacyConverter::convert(std::optional<LegacyGeneration> generation, const 
     const Conversion conversion = convertBytes(source.bytes, *generation, path);
     switch (conversion.outcome) {
     case Outcome::AlreadyConverted:
-        prompter_.tell(QStringLiteral("次の理由のためファイルの変換は失敗しました :\n\n"
-                                      "変換元として指定されたファイルはペリドバージョンVer.3.02で作成/更新された"
-                                      "ファイルか又は既にVer.3.02形式に変換されています。"),
-                       MessageIcon::Error, kRunError);
+        prompter_.tell(
+            QStringLiteral("次の理由のためファイルの変換は失敗しました :\n\n"
+                           "変換元として指定されたファイルはペリドバージョンVer.3.02で作成/更新された"
+                           "ファイルか又は既にVer.3.02形式に変換されています。"),
+            MessageIcon::Error, kRunError);
         return false;
     case Outcome::InvalidSource:
         prompter_.tell(kInvalidSource, MessageIcon::Error);
@@ -168,7 +173,8 @@ bool LegacyConverter::convert(std::optional<LegacyGeneration> generation, const 
         return false;
     }
 
-    prompter_.tell(QStringLiteral("ファイル　") + path + QStringLiteral("　は正常にVer.3.02形式に変換されました"),
+    prompter_.tell(QStringLiteral("ファイル　") + path +
+                       QStringLiteral("　は正常にVer.3.02形式に変換されました"),
                    MessageIcon::Information, QStringLiteral("変換完了"));
     return true;
 }

@@ -33,7 +33,8 @@ public:
         QByteArray bytes; // the new content when Converted
     };
     // The read-and-count step and the new content, without the file system.
-    static Conversion convertBytes(const QByteArray& source, LegacyGeneration generation, const QString& path);
+    static Conversion convertBytes(const QByteArray& source, LegacyGeneration generation,
+                                   const QString& path);
 
     static int lineCount(LegacyGeneration generation);
     // A number as the old files print it: a blank or a minus sign, plain decimals

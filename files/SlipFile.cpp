@@ -25,12 +25,14 @@ std::vector<LineSlot> makeLayout() {
         for (SlipField field : {app::名称(k), app::数量(k), app::単価(k), app::合計(k)})
             layout.push_back({LineSlot::Text, field});
     }
-    for (SlipField field : {SlipField::税率, SlipField::小計, SlipField::消費税, SlipField::税込合計金額, SlipField::印紙額})
+    for (SlipField field :
+         {SlipField::税率, SlipField::小計, SlipField::消費税, SlipField::税込合計金額, SlipField::印紙額})
         layout.push_back({LineSlot::Text, field});
     layout.push_back({LineSlot::Path});
-    for (SlipField field : {SlipField::年, SlipField::月, SlipField::日, SlipField::書類種別, SlipField::伝票番号,
-                            SlipField::発行先, SlipField::担当, SlipField::コメント, SlipField::科目, SlipField::発行会社,
-                            SlipField::住所1, SlipField::住所2, SlipField::備考1, SlipField::備考2, SlipField::敬称})
+    for (SlipField field :
+         {SlipField::年, SlipField::月, SlipField::日, SlipField::書類種別, SlipField::伝票番号,
+          SlipField::発行先, SlipField::担当, SlipField::コメント, SlipField::科目, SlipField::発行会社,
+          SlipField::住所1, SlipField::住所2, SlipField::備考1, SlipField::備考2, SlipField::敬称})
         layout.push_back({LineSlot::Text, field});
     layout.push_back({LineSlot::Tax1});
     layout.push_back({LineSlot::Text, SlipField::但し});
@@ -72,7 +74,9 @@ QByteArray lineBytes(const QString& value) {
     return platform::Cp932Codec::encode(single);
 }
 
-QByteArray markBytes(bool on) { return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0"); }
+QByteArray markBytes(bool on) {
+    return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+}
 
 // Only the texts the writer makes are accepted, so a damaged mark is not taken silently.
 bool parseMark(const QByteArray& line, bool& on) {

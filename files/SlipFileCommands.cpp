@@ -23,7 +23,9 @@ const QString kCommandLineMissing =
                    "?:\\プログラムディレクトリ\\perido.exe <完全なパスを含んだファイル名>");
 
 // Hidden and read-only files count; a directory or a device is no slip file.
-bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
+bool fileExists(const QString& path) {
+    return QFileInfo(path).isFile();
+}
 
 } // namespace
 
@@ -43,8 +45,10 @@ QString SlipFileCommands::invalidFileMessage() {
            app::versionText() +
            QStringLiteral(")又はこのバージョンより以前のペリドで\n"
                           "　　作成されたファイルですか？\n"
-                          "　　このバージョンより新しいペリドで作成されたファイルをこのバージョンで開くことはできません。\n"
-                          "２．指定したファイルが現在のファイルと互換性のないバージョン(Ver1/2/3.0/3.1)で作成されたファイルの場合は\r"
+                          "　　このバージョンより新しいペリドで作成されたファイルをこのバージョンで開くことは"
+                          "できません。\n"
+                          "２．指定したファイルが現在のファイルと互換性のないバージョン(Ver1/2/3.0/"
+                          "3.1)で作成されたファイルの場合は\r"
                           "　　変換しましたか？\n"
                           "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
                           "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
@@ -74,8 +78,8 @@ void SlipFileCommands::保存処理() {
 
     const WriteSlipResult written = writeSlipFile(path, session_.slip());
     if (!written.ok) {
-        session_.prompter().tell(QStringLiteral("ファイル ") + path + QStringLiteral(" を保存できませんでした。\n") +
-                                     written.error,
+        session_.prompter().tell(QStringLiteral("ファイル ") + path +
+                                     QStringLiteral(" を保存できませんでした。\n") + written.error,
                                  MessageIcon::Error);
         return;
     }
@@ -97,7 +101,8 @@ void SlipFileCommands::開く() {
         path = vars.commandLineText;
     } else {
         if (session_.slip().isChanged()) {
-            switch (prompter.ask(session_.savePromptText(), MessageIcon::Warning, MessageButtons::YesNoCancel)) {
+            switch (
+                prompter.ask(session_.savePromptText(), MessageIcon::Warning, MessageButtons::YesNoCancel)) {
             case MessageAnswer::Yes:
                 保存処理();
                 if (!vars.saved())
@@ -138,7 +143,8 @@ void SlipFileCommands::開く() {
     const ReadSlipResult read = readSlipFile(path);
     switch (read.status) {
     case ReadStatus::Unreadable:
-        prompter.tell(QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした。\n") + read.error,
+        prompter.tell(QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした。\n") +
+                          read.error,
                       MessageIcon::Error);
         vars.commandLineText.clear();
         return;
@@ -173,11 +179,12 @@ void SlipFileCommands::apply(const SlipFileContent& content) {
         for (SlipField field : {app::名称(k), app::数量(k), app::単価(k), app::合計(k)})
             slip.setText(field, content.text(field));
     }
-    for (SlipField field : {SlipField::税率, SlipField::小計, SlipField::消費税, SlipField::税込合計金額,
-                            SlipField::印紙額, SlipField::年, SlipField::月, SlipField::日, SlipField::書類種別,
-                            SlipField::伝票番号, SlipField::発行先, SlipField::担当, SlipField::コメント,
-                            SlipField::科目, SlipField::発行会社, SlipField::住所1, SlipField::住所2,
-                            SlipField::備考1, SlipField::備考2, SlipField::敬称})
+    for (SlipField field :
+         {SlipField::税率,     SlipField::小計,     SlipField::消費税,   SlipField::税込合計金額,
+          SlipField::印紙額,   SlipField::年,       SlipField::月,       SlipField::日,
+          SlipField::書類種別, SlipField::伝票番号, SlipField::発行先,   SlipField::担当,
+          SlipField::コメント, SlipField::科目,     SlipField::発行会社, SlipField::住所1,
+          SlipField::住所2,    SlipField::備考1,    SlipField::備考2,    SlipField::敬称})
         slip.setText(field, content.text(field));
     slip.setTax1(content.tax1);
     slip.setText(SlipField::但し, content.text(SlipField::但し));

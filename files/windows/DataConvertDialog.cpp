@@ -36,7 +36,8 @@ void setTextColour(QWidget* widget, const QColor& colour) {
 
 } // namespace
 
-DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs, QWidget* parent)
+DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs,
+                                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       dialogs_(dialogs), converter_(prompter) {
@@ -44,39 +45,46 @@ DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::Fil
     setWindowTitle(QStringLiteral("データ変換ツール　(Ver.1/2/3.0/3.1　→　Ver.3.02)"));
     setFixedSize(platform::twipsToPixels(7440), platform::twipsToPixels(7065));
 
-    label5_ = place(wrappedLabel(QStringLiteral("このツールはペリド旧バージョン(Ver.1/2/3.0/3.1)で作成されたファイルを"
-                                                "Ver.3.02形式に変換するツールです。変換すると税率も％に変換されます。"
-                                                "旧バージョンのデータが必要ない場合や、今回始めてご利用の場合は"
-                                                "本ツールはご利用頂く必要はありません。"),
-                                 this),
-                    "Label5", 240, 240, 6855, 855);
+    label5_ = place(
+        wrappedLabel(QStringLiteral("このツールはペリド旧バージョン(Ver.1/2/3.0/3.1)で作成されたファイルを"
+                                    "Ver.3.02形式に変換するツールです。変換すると税率も％に変換されます。"
+                                    "旧バージョンのデータが必要ない場合や、今回始めてご利用の場合は"
+                                    "本ツールはご利用頂く必要はありません。"),
+                     this),
+        "Label5", 240, 240, 6855, 855);
 
-    frame1_ = place(new QGroupBox(QStringLiteral("変換元ファイルの情報"), this), "Frame1", 360, 1320, 6615, 3375);
+    frame1_ =
+        place(new QGroupBox(QStringLiteral("変換元ファイルの情報"), this), "Frame1", 360, 1320, 6615, 3375);
     label1_ = place(new QLabel(QStringLiteral("変換元ファイル(&F)"), frame1_), "Label1", 240, 480, 1575, 255);
     text1_ = place(new QLineEdit(frame1_), "Text1", 240, 720, 6135, 270);
     label1_->setBuddy(text1_);
-    command1_ = place(new QPushButton(QStringLiteral("参照　(&S)"), frame1_), "Command1", 4560, 1080, 1695, 375);
+    command1_ =
+        place(new QPushButton(QStringLiteral("参照　(&S)"), frame1_), "Command1", 4560, 1080, 1695, 375);
 
-    frame2_ = place(new QGroupBox(QStringLiteral("変換元ファイルを作成したバージョン"), frame1_), "Frame2", 360, 1680,
-                    5775, 1455);
-    option1_ = place(new QRadioButton(QStringLiteral("Ver1/2シリーズ(&1)"), frame2_), "Option1", 720, 360, 1815, 255);
-    option2_ =
-        place(new QRadioButton(QStringLiteral("Ver.3.0/3.1シリーズ(&2)"), frame2_), "Option2", 3120, 360, 2175, 255);
-    label2_ = place(wrappedLabel(QStringLiteral("注意　この項目は間違えのない様に設定して下さい。"
-                                                "誤った種類を選択されますと、データが破壊される場合があります。"),
-                                 frame2_),
-                    "Label2", 240, 840, 5295, 495);
+    frame2_ = place(new QGroupBox(QStringLiteral("変換元ファイルを作成したバージョン"), frame1_), "Frame2",
+                    360, 1680, 5775, 1455);
+    option1_ = place(new QRadioButton(QStringLiteral("Ver1/2シリーズ(&1)"), frame2_), "Option1", 720, 360,
+                     1815, 255);
+    option2_ = place(new QRadioButton(QStringLiteral("Ver.3.0/3.1シリーズ(&2)"), frame2_), "Option2", 3120,
+                     360, 2175, 255);
+    label2_ =
+        place(wrappedLabel(QStringLiteral("注意　この項目は間違えのない様に設定して下さい。"
+                                          "誤った種類を選択されますと、データが破壊される場合があります。"),
+                           frame2_),
+              "Label2", 240, 840, 5295, 495);
     setTextColour(label2_, QColor(255, 0, 0));
 
-    command2_ = place(new QPushButton(QStringLiteral("Ver.3.02形式に変換する (C&onvert)"), this), "Command2", 2160,
-                      4920, 3135, 375);
-    command3_ = place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command3", 3000, 5520, 1695, 375);
-    label3_ = place(wrappedLabel(QStringLiteral("Ver.3.02からはどのバージョンで作成したファイルかを記録するように"
-                                                "なりましたので、ファイル変換ツールは以後バージョンアップからは"
-                                                "ご利用いただく必要はありません。変換ツールをご利用頂くのは今回が"
-                                                "最後です。"),
-                                 this),
-                    "Label3", 480, 6240, 6495, 615);
+    command2_ = place(new QPushButton(QStringLiteral("Ver.3.02形式に変換する (C&onvert)"), this), "Command2",
+                      2160, 4920, 3135, 375);
+    command3_ =
+        place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command3", 3000, 5520, 1695, 375);
+    label3_ =
+        place(wrappedLabel(QStringLiteral("Ver.3.02からはどのバージョンで作成したファイルかを記録するように"
+                                          "なりましたので、ファイル変換ツールは以後バージョンアップからは"
+                                          "ご利用いただく必要はありません。変換ツールをご利用頂くのは今回が"
+                                          "最後です。"),
+                           this),
+              "Label3", 480, 6240, 6495, 615);
     setTextColour(label3_, QColor(0, 0, 128));
 
     // Only the six input controls take the focus, in this order.

@@ -22,7 +22,8 @@ namespace files {
 class DataConvertDialog : public QDialog {
     Q_OBJECT
 public:
-    DataConvertDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs, QWidget* parent = nullptr);
+    DataConvertDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs,
+                      QWidget* parent = nullptr);
 
 private:
     void browse();

@@ -34,8 +34,7 @@ QString captionOf(QWidget* widget) {
 
 class DataConvertDialogTest : public ::testing::Test {
 protected:
-    template <typename Widget = QWidget>
-    Widget* control(const char* name) {
+    template <typename Widget = QWidget> Widget* control(const char* name) {
         auto* widget = window_.findChild<Widget*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
@@ -59,9 +58,13 @@ TEST_F(DataConvertDialogTest, LaysOutEveryControlAsDesigned) {
         QRect pixels;
         const char* caption;
     } controls[] = {
-        {"Label5", "DataConvert", {16, 16, 457, 57},
-         "このツールはペリド旧バージョン(Ver.1/2/3.0/3.1)で作成されたファイルをVer.3.02形式に変換するツールです。"
-         "変換すると税率も％に変換されます。旧バージョンのデータが必要ない場合や、今回始めてご利用の場合は本ツールは"
+        {"Label5",
+         "DataConvert",
+         {16, 16, 457, 57},
+         "このツールはペリド旧バージョン(Ver.1/2/3.0/"
+         "3.1)で作成されたファイルをVer.3.02形式に変換するツールです。"
+         "変換すると税率も％に変換されます。旧バージョンのデータが必要ない場合や、今回始めてご利用の場合は本"
+         "ツールは"
          "ご利用頂く必要はありません。"},
         {"Frame1", "DataConvert", {24, 88, 441, 225}, "変換元ファイルの情報"},
         {"Label1", "Frame1", {16, 32, 105, 17}, "変換元ファイル(&F)"},
@@ -70,12 +73,18 @@ TEST_F(DataConvertDialogTest, LaysOutEveryControlAsDesigned) {
         {"Frame2", "Frame1", {24, 112, 385, 97}, "変換元ファイルを作成したバージョン"},
         {"Option1", "Frame2", {48, 24, 121, 17}, "Ver1/2シリーズ(&1)"},
         {"Option2", "Frame2", {208, 24, 145, 17}, "Ver.3.0/3.1シリーズ(&2)"},
-        {"Label2", "Frame2", {16, 56, 353, 33},
-         "注意　この項目は間違えのない様に設定して下さい。誤った種類を選択されますと、データが破壊される場合があります。"},
+        {"Label2",
+         "Frame2",
+         {16, 56, 353, 33},
+         "注意　この項目は間違えのない様に設定して下さい。誤った種類を選択されますと、データが破壊される場合"
+         "があります。"},
         {"Command2", "DataConvert", {144, 328, 209, 25}, "Ver.3.02形式に変換する (C&onvert)"},
         {"Command3", "DataConvert", {200, 368, 113, 25}, "閉じる(&Close)"},
-        {"Label3", "DataConvert", {32, 416, 433, 41},
-         "Ver.3.02からはどのバージョンで作成したファイルかを記録するようになりましたので、ファイル変換ツールは以後"
+        {"Label3",
+         "DataConvert",
+         {32, 416, 433, 41},
+         "Ver.3."
+         "02からはどのバージョンで作成したファイルかを記録するようになりましたので、ファイル変換ツールは以後"
          "バージョンアップからはご利用いただく必要はありません。変換ツールをご利用頂くのは今回が最後です。"},
     };
     for (const auto& c : controls) {
@@ -107,8 +116,12 @@ TEST_F(DataConvertDialogTest, TabOrderRunsThroughTheInputControls) {
 }
 
 TEST_F(DataConvertDialogTest, BrowsePutsTheChosenNameIntoText1) {
-    const platform::FileDialogRequest request{QStringLiteral("開く"), QStringLiteral("伝票ファイル（*.prf)|*.prf"),
-                                              QString(), QString(), 32772, false};
+    const platform::FileDialogRequest request{QStringLiteral("開く"),
+                                              QStringLiteral("伝票ファイル（*.prf)|*.prf"),
+                                              QString(),
+                                              QString(),
+                                              32772,
+                                              false};
     dialogs_.expect(ScriptedFileDialogs::Kind::Open, request, QStringLiteral("/data/old.prf"));
     dialogs_.expect(ScriptedFileDialogs::Kind::Open, request, std::nullopt);
 
@@ -131,7 +144,8 @@ TEST_F(DataConvertDialogTest, ConvertsTheTypedFileOfTheChosenGeneration) {
     QTest::mouseClick(control("Option2"), Qt::LeftButton);
     EXPECT_FALSE(control<QRadioButton>("Option1")->isChecked());
     QTest::keyClicks(control("Text1"), file);
-    prompter_.expectNotice(QStringLiteral("ファイル　") + file + QStringLiteral("　は正常にVer.3.02形式に変換されました"),
+    prompter_.expectNotice(QStringLiteral("ファイル　") + file +
+                               QStringLiteral("　は正常にVer.3.02形式に変換されました"),
                            MessageIcon::Information, QStringLiteral("変換完了"));
     QTest::mouseClick(control("Command2"), Qt::LeftButton);
 
@@ -147,9 +161,9 @@ TEST_F(DataConvertDialogTest, ConvertsTheTypedFileOfTheChosenGeneration) {
 
 TEST_F(DataConvertDialogTest, ConvertWithoutAGenerationIsRefused) {
     control<QLineEdit>("Text1")->setText(QStringLiteral("/data/old.prf"));
-    prompter_.expectNotice(
-        QStringLiteral("次のエラーのため変換は中断されました :\n\n変換元ファイルを作成したバージョンが選択されていません。"),
-        MessageIcon::Error, QStringLiteral("実行エラー"));
+    prompter_.expectNotice(QStringLiteral("次のエラーのため変換は中断されました "
+                                          ":\n\n変換元ファイルを作成したバージョンが選択されていません。"),
+                           MessageIcon::Error, QStringLiteral("実行エラー"));
     QTest::mouseClick(control("Command2"), Qt::LeftButton);
 }
 

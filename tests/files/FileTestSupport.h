@@ -63,8 +63,8 @@ public:
         : leading_(std::move(leading)), icon_(icon), title_(std::move(title)) {}
     ~ReasonPrompter() override { EXPECT_EQ(count_, 1) << "messages shown"; }
 
-    platform::MessageAnswer ask(const QString& text, platform::MessageIcon icon, platform::MessageButtons buttons,
-                                const QString& title) override {
+    platform::MessageAnswer ask(const QString& text, platform::MessageIcon icon,
+                                platform::MessageButtons buttons, const QString& title) override {
         ++count_;
         EXPECT_TRUE(text.startsWith(leading_)) << text.toStdString();
         EXPECT_GT(text.size(), leading_.size()) << "no reason given: " << text.toStdString();

@@ -19,13 +19,14 @@ namespace {
 
 const QString kRunError = QStringLiteral("実行エラー");
 
-const QString kInvalidSource = QStringLiteral("次の理由のためファイルの変換は失敗しました : \n\n"
-                                              "変換元として指定されているファイルは不正なファイルです。\n\n"
-                                              "次の事項を確認して下さい。\n"
-                                              "１．変換元のファイルは本当にペリドで作成されたファイルですか？\n"
-                                              "２．変換元ファイルの種類の選択は正しいですか？\n"
-                                              "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
-                                              "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
+const QString kInvalidSource =
+    QStringLiteral("次の理由のためファイルの変換は失敗しました : \n\n"
+                   "変換元として指定されているファイルは不正なファイルです。\n\n"
+                   "次の事項を確認して下さい。\n"
+                   "１．変換元のファイルは本当にペリドで作成されたファイルですか？\n"
+                   "２．変換元ファイルの種類の選択は正しいですか？\n"
+                   "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
+                   "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
 
 const QString kAlreadyConverted =
     QStringLiteral("次の理由のためファイルの変換は失敗しました :\n\n"
@@ -94,12 +95,18 @@ TEST_F(LegacyConverterTest, ConvertsBothGenerationsInPlace) {
         QList<QByteArray> expected{"3.02.0000"};
         for (int k = 1; k <= 40; ++k)
             expected << "L" + QByteArray::number(k);
-        expected << " 5 " << "L42" << "L43" << "L44" << "L45";
-        expected << QFile::encodeName(dir_.path()) + "/\x8C\xC3\x82\xA2\x93\x60\x95\x5B" + QByteArray::number(c.lines) +
-                        ".prf"; // 古い伝票
+        expected << " 5 "
+                 << "L42"
+                 << "L43"
+                 << "L44"
+                 << "L45";
+        expected << QFile::encodeName(dir_.path()) + "/\x8C\xC3\x82\xA2\x93\x60\x95\x5B" +
+                        QByteArray::number(c.lines) + ".prf"; // 古い伝票
         for (int k = 47; k <= 54; ++k)
             expected << "L" + QByteArray::number(k);
-        expected << (c.lines == 55 ? "L55" : "") << "" << "" << "";
+        expected << (c.lines == 55 ? "L55" : "") << ""
+                 << ""
+                 << "";
         ASSERT_EQ(expected.size(), 59);
         EXPECT_EQ(readBytes(typed), crlf(expected));
 
@@ -195,22 +202,25 @@ TEST_F(LegacyConverterTest, ChecksBeforeTheFileInTheirOwnWording) {
         QString title;
     } cases[] = {
         {"no generation", std::nullopt, missing,
-         QStringLiteral("次のエラーのため変換は中断されました :\n\n変換元ファイルを作成したバージョンが選択されていません。"),
+         QStringLiteral("次のエラーのため変換は中断されました "
+                        ":\n\n変換元ファイルを作成したバージョンが選択されていません。"),
          MessageIcon::Error, kRunError},
-        {"no path, Ver1/2", LegacyGeneration::Ver1_2, QString(), QStringLiteral("変換元ファイルが指定されていません。"),
-         MessageIcon::Warning, kRunError},
+        {"no path, Ver1/2", LegacyGeneration::Ver1_2, QString(),
+         QStringLiteral("変換元ファイルが指定されていません。"), MessageIcon::Warning, kRunError},
         {"no path, Ver.3.0/3.1", LegacyGeneration::Ver3_0_3_1, QString(),
          QStringLiteral("次のエラーにより変換は中断されました :\n\n変換元ファイルが指定されていません。"),
          MessageIcon::Warning, kRunError},
         {"missing file, Ver1/2", LegacyGeneration::Ver1_2, missing,
-         QStringLiteral("ファイル(") + missing + QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
-         MessageIcon::Error, QStringLiteral("ファイルが見つかりません")},
-        {"missing file, Ver.3.0/3.1", LegacyGeneration::Ver3_0_3_1, missing,
-         QStringLiteral("次のエラーにより変換は中断されました :\n\n変換元として指定されたファイル(") + missing +
+         QStringLiteral("ファイル(") + missing +
              QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
          MessageIcon::Error, QStringLiteral("ファイルが見つかりません")},
+        {"missing file, Ver.3.0/3.1", LegacyGeneration::Ver3_0_3_1, missing,
+         QStringLiteral("次のエラーにより変換は中断されました :\n\n変換元として指定されたファイル(") +
+             missing + QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
+         MessageIcon::Error, QStringLiteral("ファイルが見つかりません")},
         {"a directory is no file", LegacyGeneration::Ver1_2, dir_.path(),
-         QStringLiteral("ファイル(") + dir_.path() + QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
+         QStringLiteral("ファイル(") + dir_.path() +
+             QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
          MessageIcon::Error, QStringLiteral("ファイルが見つかりません")},
     };
     for (const auto& c : cases) {
@@ -239,8 +249,8 @@ TEST(LegacyConverterFailure, AFileThatCannotBeRewrittenStaysAsItWas) {
 }
 
 TEST(LegacyConverterFailure, ASourceThatCannotBeReadIsReported) {
-    ReasonPrompter prompter(QStringLiteral("ファイル /proc/self/mem を読み込めませんでした。\n"), MessageIcon::Error,
-                            kRunError);
+    ReasonPrompter prompter(QStringLiteral("ファイル /proc/self/mem を読み込めませんでした。\n"),
+                            MessageIcon::Error, kRunError);
     LegacyConverter converter(prompter);
     EXPECT_FALSE(converter.convert(LegacyGeneration::Ver1_2, QStringLiteral("/proc/self/mem")));
 }

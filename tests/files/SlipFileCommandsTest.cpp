@@ -29,31 +29,38 @@ using Kind = ScriptedFileDialogs::Kind;
 const QString kFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
 const QString kMonthWarning = QStringLiteral("月又は日におかしい数値が指定されています。続行しますか？");
 
-const QString kInvalidFile =
-    QStringLiteral("次の理由のためファイルを開く処理は失敗しました : \n\n"
-                   "指定されたファイルは不正なファイルです。\n\n"
-                   "次の事項を確認して下さい。\n"
-                   "１．指定したファイルはこのバージョン（Ver. 4.20.0000)又はこのバージョンより以前のペリドで\n"
-                   "　　作成されたファイルですか？\n"
-                   "　　このバージョンより新しいペリドで作成されたファイルをこのバージョンで開くことはできません。\n"
-                   "２．指定したファイルが現在のファイルと互換性のないバージョン(Ver1/2/3.0/3.1)で作成されたファイルの場合は\r"
-                   "　　変換しましたか？\n"
-                   "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
-                   "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
+const QString kInvalidFile = QStringLiteral(
+    "次の理由のためファイルを開く処理は失敗しました : \n\n"
+    "指定されたファイルは不正なファイルです。\n\n"
+    "次の事項を確認して下さい。\n"
+    "１．指定したファイルはこのバージョン（Ver. 4.20.0000)又はこのバージョンより以前のペリドで\n"
+    "　　作成されたファイルですか？\n"
+    "　　このバージョンより新しいペリドで作成されたファイルをこのバージョンで開くことはできません。\n"
+    "２．指定したファイルが現在のファイルと互換性のないバージョン(Ver1/2/3.0/"
+    "3.1)で作成されたファイルの場合は\r"
+    "　　変換しましたか？\n"
+    "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
+    "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
 
-const QString kCommandLineMissing = QStringLiteral("ファイルは存在しないか又は無効な書式です\n\n書式\n"
-                                                   "?:\\プログラムディレクトリ\\perido.exe <完全なパスを含んだファイル名>");
+const QString kCommandLineMissing =
+    QStringLiteral("ファイルは存在しないか又は無効な書式です\n\n書式\n"
+                   "?:\\プログラムディレクトリ\\perido.exe <完全なパスを含んだファイル名>");
 
 platform::FileDialogRequest saveRequest(const QString& initialName) {
     return {QStringLiteral("保存"), kFilter, initialName, QStringLiteral("prf"), 32774, true};
 }
 
-platform::FileDialogRequest openRequest() { return {QStringLiteral("開く"), kFilter, QString(), QString(), 4, false}; }
+platform::FileDialogRequest openRequest() {
+    return {QStringLiteral("開く"), kFilter, QString(), QString(), 4, false};
+}
 
-QString savedMessage(const QString& path) { return QStringLiteral("ファイル ") + path + QStringLiteral(" は正常に保存されました"); }
+QString savedMessage(const QString& path) {
+    return QStringLiteral("ファイル ") + path + QStringLiteral(" は正常に保存されました");
+}
 
 QString promptFor(const QString& name) {
-    return QStringLiteral("ファイル ") + name + QStringLiteral(" は最終保存後から更新されています。\r\r変更を保存しますか？");
+    return QStringLiteral("ファイル ") + name +
+           QStringLiteral(" は最終保存後から更新されています。\r\r変更を保存しますか？");
 }
 
 // A slip file of a layout with the given lines filled in; marks are "0", all
@@ -90,7 +97,8 @@ protected:
 
     void expectSave(const QString& initialName, const QString& target) {
         dialogs_.expect(Kind::Save, saveRequest(initialName), target);
-        prompter_.expectNotice(savedMessage(target), MessageIcon::Information, QStringLiteral("ファイル保存完了"));
+        prompter_.expectNotice(savedMessage(target), MessageIcon::Information,
+                               QStringLiteral("ファイル保存完了"));
     }
 
     QTemporaryDir dir_;
@@ -191,8 +199,8 @@ TEST_F(SlipFileCommandsTest, AFailedSaveIsReportedAndKeepsTheSlipChanged) {
         const QString reason = files::writeSlipFile(c.target, app::Slip()).error;
         ASSERT_FALSE(reason.isEmpty());
         dialogs_.expect(Kind::Save, saveRequest(QStringLiteral("無題.prf")), c.target);
-        prompter_.expectNotice(QStringLiteral("ファイル ") + c.target + QStringLiteral(" を保存できませんでした。\n") +
-                                   reason,
+        prompter_.expectNotice(QStringLiteral("ファイル ") + c.target +
+                                   QStringLiteral(" を保存できませんでした。\n") + reason,
                                MessageIcon::Error);
 
         session_.保存処理();
@@ -252,7 +260,8 @@ TEST_F(SlipFileCommandsTest, OpenStopsWithTheSlipUntouchedWhenTheSaveOrPromptIsC
     for (const bool cancelPrompt : {true, false}) {
         SCOPED_TRACE(cancelPrompt ? "prompt cancelled" : "save cancelled");
         typeSlip();
-        prompter_.expect(promptFor(QStringLiteral("無題.prf")), MessageIcon::Warning, MessageButtons::YesNoCancel,
+        prompter_.expect(promptFor(QStringLiteral("無題.prf")), MessageIcon::Warning,
+                         MessageButtons::YesNoCancel,
                          cancelPrompt ? MessageAnswer::Cancel : MessageAnswer::Yes);
         if (!cancelPrompt)
             dialogs_.expect(Kind::Save, saveRequest(QStringLiteral("無題.prf")), std::nullopt);
@@ -282,8 +291,8 @@ TEST_F(SlipFileCommandsTest, RejectedFilesShowTheMessageAndLeaveTagOrClearedSlip
         writeBytes(file, c.bytes);
         typeSlip();
         slip().setTax1(false);
-        prompter_.expect(promptFor(QStringLiteral("無題.prf")), MessageIcon::Warning, MessageButtons::YesNoCancel,
-                         MessageAnswer::No);
+        prompter_.expect(promptFor(QStringLiteral("無題.prf")), MessageIcon::Warning,
+                         MessageButtons::YesNoCancel, MessageAnswer::No);
         dialogs_.expect(Kind::Open, openRequest(), file);
         prompter_.expectNotice(kInvalidFile, MessageIcon::Error);
 
@@ -394,7 +403,8 @@ TEST_F(SlipFileCommandsTest, CommandLineFiles) {
         QString titleName;
         const char* name1;
     } cases[] = {
-        {"missing", path(QStringLiteral("missing.prf")), kCommandLineMissing, false, QStringLiteral("無題.prf"), ""},
+        {"missing", path(QStringLiteral("missing.prf")), kCommandLineMissing, false,
+         QStringLiteral("無題.prf"), ""},
         {"rejected", rejected, kInvalidFile, true, QStringLiteral("無題.prf"), ""},
         {"path with blanks", good, QString(), true, good, "x"},
     };

@@ -24,35 +24,27 @@ int lineOf(SlipField field) {
         if (field == app::合計(k))
             return 4 * k + 1;
     }
-    switch (field) {
-    case SlipField::税率: return 42;
-    case SlipField::小計: return 43;
-    case SlipField::消費税: return 44;
-    case SlipField::税込合計金額: return 45;
-    case SlipField::印紙額: return 46;
-    case SlipField::年: return 48;
-    case SlipField::月: return 49;
-    case SlipField::日: return 50;
-    case SlipField::書類種別: return 51;
-    case SlipField::伝票番号: return 52;
-    case SlipField::発行先: return 53;
-    case SlipField::担当: return 54;
-    case SlipField::コメント: return 55;
-    case SlipField::科目: return 56;
-    case SlipField::発行会社: return 57;
-    case SlipField::住所1: return 58;
-    case SlipField::住所2: return 59;
-    case SlipField::備考1: return 60;
-    case SlipField::備考2: return 61;
-    case SlipField::敬称: return 62;
-    case SlipField::但し: return 64;
-    default: return 0;
+    const std::pair<SlipField, int> lines[] = {
+        {SlipField::税率, 42},         {SlipField::小計, 43},   {SlipField::消費税, 44},
+        {SlipField::税込合計金額, 45}, {SlipField::印紙額, 46}, {SlipField::年, 48},
+        {SlipField::月, 49},           {SlipField::日, 50},     {SlipField::書類種別, 51},
+        {SlipField::伝票番号, 52},     {SlipField::発行先, 53}, {SlipField::担当, 54},
+        {SlipField::コメント, 55},     {SlipField::科目, 56},   {SlipField::発行会社, 57},
+        {SlipField::住所1, 58},        {SlipField::住所2, 59},  {SlipField::備考1, 60},
+        {SlipField::備考2, 61},        {SlipField::敬称, 62},   {SlipField::但し, 64},
+    };
+    for (const auto& [f, line] : lines) {
+        if (f == field)
+            return line;
     }
+    return 0;
 }
 constexpr int kTax1Line = 63;
 constexpr int kCheck1Line = 65;
 
-SlipField field(int i) { return static_cast<SlipField>(i); }
+SlipField field(int i) {
+    return static_cast<SlipField>(i);
+}
 
 class SlipFileTest : public ::testing::Test {
 protected:
@@ -66,15 +58,33 @@ protected:
 app::Slip fixtureSlip() {
     app::Slip slip;
     const std::pair<SlipField, const char16_t*> texts[] = {
-        {app::名称(1), u"りんご"},      {app::数量(1), u"3"},        {app::単価(1), u"1,050"},
-        {app::合計(1), u"3,150"},       {app::名称(2), u"A～B－C"},  {app::合計(2), u"*"},
-        {app::名称(10), u"ｶﾅ"},         {app::数量(10), u"0.5"},     {app::単価(10), u"-3"},
-        {app::合計(10), u"-2"},         {SlipField::税率, u"5"},     {SlipField::小計, u"3,150"},
-        {SlipField::消費税, u"158"},    {SlipField::税込合計金額, u"3,308"}, {SlipField::印紙額, u"非課税"},
-        {SlipField::年, u"2006"},       {SlipField::月, u"4"},       {SlipField::日, u"1"},
-        {SlipField::書類種別, u"請求書"}, {SlipField::伝票番号, u"No.0001"}, {SlipField::発行先, u"株式会社한"},
-        {SlipField::担当, u"山田"},     {SlipField::発行会社, u"株式会社"}, {SlipField::住所1, u"東京都"},
-        {SlipField::備考1, u"備考"},    {SlipField::敬称, u"御中"},  {SlipField::但し, u"但し書き"},
+        {app::名称(1), u"りんご"},
+        {app::数量(1), u"3"},
+        {app::単価(1), u"1,050"},
+        {app::合計(1), u"3,150"},
+        {app::名称(2), u"A～B－C"},
+        {app::合計(2), u"*"},
+        {app::名称(10), u"ｶﾅ"},
+        {app::数量(10), u"0.5"},
+        {app::単価(10), u"-3"},
+        {app::合計(10), u"-2"},
+        {SlipField::税率, u"5"},
+        {SlipField::小計, u"3,150"},
+        {SlipField::消費税, u"158"},
+        {SlipField::税込合計金額, u"3,308"},
+        {SlipField::印紙額, u"非課税"},
+        {SlipField::年, u"2006"},
+        {SlipField::月, u"4"},
+        {SlipField::日, u"1"},
+        {SlipField::書類種別, u"請求書"},
+        {SlipField::伝票番号, u"No.0001"},
+        {SlipField::発行先, u"株式会社한"},
+        {SlipField::担当, u"山田"},
+        {SlipField::発行会社, u"株式会社"},
+        {SlipField::住所1, u"東京都"},
+        {SlipField::備考1, u"備考"},
+        {SlipField::敬称, u"御中"},
+        {SlipField::但し, u"但し書き"},
     };
     for (const auto& [field, text] : texts)
         slip.setText(field, QString::fromUtf16(text));
@@ -90,31 +100,34 @@ TEST_F(SlipFileTest, WritesTheCurrentLayoutByteForByte) {
 
     ASSERT_TRUE(files::writeSlipFile(target, slip).ok);
 
+    // clang-format off
     QList<QByteArray> expected = {
         "4.01.0816",
-        "\x82\xE8\x82\xF1\x82\xB2", "3", "1,050", "3,150",     // りんご
-        "\x41\x81\x60\x42\x81\x7C\x43", "", "", "*",          // A～B－C
+        "\x82\xE8\x82\xF1\x82\xB2", "3", "1,050", "3,150",   // 2-5: りんご
+        "\x41\x81\x60\x42\x81\x7C\x43", "", "", "*",        // 6-9: A～B－C
     };
-    for (int i = 0; i < 7 * 4; ++i)
+    for (int line = 10; line <= 37; ++line)
         expected << "";
-    expected << "\xB6\xC5" << "0.5" << "-3" << "-2";          // ｶﾅ
-    expected << "5" << "3,150" << "158" << "3,308" << "\x94\xF1\x89\xDB\x90\xC5"; // 非課税
-    expected << QFile::encodeName(dir_.path()) + "/\x93\x60\x95\x5B.prf";      // the path, 伝票.prf
-    expected << "2006" << "4" << "1"
-             << "\x90\xBF\x8B\x81\x8F\x91"                    // 請求書
-             << "No.0001"
-             << "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0?"           // 株式会社 and the unrepresentable one
-             << "\x8E\x52\x93\x63"                            // 山田
-             << "" << ""
-             << "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0"            // 株式会社
-             << "\x93\x8C\x8B\x9E\x93\x73"                    // 東京都
-             << ""
-             << "\x94\xF5\x8D\x6C"                            // 備考
-             << ""
-             << "\x8C\xE4\x92\x86"                            // 御中
-             << "0"
-             << "\x92\x41\x82\xB5\x8F\x91\x82\xAB"            // 但し書き
-             << "1" << "0" << "1" << "0" << "0" << "0" << "0" << "0" << "0" << "1";
+    expected << "\xB6\xC5" << "0.5" << "-3" << "-2";           // 38-41: ｶﾅ
+    expected << "5" << "3,150" << "158" << "3,308"
+             << "\x94\xF1\x89\xDB\x90\xC5";                     // 42-46: …, 非課税
+    expected << QFile::encodeName(dir_.path()) + "/\x93\x60\x95\x5B.prf"; // 47: the path, …/伝票.prf
+    expected << "2006" << "4" << "1"                              // 48-50
+             << "\x90\xBF\x8B\x81\x8F\x91"                       // 51: 請求書
+             << "No.0001"                                         // 52
+             << "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0?"               // 53: 株式会社 and "?" for 한
+             << "\x8E\x52\x93\x63"                               // 54: 山田
+             << "" << ""                                          // 55-56
+             << "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0"                // 57: 株式会社
+             << "\x93\x8C\x8B\x9E\x93\x73"                       // 58: 東京都
+             << ""                                                // 59
+             << "\x94\xF5\x8D\x6C"                               // 60: 備考
+             << ""                                                // 61
+             << "\x8C\xE4\x92\x86"                               // 62: 御中
+             << "0"                                               // 63: tax1 off
+             << "\x92\x41\x82\xB5\x8F\x91\x82\xAB"                // 64: 但し書き
+             << "1" << "0" << "1" << "0" << "0" << "0" << "0" << "0" << "0" << "1"; // 65-74
+    // clang-format on
     ASSERT_EQ(expected.size(), 74);
     EXPECT_EQ(readBytes(target), crlf(expected));
 }
@@ -278,8 +291,8 @@ TEST_F(SlipFileTest, LineBreaksInAValueBecomeBlanks) {
         const char16_t* value;
         const char16_t* written;
     } cases[] = {
-        {u"a\r\nb", u"a b"}, {u"a\rb", u"a b"}, {u"a\nb", u"a b"},
-        {u"a\r\n\r\nb", u"a  b"}, {u"\n\r", u"  "}, {u"end\r\n", u"end "},
+        {u"a\r\nb", u"a b"},      {u"a\rb", u"a b"}, {u"a\nb", u"a b"},
+        {u"a\r\n\r\nb", u"a  b"}, {u"\n\r", u"  "},  {u"end\r\n", u"end "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.value).toUtf8().toPercentEncoding().toStdString());
@@ -344,7 +357,8 @@ TEST_F(SlipFileTest, AFailedWriteLeavesTheEarlierFileAsItWas) {
         EXPECT_FALSE(written.error.isEmpty());
         EXPECT_EQ(readBytes(existing), earlier);
         EXPECT_TRUE(QFileInfo(folder).isDir());
-        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("earlier.prf")});
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("earlier.prf")});
     }
 }
 

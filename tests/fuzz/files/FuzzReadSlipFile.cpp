@@ -37,13 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         slip.setTax1(read.content.tax1);
         for (int n = 1; n <= app::kSlipLineCount; ++n)
             slip.setCheck(n, read.content.check(n));
-        const files::ReadSlipResult again = files::parseSlipFile(files::slipFileBytes(QStringLiteral("x"), slip));
+        const files::ReadSlipResult again =
+            files::parseSlipFile(files::slipFileBytes(QStringLiteral("x"), slip));
         if (again.status != files::ReadStatus::Ok || again.content.tax1 != read.content.tax1 ||
             again.content.checks != read.content.checks)
             std::abort();
     }
 
-    for (files::LegacyGeneration generation : {files::LegacyGeneration::Ver1_2, files::LegacyGeneration::Ver3_0_3_1}) {
+    for (files::LegacyGeneration generation :
+         {files::LegacyGeneration::Ver1_2, files::LegacyGeneration::Ver3_0_3_1}) {
         const files::LegacyConverter::Conversion conversion =
             files::LegacyConverter::convertBytes(bytes, generation, QStringLiteral("/tmp/a.prf"));
         if (conversion.outcome == files::LegacyConverter::Outcome::Converted &&
