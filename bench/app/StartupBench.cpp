@@ -1,5 +1,5 @@
 // Time from process start until the program's first window is mapped and the
-// process has gone idle, and its resident memory then; for the built program
+// process has gone idle (asleep without using CPU time for 10 ms), and its resident memory then; for the built program
 // and for a minimal Qt Widgets program side by side. Needs an X display
 // (run_startup_bench.sh starts one).
 #include <benchmark/benchmark.h>
@@ -79,17 +79,24 @@ void startUntilIdle(benchmark::State& state, const std::string& program) {
             if (event.type == MapNotify && !event.xmap.override_redirect)
                 break;
         }
-        // Idle: asleep with no CPU time used over 20 ms.
+        // Idle: asleep, with no CPU time used, for 10 ms in a row; timed from the
+        // first moment of that stretch.
+        auto quietSince = std::chrono::steady_clock::now();
         long before = -1, now = 0;
         char letter = 'R';
-        for (;;) {
+        int quietPolls = 0;
+        while (quietPolls < 10) {
             cpuTicks(pid, now, letter);
-            if (letter == 'S' && now == before)
-                break;
+            if (letter == 'S' && now == before) {
+                ++quietPolls;
+            } else {
+                quietPolls = 0;
+                quietSince = std::chrono::steady_clock::now();
+            }
             before = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        const auto idle = std::chrono::steady_clock::now() - std::chrono::milliseconds(20);
+        const auto idle = quietSince;
         state.SetIterationTime(std::chrono::duration<double>(idle - start).count());
         rss = residentKiB(pid);
         kill(pid, SIGTERM);
