@@ -100,6 +100,31 @@ else
   fail "/?: no usage message"
 fi
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+
+# A slip file named on the command line, its path handed over in pieces at a blank.
+slip_file="$work/slip one.prf"
+{
+  printf '4.01.0816\r\n'
+  for n in $(seq 10); do printf 'item%s\r\n2\r\n100\r\n\r\n' "$n"; done
+  printf '5\r\n\r\n\r\n\r\n\r\n%s\r\n' "$slip_file"
+  for _ in $(seq 15); do printf '\r\n'; done
+  printf '1\r\n\r\n'
+  for _ in $(seq 10); do printf '0\r\n'; done
+} >"$slip_file"
+# shellcheck disable=SC2086
+"$perido" $slip_file & pid=$!
+wait_window "$slip_file　-　ペリド　V 4.20.0000" >/dev/null || fail "command-line file: not opened"
+kill "$pid"; wait "$pid" 2>/dev/null
+
+"$perido" "$work/missing.prf" & pid=$!
+if box=$(wait_window "ペリド"); then
+  xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "missing file: main window shown"
+  xdotool key Return
+  ended "$pid" || fail "missing file: program still running"
+else
+  fail "missing file: no message"
+fi
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 stop_display
 
 [ "$failures" -eq 0 ] && echo "startup: all passed" || exit 1
