@@ -29,15 +29,6 @@ const QString kInvalidSource =
                    "３．データファイルを自分で編集したりしたことはありませんか？\n\n"
                    "いずれの項目にも当てはまらない場合はファイルが破損していると考えられます。");
 
-// Keeps the line structure should the typed path hold a line break.
-QByteArray pathLine(const QString& path) {
-    QString single = path;
-    single.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    single.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    single.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return platform::Cp932Codec::encode(single);
-}
-
 } // namespace
 
 LegacyConverter::LegacyConverter(platform::Prompter& prompter) : prompter_(prompter) {}
@@ -102,7 +93,7 @@ LegacyConverter::Conversion LegacyConverter::convertBytes(const QByteArray& sour
     out.append(lines.mid(0, 40));
     out.append(printForm(percent).toLatin1());
     out.append(lines.mid(41, 4));
-    out.append(pathLine(path));
+    out.append(TextLineFile::lineOf(path));
     out.append(lines.mid(46, 8));
     out.append(count == 55 ? lines.at(54) : QByteArray());
     for (int i = 0; i < 3; ++i)

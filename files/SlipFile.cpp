@@ -64,16 +64,6 @@ int linesOfTag(const QByteArray& tag) {
     return 0;
 }
 
-// A line break inside a value would shift every later line, so each break
-// (CR LF counted as one) becomes a blank.
-QByteArray lineBytes(const QString& value) {
-    QString single = value;
-    single.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    single.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    single.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return platform::Cp932Codec::encode(single);
-}
-
 QByteArray markBytes(bool on) {
     return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
@@ -100,10 +90,10 @@ QByteArray slipFileBytes(const QString& path, const app::Slip& slip) {
             lines.append(kSlipFileTag.toLatin1());
             break;
         case LineSlot::Text:
-            lines.append(lineBytes(slip.text(slot.field)));
+            lines.append(TextLineFile::lineOf(slip.text(slot.field)));
             break;
         case LineSlot::Path:
-            lines.append(lineBytes(path));
+            lines.append(TextLineFile::lineOf(path));
             break;
         case LineSlot::Tax1:
             lines.append(markBytes(slip.tax1()));

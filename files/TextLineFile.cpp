@@ -1,5 +1,7 @@
 #include "files/TextLineFile.h"
 
+#include "platform/Cp932Codec.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -21,6 +23,14 @@ QList<QByteArray> TextLineFile::split(const QByteArray& bytes) {
             ++start;
     }
     return lines;
+}
+
+QByteArray TextLineFile::lineOf(const QString& value) {
+    QString single = value;
+    single.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    single.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    single.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return platform::Cp932Codec::encode(single);
 }
 
 QByteArray TextLineFile::join(const QList<QByteArray>& lines) {

@@ -14,6 +14,9 @@ public:
     // A line ends at CR, at CR LF, or at the end of the data; a lone LF stays in
     // the line. Data ending right after a line end has no further (empty) line.
     static QList<QByteArray> split(const QByteArray& bytes);
+    // One value as the bytes of one line: code page 932, each line break inside
+    // it (CR LF counted as one) made a blank so that later lines keep their places.
+    static QByteArray lineOf(const QString& value);
     // Every line followed by CR LF, the last one too.
     static QByteArray join(const QList<QByteArray>& lines);
 
