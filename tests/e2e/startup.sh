@@ -84,9 +84,8 @@ if box=$(wait_window "ペリド"); then
 else
   fail "second instance: no message"
 fi
-kill "$first" "$second" 2>/dev/null; wait "$first" "$second" 2>/dev/null
-# A lock left by a killed run does not block the next start.
-kill -9 "$first" 2>/dev/null
+# A lock left by a run that was killed outright does not block the next start.
+kill -9 "$first" "$second" 2>/dev/null; wait "$first" "$second" 2>/dev/null
 "$perido" & pid=$!
 wait_window "$title" >/dev/null || fail "start after a killed run: no main window"
 kill "$pid"; wait "$pid" 2>/dev/null
