@@ -2,9 +2,9 @@
 // filled: the calculation and the window showing its results. Goal: under 5 ms.
 #include "app/SlipSession.h"
 #include "app/windows/MainWindow.h"
+#include "bench/support/YesPrompter.h"
 #include "platform/FileDialogs.h"
 #include "platform/PrinterService.h"
-#include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
@@ -16,13 +16,7 @@
 
 namespace {
 
-class YesPrompter : public platform::Prompter {
-public:
-    platform::MessageAnswer ask(const QString&, platform::MessageIcon, platform::MessageButtons,
-                                const QString&) override {
-        return platform::MessageAnswer::Yes;
-    }
-};
+using benchsupport::YesPrompter;
 
 class NoSettings : public platform::SettingsStore {
 public:

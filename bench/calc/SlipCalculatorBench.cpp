@@ -1,21 +1,14 @@
 // One calculation of a slip with all ten lines filled; the goal is under 20 µs.
 #include "app/Slip.h"
 #include "app/WindowVariables.h"
+#include "bench/support/YesPrompter.h"
 #include "calc/SlipCalculator.h"
-#include "platform/Prompter.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A slip that asks nothing needs no answers; say Yes should one come.
-class YesPrompter : public platform::Prompter {
-public:
-    platform::MessageAnswer ask(const QString&, platform::MessageIcon, platform::MessageButtons,
-                                const QString&) override {
-        return platform::MessageAnswer::Yes;
-    }
-};
+using benchsupport::YesPrompter;
 
 void fillTenLines(app::Slip& slip) {
     slip.setText(app::SlipField::月, QStringLiteral("4"));

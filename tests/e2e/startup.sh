@@ -51,6 +51,20 @@ ended() {
 
 title="無題.prf　-　ペリド　V 4.20.0000"
 
+# expect_message_then_end CASE PID BOX_TITLE: a message box with that title and no
+# main window; answering it ends the program.
+expect_message_then_end() {
+  local box
+  if box=$(wait_window "$3"); then
+    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "$1: main window shown"
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+    ended "$2" || fail "$1: program still running after the message"
+  else
+    fail "$1: no message"
+  fi
+  kill "$2" 2>/dev/null; wait "$2" 2>/dev/null
+}
+
 for size in 1024x768 768x1024 1023x1024; do
   start_display "$size"
   "$perido" & pid=$!
@@ -62,14 +76,7 @@ done
 for size in 1023x768 1024x767; do
   start_display "$size"
   "$perido" & pid=$!
-  if box=$(wait_window "動作環境を満たしていません"); then
-    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "$size: main window shown"
-    xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
-    ended "$pid" || fail "$size: program still running after the message"
-  else
-    fail "$size: no refusal message"
-  fi
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  expect_message_then_end "$size" "$pid" "動作環境を満たしていません"
   stop_display
 done
 
@@ -91,14 +98,7 @@ wait_window "$title" >/dev/null || fail "start after a killed run: no main windo
 kill "$pid"; wait "$pid" 2>/dev/null
 
 "$perido" "/?" & pid=$!
-if box=$(wait_window "ペリド"); then
-  xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "/?: main window shown"
-  xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
-  ended "$pid" || fail "/?: program still running"
-else
-  fail "/?: no usage message"
-fi
-kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+expect_message_then_end "/?" "$pid" "ペリド"
 
 # A slip file named on the command line, its path handed over in pieces at a blank.
 slip_file="$work/slip one.prf"
@@ -116,14 +116,7 @@ wait_window "$slip_file　-　ペリド　V 4.20.0000" >/dev/null || fail "comma
 kill "$pid"; wait "$pid" 2>/dev/null
 
 "$perido" "$work/missing.prf" & pid=$!
-if box=$(wait_window "ペリド"); then
-  xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "missing file: main window shown"
-  xdotool key Return
-  ended "$pid" || fail "missing file: program still running"
-else
-  fail "missing file: no message"
-fi
-kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+expect_message_then_end "missing file" "$pid" "ペリド"
 stop_display
 
 [ "$failures" -eq 0 ] && echo "startup: all passed" || exit 1
