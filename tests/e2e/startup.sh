@@ -115,6 +115,17 @@ slip_file="$work/slip one.prf"
 wait_window "$slip_file　-　ペリド　V 4.20.0000" >/dev/null || fail "command-line file: not opened"
 kill "$pid"; wait "$pid" 2>/dev/null
 
+# A rejected file is reported, and the program goes on with the slip it prepared.
+printf 'not a slip\r\n' >"$work/rejected.prf"
+"$perido" "$work/rejected.prf" & pid=$!
+if wait_window "ペリド" >/dev/null; then
+  xdotool key Return
+  wait_window "$title" >/dev/null || fail "rejected file: no main window after the message"
+else
+  fail "rejected file: no message"
+fi
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+
 "$perido" "$work/missing.prf" & pid=$!
 expect_message_then_end "missing file" "$pid" "ペリド"
 stop_display
