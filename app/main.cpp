@@ -26,7 +26,8 @@ void installJapanese(QApplication& application, QTranslator& translator) {
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
-    application.setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    // The windows name the IPA font itself: resolving a substituted name costs start-up time.
+    application.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
 }
 
 } // namespace
