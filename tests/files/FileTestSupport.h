@@ -8,6 +8,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <vector>
 
 namespace filestest {
 
@@ -54,6 +55,22 @@ private:
     rlimit previous_{};
     void (*previousHandler_)(int) = nullptr;
 };
+
+// Writes that fail even for root, which ignores permission bits: each replaces or
+// creates a file next to an earlier one that must come through unchanged.
+struct FailingWrite {
+    const char* name;
+    QString target;
+    bool limitSize; // hold the write under a file size limit
+};
+
+inline std::vector<FailingWrite> failingWrites(const QString& existing, const QString& folder) {
+    return {
+        {"writing stops part-way", existing, true},
+        {"a directory is at the path", folder, false},
+        {"the parent is a regular file", existing + QStringLiteral("/a.prf"), false},
+    };
+}
 
 // Expects exactly one message whose text is a fixed part followed by the
 // system's reason, which differs between systems and languages.

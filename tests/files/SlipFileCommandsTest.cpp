@@ -180,16 +180,7 @@ TEST_F(SlipFileCommandsTest, AFailedSaveIsReportedAndKeepsTheSlipChanged) {
     const QString folder = path(QStringLiteral("folder.prf"));
     ASSERT_TRUE(QDir().mkdir(folder));
 
-    const struct {
-        const char* name;
-        QString target;
-        bool limitSize;
-    } cases[] = {
-        {"writing stops part-way", existing, true},
-        {"a directory is at the path", folder, false},
-        {"the parent is a regular file", existing + QStringLiteral("/a.prf"), false},
-    };
-    for (const auto& c : cases) {
+    for (const FailingWrite& c : failingWrites(existing, folder)) {
         SCOPED_TRACE(c.name);
         typeSlip();
         const QString title = session_.title();

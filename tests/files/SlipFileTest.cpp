@@ -335,16 +335,7 @@ TEST_F(SlipFileTest, AFailedWriteLeavesTheEarlierFileAsItWas) {
     const QString folder = path(QStringLiteral("folder.prf"));
     ASSERT_TRUE(QDir().mkdir(folder));
 
-    const struct {
-        const char* name;
-        QString target;
-        bool limitSize;
-    } cases[] = {
-        {"writing stops part-way", existing, true},
-        {"the parent is a regular file", existing + QStringLiteral("/a.prf"), false},
-        {"a directory is at the path", folder, false},
-    };
-    for (const auto& c : cases) {
+    for (const FailingWrite& c : failingWrites(existing, folder)) {
         SCOPED_TRACE(c.name);
         files::WriteSlipResult written;
         {
