@@ -1,13 +1,13 @@
 #include "files/LegacyConverter.h"
 
 #include "calc/NumberSyntax.h"
+#include "calc/NumberText.h"
 #include "files/TextLineFile.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Prompter.h"
 
 #include <QFileInfo>
 #include <cmath>
-#include <cstdio>
 
 namespace files {
 
@@ -38,29 +38,12 @@ int LegacyConverter::lineCount(LegacyGeneration generation) {
 }
 
 QString LegacyConverter::printForm(double value) {
-    const QString sign = value < 0 ? QStringLiteral("-") : QStringLiteral(" ");
     if (value == 0 || !std::isfinite(value))
         return QStringLiteral(" 0 ");
-
-    // Fifteen significant digits and the power of ten of the first one.
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    const QString scientific = QString::fromLatin1(buffer);
-    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    QString digits = scientific.left(e).remove(QLatin1Char('.'));
-    const int exponent = scientific.mid(e + 1).toInt();
-    while (digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-
-    QString plain;
-    if (exponent < 0) {
-        plain = QStringLiteral(".") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-    } else if (digits.size() <= exponent + 1) {
-        plain = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
-    } else {
-        plain = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
-    }
-    return sign + plain + QLatin1Char(' ');
+    QString plain = calc::plainNumberText(std::fabs(value));
+    if (plain.startsWith(QLatin1String("0.")))
+        plain.remove(0, 1);
+    return (value < 0 ? QLatin1Char('-') : QLatin1Char(' ')) + plain + QLatin1Char(' ');
 }
 
 LegacyConverter::Conversion LegacyConverter::convertBytes(const QByteArray& source,

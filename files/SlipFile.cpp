@@ -139,23 +139,39 @@ ReadSlipResult parseSlipFile(const QByteArray& bytes) {
             content.texts[static_cast<size_t>(slot.field)] = platform::Cp932Codec::decode(line);
             break;
         case LineSlot::Tax1:
-            if (!parseMark(line, content.tax1)) {
-                result.status = ReadStatus::BodyRejected;
-                result.content = SlipFileContent();
-                return result;
-            }
-            break;
-        case LineSlot::Check:
-            if (!parseMark(line, content.checks[static_cast<size_t>(slot.line - 1)])) {
+        case LineSlot::Check: {
+            bool& mark = slot.kind == LineSlot::Tax1 ? content.tax1
+                                                     : content.checks[static_cast<size_t>(slot.line - 1)];
+            if (!parseMark(line, mark)) {
                 result.status = ReadStatus::BodyRejected;
                 result.content = SlipFileContent();
                 return result;
             }
             break;
         }
+        }
     }
     result.status = ReadStatus::Ok;
     return result;
+}
+
+void applyToSlip(const SlipFileContent& content, app::Slip& slip) {
+    for (const LineSlot& slot : layout()) {
+        switch (slot.kind) {
+        case LineSlot::Tag:
+        case LineSlot::Path:
+            break;
+        case LineSlot::Text:
+            slip.setText(slot.field, content.text(slot.field));
+            break;
+        case LineSlot::Tax1:
+            slip.setTax1(content.tax1);
+            break;
+        case LineSlot::Check:
+            slip.setCheck(slot.line, content.check(slot.line));
+            break;
+        }
+    }
 }
 
 ReadSlipResult readSlipFile(const QString& path) {

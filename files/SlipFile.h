@@ -10,6 +10,8 @@ namespace files {
 
 // The tag every file is written with; older tags are still read.
 inline const QString kSlipFileTag = QStringLiteral("4.01.0816");
+// The file dialogs' filter for slip data files.
+inline const QString kSlipFileFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
 
 // Everything a slip data file gives the slip: the layout's tag, every text field
 // and the marks, with the defaults for fields an older layout lacks.
@@ -50,6 +52,9 @@ struct WriteSlipResult {
 WriteSlipResult writeSlipFile(const QString& path, const app::Slip& slip);
 // Reads a file of any known layout. Never writes into a slip.
 ReadSlipResult readSlipFile(const QString& path);
+// Puts the content into the slip field by field in the order of the file's lines,
+// so a tax1 that differs computes over what is in by then.
+void applyToSlip(const SlipFileContent& content, app::Slip& slip);
 
 // The same two without the file system.
 QByteArray slipFileBytes(const QString& path, const app::Slip& slip);

@@ -16,8 +16,6 @@ using platform::MessageIcon;
 
 namespace {
 
-const QString kFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
-
 const QString kCommandLineMissing =
     QStringLiteral("ファイルは存在しないか又は無効な書式です\n\n書式\n"
                    "?:\\プログラムディレクトリ\\perido.exe <完全なパスを含んだファイル名>");
@@ -66,7 +64,7 @@ void SlipFileCommands::保存処理() {
 
     platform::FileDialogRequest request;
     request.title = QStringLiteral("保存");
-    request.filter = kFilter;
+    request.filter = kSlipFileFilter;
     request.fileName = vars.currentFileName;
     request.defaultExtension = QStringLiteral("prf");
     request.flags = platform::AskBeforeReplacing | platform::HideReadOnlyBox | platform::RefuseReadOnly;
@@ -118,7 +116,7 @@ void SlipFileCommands::開く() {
         }
         platform::FileDialogRequest request;
         request.title = QStringLiteral("開く");
-        request.filter = kFilter;
+        request.filter = kSlipFileFilter;
         request.flags = platform::HideReadOnlyBox;
         request.reportCancel = false;
         const std::optional<QString> chosen = dialogs_.openFile(request);
@@ -162,34 +160,12 @@ void SlipFileCommands::開く() {
     }
 
     session_.クリア();
-    apply(read.content);
+    applyToSlip(read.content, session_.slip());
     session_.計算開始処理();
     session_.slip().setDatare(QStringLiteral("0"));
     session_.setTitleFor(path);
     vars.currentFileName = path;
     vars.commandLineText.clear();
-}
-
-// Fields go in in the order of the file's lines: a tax1 that differs from the
-// cleared slip's computes at once over what is in by then.
-void SlipFileCommands::apply(const SlipFileContent& content) {
-    using app::SlipField;
-    app::Slip& slip = session_.slip();
-    for (int k = 1; k <= app::kSlipLineCount; ++k) {
-        for (SlipField field : {app::名称(k), app::数量(k), app::単価(k), app::合計(k)})
-            slip.setText(field, content.text(field));
-    }
-    for (SlipField field :
-         {SlipField::税率,     SlipField::小計,     SlipField::消費税,   SlipField::税込合計金額,
-          SlipField::印紙額,   SlipField::年,       SlipField::月,       SlipField::日,
-          SlipField::書類種別, SlipField::伝票番号, SlipField::発行先,   SlipField::担当,
-          SlipField::コメント, SlipField::科目,     SlipField::発行会社, SlipField::住所1,
-          SlipField::住所2,    SlipField::備考1,    SlipField::備考2,    SlipField::敬称})
-        slip.setText(field, content.text(field));
-    slip.setTax1(content.tax1);
-    slip.setText(SlipField::但し, content.text(SlipField::但し));
-    for (int n = 1; n <= app::kSlipLineCount; ++n)
-        slip.setCheck(n, content.check(n));
 }
 
 } // namespace files

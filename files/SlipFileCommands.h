@@ -11,8 +11,6 @@ class FileDialogs;
 
 namespace files {
 
-struct SlipFileContent;
-
 // Save and Open of the main window: keep the slip, its changed mark, the title and
 // the current file name in step with what is on disk.
 class SlipFileCommands {
@@ -30,8 +28,6 @@ public:
     static QString invalidFileMessage();
 
 private:
-    void apply(const SlipFileContent& content);
-
     app::SlipSession& session_;
     platform::FileDialogs& dialogs_;
 };

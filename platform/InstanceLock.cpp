@@ -18,12 +18,8 @@ QString InstanceLock::defaultPath() {
 }
 
 bool InstanceLock::acquire() {
-    if (lock_.tryLock(0))
-        return true;
-    // tryLock already removes a lock whose owner is gone; be sure of it once more.
-    if (lock_.error() == QLockFile::LockFailedError && lock_.removeStaleLockFile())
-        return lock_.tryLock(0);
-    return false;
+    // A lock whose process is gone counts as stale and is taken over by tryLock.
+    return lock_.tryLock(0);
 }
 
 } // namespace platform

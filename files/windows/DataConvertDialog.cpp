@@ -1,5 +1,6 @@
 #include "files/windows/DataConvertDialog.h"
 
+#include "files/SlipFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
 
@@ -107,7 +108,7 @@ DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::Fil
 void DataConvertDialog::browse() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("開く");
-    request.filter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
+    request.filter = kSlipFileFilter;
     request.flags = platform::HideReadOnlyBox | platform::RefuseReadOnly;
     request.reportCancel = false;
     const std::optional<QString> chosen = dialogs_.openFile(request);
