@@ -20,8 +20,7 @@ public:
 
     // Converts the input; onInvalid is called at a byte sequence that cannot be
     // converted and returns how many input bytes to skip.
-    template <typename OnInvalid>
-    QByteArray convert(const QByteArray& input, OnInvalid onInvalid) const {
+    template <typename OnInvalid> QByteArray convert(const QByteArray& input, OnInvalid onInvalid) const {
         QByteArray out;
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             return out;
@@ -91,13 +90,15 @@ QString Cp932Codec::decode(const QByteArray& bytes) {
     return QString::fromUtf8(utf8);
 }
 
-bool Cp932Codec::canEncode(const QString& text) {
-    bool ok = true;
-    encoder().convert(text.toUtf8(), [&ok](const char* at, size_t, QByteArray&) {
-        ok = false;
+std::optional<QByteArray> Cp932Codec::encodeExact(const QString& text) {
+    bool exact = true;
+    QByteArray bytes = encoder().convert(text.toUtf8(), [&exact](const char* at, size_t, QByteArray&) {
+        exact = false;
         return utf8SequenceLength(static_cast<unsigned char>(*at));
     });
-    return ok;
+    if (!exact)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -13,7 +14,9 @@ public:
     static QByteArray encode(const QString& text);
     // Never fails: a byte that starts no valid character becomes U+FFFD.
     static QString decode(const QByteArray& bytes);
-    static bool canEncode(const QString& text);
+    // The bytes, or nothing when some character has no code in the code page.
+    static std::optional<QByteArray> encodeExact(const QString& text);
+    static bool canEncode(const QString& text) { return encodeExact(text).has_value(); }
     // Half-width characters count 1, full-width 2; unencodable ones count as "?".
     static qsizetype byteLength(const QString& text) { return encode(text).size(); }
 };

@@ -7,9 +7,8 @@ namespace platform {
 Cp932Validator::Cp932Validator(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
 
 QValidator::State Cp932Validator::validate(QString& input, int&) const {
-    if (!Cp932Codec::canEncode(input))
-        return Invalid;
-    if (maxBytes_ > 0 && Cp932Codec::byteLength(input) > maxBytes_)
+    const std::optional<QByteArray> bytes = Cp932Codec::encodeExact(input);
+    if (!bytes || (maxBytes_ > 0 && bytes->size() > maxBytes_))
         return Invalid;
     return Acceptable;
 }
