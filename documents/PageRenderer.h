@@ -1,0 +1,22 @@
+#pragma once
+
+#include "documents/DocumentPage.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace documents {
+
+// Paints a page on any painter whose unit is one twip: a preview scales by
+// 1 / 15 (15 twips a pixel), a printer by its resolution / 1440. Screen-only
+// controls are not painted: on screen they are real widgets, on paper nothing.
+class PageRenderer {
+public:
+    static void paint(QPainter& painter, const DocumentPage& page);
+
+    // One sheet with the page at its designed physical size, its top-left corner at
+    // the top-left of the printable area. False when the device would not start.
+    static bool print(QPagedPaintDevice& device, const DocumentPage& page);
+};
+
+} // namespace documents
