@@ -1,0 +1,14 @@
+#pragma once
+
+namespace app {
+class SlipSession;
+}
+
+namespace documents {
+
+// Runs the calculation before a document opens from the main window. True when a
+// document may open; false when the user stopped the calculation (nothing more is
+// shown) or no amount resulted (after telling the user so).
+bool printPreCheck(app::SlipSession& session);
+
+} // namespace documents
