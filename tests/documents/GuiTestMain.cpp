@@ -1,6 +1,7 @@
 // Test main for the documents suite: a QGuiApplication (offscreen unless told
-// otherwise) with the layouts' font names mapped to the IPA fonts, as the program does.
-#include <QFont>
+// otherwise) with the layouts' fonts registered as the program registers them.
+#include "platform/LayoutFonts.h"
+
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);
     QGuiApplication application(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    platform::registerLayoutFonts();
     return RUN_ALL_TESTS();
 }
