@@ -58,7 +58,9 @@ struct LayoutCase {
     std::vector<LineAt> noLines;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 // Frame of the total 4, item table 4 + 10 rules + 4 columns, totals block 4 + 2 + 1,
 // remarks 4, two header rules; the screen adds the separator above the buttons.
