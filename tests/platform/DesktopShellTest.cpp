@@ -1,6 +1,7 @@
 #include "platform/DesktopShell.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -19,8 +20,9 @@ protected:
     DesktopShellTest() {
         opener = script("opener", "printf '%s\\n' \"$@\" > \"" + dir.filePath("opened") + "\"\n");
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
-        viewer = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
-                 "/perido-test-viewer.desktop";
+        // One name per process: ctest runs the cases of this fixture side by side.
+        viewerName = QStringLiteral("perido-test-viewer-%1.desktop").arg(QCoreApplication::applicationPid());
+        viewer = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + "/" + viewerName;
         QFile file(viewer);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Desktop Entry]\nType=Application\nName=viewer\nExec=true %f\n");
@@ -58,6 +60,7 @@ protected:
 
     QTemporaryDir dir;
     QString opener;
+    QString viewerName;
     QString viewer;
 };
 
@@ -65,7 +68,7 @@ protected:
 
 TEST_F(DesktopShellTest, AFileWithAnApplicationIsStarted) {
     const QString path = helpFile();
-    DesktopShell shell(opener, query("perido-test-viewer.desktop"));
+    DesktopShell shell(opener, query(viewerName));
     EXPECT_GT(shell.open("peridohelp.chm", dir.filePath("help")), 32);
     EXPECT_EQ(opened(), path);
 }
@@ -78,9 +81,8 @@ TEST_F(DesktopShellTest, FailuresAreReportedBeforeAnythingStarts) {
         QString handler;
         int result;
     } cases[] = {
-        {"missing file", "nothing.chm", "perido-test-viewer.desktop", shellresult::kFileNotFound},
-        {"missing folder", "nowhere/peridohelp.chm", "perido-test-viewer.desktop",
-         shellresult::kPathNotFound},
+        {"missing file", "nothing.chm", viewerName, shellresult::kFileNotFound},
+        {"missing folder", "nowhere/peridohelp.chm", viewerName, shellresult::kPathNotFound},
         {"no application", "peridohelp.chm", "", shellresult::kNoAssociation},
         {"application without its desktop file", "peridohelp.chm", "perido-test-gone.desktop",
          shellresult::kAssociationIncomplete},
@@ -89,7 +91,7 @@ TEST_F(DesktopShellTest, FailuresAreReportedBeforeAnythingStarts) {
         DesktopShell shell(opener, query(c.handler));
         EXPECT_EQ(shell.open(c.target, dir.filePath("help")), c.result) << c.name;
     }
-    DesktopShell withoutOpener(dir.filePath("no-opener"), query("perido-test-viewer.desktop"));
+    DesktopShell withoutOpener(dir.filePath("no-opener"), query(viewerName));
     EXPECT_EQ(withoutOpener.open("peridohelp.chm", dir.filePath("help")), shellresult::kNoAssociation);
     EXPECT_FALSE(QFile::exists(dir.filePath("opened")));
 }
@@ -99,7 +101,7 @@ TEST_F(DesktopShellTest, AnUnreadableFileIsRefused) {
     QFile::setPermissions(path, QFile::WriteOwner);
     if (QFile(path).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "this user reads any file";
-    DesktopShell shell(opener, query("perido-test-viewer.desktop"));
+    DesktopShell shell(opener, query(viewerName));
     EXPECT_EQ(shell.open(path), shellresult::kAccessDenied);
 }
 
