@@ -68,11 +68,21 @@ QByteArray markBytes(bool on) {
     return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
 
-// Only the texts the writer makes are accepted, so a damaged mark is not taken silently.
+// The mark is read as an integer, so blanks around the digit are allowed; any
+// other text than 0 or 1 is a damaged mark and is not taken silently.
 bool parseMark(const QByteArray& line, bool& on) {
-    if (line == "1")
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    const auto blank = [&line](qsizetype i) { return line.at(i) == ' ' || line.at(i) == '\t'; };
+    while (begin < end && blank(begin))
+        ++begin;
+    while (end > begin && blank(end - 1))
+        --end;
+    if (end - begin != 1)
+        return false;
+    if (line.at(begin) == '1')
         on = true;
-    else if (line == "0")
+    else if (line.at(begin) == '0')
         on = false;
     else
         return false;
