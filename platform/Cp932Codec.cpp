@@ -135,4 +135,21 @@ std::optional<QByteArray> Cp932Codec::encodeExact(const QString& text) {
     return bytes;
 }
 
+qsizetype Cp932Codec::charactersWithin(const QString& text, qsizetype maxBytes) {
+    // Every character of the code page is one UTF-16 unit; one outside it is
+    // written as a single "?", a surrogate pair included.
+    const QByteArray bytes = encode(text);
+    qsizetype characters = 0;
+    qsizetype used = 0;
+    while (used < bytes.size() && characters < text.size()) {
+        const auto lead = static_cast<unsigned char>(bytes.at(used));
+        const qsizetype width = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+        if (used + width > maxBytes)
+            break;
+        used += width;
+        characters += text.at(characters).isHighSurrogate() && characters + 1 < text.size() ? 2 : 1;
+    }
+    return characters;
+}
+
 } // namespace platform

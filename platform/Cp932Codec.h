@@ -20,6 +20,9 @@ public:
     static bool canEncode(const QString& text) { return encodeExact(text).has_value(); }
     // Half-width characters count 1, full-width 2; unencodable ones count as "?".
     static qsizetype byteLength(const QString& text) { return encode(text).size(); }
+    // How many leading characters of the text fit into maxBytes bytes, counted as
+    // byteLength counts them; a double-byte character is never cut in half.
+    static qsizetype charactersWithin(const QString& text, qsizetype maxBytes);
 };
 
 } // namespace platform
