@@ -12,8 +12,9 @@ using platform::MessageIcon;
 
 namespace {
 
-const DocumentKind kColoured[] = {DocumentKind::Invoice,     DocumentKind::DeliveryNote, DocumentKind::Quotation,
-                                  DocumentKind::DepositSlip, DocumentKind::PaymentSlip,  DocumentKind::FreeForm};
+const DocumentKind kColoured[] = {DocumentKind::Invoice,     DocumentKind::DeliveryNote,
+                                  DocumentKind::Quotation,   DocumentKind::DepositSlip,
+                                  DocumentKind::PaymentSlip, DocumentKind::FreeForm};
 
 QString stored(const testsupport::MemorySettingsStore& settings, const QString& key) {
     return settings.read("perido", "setting", key);
@@ -30,8 +31,8 @@ TEST(ColourChoice, APresetIsStoredUnderTheKeyOfTheDocumentWhoseButtonWasPressed)
             ColourChoice::handOver(vars, kind);
             EXPECT_EQ(vars.Color_Mode, kindInfo(kind).colourKey);
 
-            prompter.expectNotice("変更を有効にするには、印刷プレビューを一度閉じて下さい。", MessageIcon::Information,
-                                  "色変更");
+            prompter.expectNotice("変更を有効にするには、印刷プレビューを一度閉じて下さい。",
+                                  MessageIcon::Information, "色変更");
             ColourChoice(vars, settings, prompter).choose(preset);
             for (DocumentKind other : kColoured)
                 EXPECT_EQ(stored(settings, kindInfo(other).colourKey), other == kind ? preset.storedText : "")
@@ -43,7 +44,8 @@ TEST(ColourChoice, APresetIsStoredUnderTheKeyOfTheDocumentWhoseButtonWasPressed)
     testsupport::ScriptedPrompter prompter;
     app::WindowVariables vars;
     ColourChoice::handOver(vars, DocumentKind::DeliveryNote);
-    prompter.expectNotice("変更を有効にするには、印刷プレビューを一度閉じて下さい。", MessageIcon::Information, "色変更");
+    prompter.expectNotice("変更を有効にするには、印刷プレビューを一度閉じて下さい。",
+                          MessageIcon::Information, "色変更");
     ColourChoice(vars, settings, prompter).choose(presetColours()[4]);
     EXPECT_EQ(storedColour(settings, "nouhin_color"), QColor(0, 192, 0));
 }

@@ -144,14 +144,16 @@ TEST_F(DocumentWindowsTest, PreviewsAreFixedCentredAndCarryTheirButtons) {
             EXPECT_GE(preview->height(), 691);
             EXPECT_LE(preview->height(), 709);
             EXPECT_EQ(preview->size(), preview->view()->size());
-            EXPECT_LE((preview->frameGeometry().center() - parent.frameGeometry().center()).manhattanLength(), 2);
+            EXPECT_LE((preview->frameGeometry().center() - parent.frameGeometry().center()).manhattanLength(),
+                      2);
             EXPECT_EQ(control(preview, "Command1")->text(), "印刷(&Print)");
             EXPECT_EQ(control(preview, "Command2")->text(), "閉じる(&Close)");
             EXPECT_EQ(control(preview, "Color_Mod")->text(), "色変更 (&C)");
             // The hole-punch guide is on screen; it is not part of what prints (see the print tests).
             const PageItem* guide = preview->view()->page().find("Label25");
             ASSERT_NE(guide, nullptr);
-            EXPECT_EQ(guide->text, "伝票に穴をあける際にはこの位置に開けてください（この行は印刷されません）");
+            EXPECT_EQ(guide->text,
+                      "伝票に穴をあける際にはこの位置に開けてください（この行は印刷されません）");
             checked = true;
             click(preview, "Command2");
         });
@@ -226,7 +228,8 @@ TEST_F(DocumentWindowsTest, ColourWindowLayoutAndItsRefusalOfColourCodes) {
             }
             presetState();
 
-            prompter.expectNotice("このバージョンではこの機能は利用できません。", MessageIcon::Error, "無効な指令");
+            prompter.expectNotice("このバージョンではこの機能は利用できません。", MessageIcon::Error,
+                                  "無効な指令");
             click(window, "Option2");
             EXPECT_TRUE(prompter.done());
             presetState();

@@ -18,7 +18,9 @@ inline QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-inline QString pdfText(const QString& pdf) { return run("pdftotext", {pdf, "-"}); }
+inline QString pdfText(const QString& pdf) {
+    return run("pdftotext", {pdf, "-"});
+}
 
 // A pdfinfo field such as "Pages" or "Page size".
 inline QString pdfInfo(const QString& pdf, const QString& field) {
@@ -35,7 +37,9 @@ inline QImage rasterise(const QString& pdf, int dpi = 150) {
     return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
-inline bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
+inline bool isInk(QRgb pixel) {
+    return qGray(pixel) < 160;
+}
 
 // The smallest rectangle holding every inked pixel.
 inline QRect inkBox(const QImage& image) {
