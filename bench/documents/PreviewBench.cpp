@@ -7,6 +7,7 @@
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "platform/FileDialogs.h"
+#include "platform/LayoutFonts.h"
 #include "platform/PrinterService.h"
 #include "platform/SettingsStore.h"
 
@@ -119,8 +120,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // As the program does at start-up: the layouts' fonts are the IPA fonts here.
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    platform::registerLayoutFonts();
     application.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
