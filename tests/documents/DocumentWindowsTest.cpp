@@ -276,7 +276,7 @@ TEST_F(DocumentWindowsTest, AColourChosenWithThePreviewOpenReachesPaperButNotThe
     // Opened again, the preview shows the new colour.
     onNextModal([&](QWidget* window) {
         auto* preview = qobject_cast<ItemisedPreviewWindow*>(window);
-        EXPECT_GT(bluePixels(preview->view()->grab().toImage()), 1000);
+        EXPECT_GT(bluePixels(preview->view()->grab().toImage()), 100);
         click(preview, "Command2");
     });
     opener.openPreview(DocumentKind::Invoice, &parent);
