@@ -18,14 +18,12 @@ ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& 
     setWindowTitle(previewTitle(kind));
 
     app::SlipSession& session = context_.session;
-    DocumentPage page = buildItemisedPage(kind, Layout::Screen, session.slip(), session.settings());
-    const QSize size(platform::twipsToPixels(page.width()), platform::twipsToPixels(page.height()));
-    view_ = new PageView(std::move(page), this);
-    view_->setGeometry(QRect(QPoint(0, 0), size));
-    setFixedSize(size);
+    // The page view sizes itself to the page at 15 twips a pixel; the window is the page.
+    view_ = new PageView(buildItemisedPage(kind, Layout::Screen, session.slip(), session.settings()), this);
+    setFixedSize(view_->size());
 
     const auto wire = [this](const char* name, void (ItemisedPreviewWindow::*command)()) {
-        if (auto* button = view_->findChild<QPushButton*>(QLatin1String(name))) {
+        if (auto* button = view_->control<QPushButton>(QLatin1String(name))) {
             button->setAutoDefault(false);
             connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
         }
