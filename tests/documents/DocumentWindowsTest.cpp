@@ -88,6 +88,7 @@ TEST_F(DocumentWindowsTest, PrintSelectOffersEachDocumentThatHasAWindow) {
         EXPECT_EQ(window->size(), QSize(349, 499));
         EXPECT_TRUE(isFixed(window));
         EXPECT_EQ(window->parentWidget(), &parent);
+        EXPECT_LE((window->frameGeometry().center() - parent.frameGeometry().center()).manhattanLength(), 2);
         EXPECT_EQ(control<QLabel>(window, "Label1")->text(), "印刷プレビューを表示し、印刷します。");
         EXPECT_EQ(control<QLabel>(window, "Label1")->pos(), QPoint(8, 8));
         EXPECT_EQ(control<QLabel>(window, "Label2")->text(),
@@ -174,7 +175,9 @@ TEST_F(DocumentWindowsTest, PrintFromThePreviewBuildsThePageEachTime) {
 
         printers.expectDialog("印刷", platform::kPrinterDialogOptions, true);
         click(preview, "Command1");
-        EXPECT_TRUE(pdfText(printers.pdfPath()).contains("株式会社一番"));
+        const QString first = pdfText(printers.pdfPath());
+        EXPECT_TRUE(first.contains("株式会社一番"));
+        EXPECT_FALSE(first.contains("穴をあける")) << "the hole-punch guide is for the screen only";
         EXPECT_EQ(pdfInfo(printers.pdfPath(), "Pages"), "1");
 
         session.slip().setText(SlipField::発行先, "二番商事");
