@@ -147,16 +147,23 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     const QRectF printedInk = inPoints(inkBox(printed));
     const QRectF expectedInk = inPoints(inkBox(expected));
     const double difference = inkDifference(printed, expected);
+    const double extraOnSheet = unmatchedInk(printed, expected);
+    const double missingOnSheet = unmatchedInk(expected, printed);
     std::cout << "sheet " << pageSize.toStdString() << "; ink of the sheet " << printedInk.x() << ","
               << printedInk.y() << " " << printedInk.width() << " x " << printedInk.height()
               << " pt; own PDF " << expectedInk.x() << "," << expectedInk.y() << " " << expectedInk.width()
-              << " x " << expectedInk.height() << " pt; pixels differing " << difference * 100 << " %\n";
+              << " x " << expectedInk.height() << " pt; pixels differing " << difference * 100
+              << " %; ink without a match within a pixel: sheet " << extraOnSheet * 100 << " %, own PDF "
+              << missingOnSheet * 100 << " %\n";
     EXPECT_NEAR(printedInk.width(), expectedInk.width(), 1.0);
     EXPECT_NEAR(printedInk.height(), expectedInk.height(), 1.0);
     // Where the printable area starts, the page starts: the same place on both sheets.
     EXPECT_NEAR(printedInk.x(), expectedInk.x(), 1.0);
     EXPECT_NEAR(printedInk.y(), expectedInk.y(), 1.0);
     EXPECT_LT(difference, 0.01);
+    // Nothing printed that the layout lacks, nothing of the layout missing from paper.
+    EXPECT_LT(extraOnSheet, 0.03);
+    EXPECT_LT(missingOnSheet, 0.03);
 
     // Designed size: the rules run from x 120 to 7920 twips, 390 pt apart on paper.
     EXPECT_NEAR(printedInk.width(), 390.0, 1.0);

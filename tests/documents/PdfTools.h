@@ -37,8 +37,9 @@ inline QImage rasterise(const QString& pdf, int dpi = 150) {
     return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
+// Half-way to black counts as ink.
 inline bool isInk(QRgb pixel) {
-    return qGray(pixel) < 160;
+    return qGray(pixel) < 128;
 }
 
 // The smallest rectangle holding every inked pixel.
@@ -58,22 +59,39 @@ inline QRect inkBox(const QImage& image) {
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Pixels whose ink differs, over the union of the two ink boxes laid on each other at
-// their top-left corners, as a fraction of that area.
+inline bool inkAt(const QImage& image, QPoint p) {
+    return image.rect().contains(p) && isInk(image.pixel(p));
+}
+
+// With b laid on a so that their top-left ink meets, the fraction of a's pixels whose
+// ink differs.
 inline double inkDifference(const QImage& a, const QImage& b) {
-    const QRect boxA = inkBox(a);
-    const QRect boxB = inkBox(b);
-    const int width = std::max(boxA.width(), boxB.width());
-    const int height = std::max(boxA.height(), boxB.height());
-    const auto inkAt = [](const QImage& image, const QRect& box, int x, int y) {
-        const QPoint p = box.topLeft() + QPoint(x, y);
-        return image.rect().contains(p) && isInk(image.pixel(p));
-    };
+    const QPoint offset = inkBox(b).topLeft() - inkBox(a).topLeft();
     long differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            differing += inkAt(a, boxA, x, y) != inkAt(b, boxB, x, y);
-    return double(differing) / (double(width) * height);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += inkAt(a, {x, y}) != inkAt(b, QPoint(x, y) + offset);
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+// Laid on each other the same way, the fraction of a's ink with no ink of b within one
+// pixel: what one image has that the other lacks, whatever the rasteriser's rounding.
+inline double unmatchedInk(const QImage& a, const QImage& b) {
+    const QPoint offset = inkBox(b).topLeft() - inkBox(a).topLeft();
+    long ink = 0;
+    long unmatched = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!inkAt(a, {x, y}))
+                continue;
+            ++ink;
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx)
+                    matched = inkAt(b, QPoint(x + dx, y + dy) + offset);
+            unmatched += !matched;
+        }
+    return ink == 0 ? 1.0 : double(unmatched) / double(ink);
 }
 
 // Strongly blue pixels: a page in the 青 preset.
