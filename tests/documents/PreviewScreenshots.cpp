@@ -1,6 +1,7 @@
 // Not a test: grabs the document windows offscreen into PNG files for a look next to
 // their layout tables. Usage: preview_screenshots <folder>
 #include "app/SlipSession.h"
+#include "calc/SlipCalculator.h"
 #include "documents/windows/ColourWindow.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
 #include "documents/windows/PreviewOpener.h"
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     slip.setText(app::数量(2), "2.5");
     slip.setText(app::単価(2), "abc");
     slip.setCheck(2, true);
-    session.計算開始処理(); // the amounts as the user would see them
+    // The amounts as the user would see them.
+    calc::SlipCalculator(slip, session.vars(), prompter).計算開始処理();
 
     documents::PreviewContext context{session, printers, dialogs};
     const auto save = [&](QWidget& window, const QString& name) {
