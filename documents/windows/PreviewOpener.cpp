@@ -22,8 +22,9 @@ std::unique_ptr<QDialog> make(DocumentKind kind, PreviewContext& context, QWidge
         return std::make_unique<Window>(context, parent);
 }
 
-// The preview window of each kind, in the order of DocumentKind; a kind without one
-// keeps its menu item and choice button greyed.
+// The preview window of each kind, in the order of DocumentKind: make<Window>, or a
+// function of the Factory's shape. A kind without one keeps its menu item and choice
+// button greyed.
 constexpr Factory kWindows[] = {
     &make<ItemisedPreviewWindow>, // invoice
     &make<ItemisedPreviewWindow>, // delivery note
@@ -45,8 +46,9 @@ void PreviewOpener::openPreview(DocumentKind kind, QWidget* parent) {
     const Factory factory = kWindows[static_cast<size_t>(kind)];
     if (!factory)
         return;
-    const std::unique_ptr<QDialog> window = factory(kind, context_, parent);
-    window->exec();
+    // A window may decline to open (its own question answered No) by coming back empty.
+    if (const std::unique_ptr<QDialog> window = factory(kind, context_, parent))
+        window->exec();
 }
 
 void PreviewOpener::openPrintSelect(QWidget* parent) {
