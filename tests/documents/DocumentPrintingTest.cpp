@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedPrinterService.h"
 
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 using namespace documents;
@@ -65,4 +66,21 @@ TEST(PrintItemised, CancellingBuildsAndPrintsNothing) {
     printers.expectDialog("印刷", platform::kPrinterDialogOptions, false);
     printItemised(DocumentKind::FreeForm, slip, settings, printers);
     EXPECT_FALSE(QFileInfo::exists(printers.pdfPath()));
+}
+
+// A printer that will not take the job is not reported: the command just ends.
+TEST(PrintItemised, APrinterThatRefusesTheJobIsIgnored) {
+    class RefusingPrinter : public platform::PrinterService {
+    public:
+        bool showPrinterDialog(const QString&, unsigned) override { return true; }
+        QPagedPaintDevice& printer() override { return writer_; }
+
+    private:
+        QPdfWriter writer_{QStringLiteral("/nonexistent-folder/printed.pdf")};
+    };
+    testsupport::MemorySettingsStore settings;
+    RefusingPrinter printers;
+    app::Slip slip;
+    printItemised(DocumentKind::Invoice, slip, settings, printers);
+    EXPECT_FALSE(QFileInfo::exists("/nonexistent-folder/printed.pdf"));
 }
