@@ -19,7 +19,6 @@ public:
     // question is up (it deactivates and reactivates the window) a further run
     // asks nothing.
     bool run();
-    bool asking() const { return asking_; }
 
 private:
     const app::Slip& slip_;

@@ -42,12 +42,22 @@ VoucherWindow::VoucherWindow(DocumentKind kind, PreviewContext& context, QWidget
         move(screen->availableGeometry().center() - rect().center());
 }
 
+template <typename Step> auto VoucherWindow::ownDialog(Step step) {
+    inOwnDialog_ = true;
+    const auto result = step();
+    inOwnDialog_ = false;
+    // Desktops differ in whether a closed dialog hands the activation back.
+    if (lostToOwnDialog_ && isVisible() && !isActiveWindow())
+        activateWindow();
+    return result;
+}
+
 bool VoucherWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate) {
-        lostToQuestion_ = check_.asking();
+        lostToOwnDialog_ = inOwnDialog_;
     } else if (event->type() == QEvent::WindowActivate) {
-        if (lostToQuestion_)
-            lostToQuestion_ = false;
+        if (lostToOwnDialog_)
+            lostToOwnDialog_ = false;
         else if (!checkQueued_) {
             // After the activation is done, so the page shows before the question and
             // closing the window does not happen inside its own showing.
@@ -60,16 +70,8 @@ bool VoucherWindow::event(QEvent* event) {
 
 void VoucherWindow::checkExtraLines() {
     checkQueued_ = false;
-    if (!isVisible())
-        return;
-    const bool asks = hasDataBeyondFifthLine(context_.session.slip());
-    if (!check_.run()) {
+    if (isVisible() && !ownDialog([this] { return check_.run(); }))
         reject();
-        return;
-    }
-    // Desktops differ in whether a closed message box hands the activation back.
-    if (asks && !isActiveWindow())
-        activateWindow();
 }
 
 void VoucherWindow::色変更() {
@@ -80,10 +82,12 @@ void VoucherWindow::色変更() {
 }
 
 void VoucherWindow::印刷() {
-    printAfterDialog(context_.printers, [this](QPagedPaintDevice& printer) {
-        view_->setControlsVisible(false);
-        PageRenderer::print(printer, view_->page());
-        view_->setControlsVisible(true);
+    ownDialog([this] {
+        return printAfterDialog(context_.printers, [this](QPagedPaintDevice& printer) {
+            view_->setControlsVisible(false);
+            PageRenderer::print(printer, view_->page());
+            view_->setControlsVisible(true);
+        });
     });
 }
 

@@ -29,14 +29,17 @@ protected:
 
 private:
     void checkExtraLines();
+    // The question and the printer dialog are the window's own steps: the activation
+    // they take away and give back asks nothing.
+    template <typename Step> auto ownDialog(Step step);
 
     DocumentKind kind_;
     PreviewContext& context_;
     ExtraLinesCheck check_;
     PageView* view_ = nullptr;
     bool checkQueued_ = false;
-    // The question itself takes the activation away; getting it back asks nothing.
-    bool lostToQuestion_ = false;
+    bool inOwnDialog_ = false;
+    bool lostToOwnDialog_ = false;
 };
 
 } // namespace documents

@@ -4,6 +4,7 @@
 #include "documents/windows/PreviewContext.h"
 #include "platform/MessageBoxPrompter.h"
 #include "tests/support/MemorySettingsStore.h"
+#include "tests/support/NextModal.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrinterService.h"
@@ -126,6 +127,41 @@ TEST_F(VoucherWindowTest, ClosingTheRealQuestionDoesNotAskAgain) {
     QTest::qWait(600);
     answering.stop();
     EXPECT_EQ(questions, QStringList{kExtraLines});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isActiveWindow());
+}
+
+// A printer dialog that is a real modal window, cancelled by the test.
+class DialogPrinterService : public platform::PrinterService {
+public:
+    bool showPrinterDialog(const QString& title, unsigned) override {
+        QDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        testsupport::onNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+        dialog.exec();
+        return false;
+    }
+    QPagedPaintDevice& printer() override { return unused_.printer(); }
+
+private:
+    testsupport::ScriptedPrinterService unused_;
+};
+
+TEST_F(VoucherWindowTest, ComingBackFromThePrinterDialogAsksNothing) {
+    session.slip().setText(app::名称(6), QStringLiteral("六行目"));
+    DialogPrinterService dialogPrinter;
+    PreviewContext printingContext{session, dialogPrinter, dialogs};
+    prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
+    VoucherWindow window(DocumentKind::PaymentSlip, printingContext);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }));
+
+    QTest::mouseClick(button(window, "Command1"), Qt::LeftButton);
+    QTest::qWait(50);
+    // As a window manager would, hand the activation back once more.
+    window.activateWindow();
+    QTest::qWait(50);
+    EXPECT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.isActiveWindow());
 }
