@@ -13,7 +13,7 @@ perido_packages_run=(
 perido_packages_test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils poppler-utils
+  xvfb xauth xdotool x11-utils poppler-utils openssl
 )
 
 # Installs what is missing of the given packages; apt-get update only when needed.

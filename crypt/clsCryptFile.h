@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+class Prompter;
+}
+
+// "crypt" itself is taken by the C library's crypt().
+namespace cipher {
+
+class KeyExchangeKeyStore;
+
+// Encrypts one file into a new file, or decrypts one into a new file, with RC4.
+// A pass phrase gives the key (MD5 of its code page 932 bytes); without one a
+// random session key, wrapped with the user's key-exchange key, heads the file.
+// Shows its own error messages; the callers show the outcome.
+class clsCryptFile {
+public:
+    // Bytes read, transformed and written at a time.
+    static constexpr qint64 kChunkSize = 1002;
+    // The bytes of a pass phrase that are hashed: its code page 932 form cut to
+    // as many bytes as the pass phrase has UTF-16 code units.
+    static QByteArray passPhraseBytes(const QString& passPhrase);
+
+    clsCryptFile(platform::Prompter& prompter, const KeyExchangeKeyStore& keys);
+
+    const QString& InFile() const { return inFile_; }
+    void setInFile(const QString& path) { inFile_ = path; }
+    // Must not exist yet; it appears only once it has been written in full.
+    const QString& OutFile() const { return outFile_; }
+    void setOutFile(const QString& path) { outFile_ = path; }
+    // Empty: the wrapped-key layout.
+    const QString& Password() const { return password_; }
+    void setPassword(const QString& passPhrase) { password_ = passPhrase; }
+
+    // True when the whole input went into the output.
+    bool Encrypt();
+    bool Decrypt();
+
+    // After each chunk: the input's size and the bytes the cipher has written so far.
+    std::function<void(qint64 fileBytes, qint64 cryptBytes)> Crypting;
+    // Once at the end of every Encrypt and Decrypt, whatever the outcome.
+    std::function<void()> Crypted;
+
+private:
+    enum class Direction { Encrypt, Decrypt };
+    bool run(Direction direction);
+    bool transform(Direction direction);
+    void showError(const QString& message);
+
+    platform::Prompter& prompter_;
+    const KeyExchangeKeyStore& keys_;
+    QString inFile_;
+    QString outFile_;
+    QString password_;
+};
+
+} // namespace cipher
