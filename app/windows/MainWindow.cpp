@@ -3,6 +3,7 @@
 #include "app/SlipSession.h"
 #include "app/windows/KeyStatusBar.h"
 #include "calc/SlipCalculator.h"
+#include "crypt/windows/CryptDialog.h"
 #include "files/SlipFileCommands.h"
 #include "files/windows/DataConvertDialog.h"
 #include "platform/Cp932Validator.h"
@@ -389,6 +390,12 @@ void MainWindow::buildCommandFrame(QWidget* client) {
     setCommand(QStringLiteral("計算開始メニュー"), QStringLiteral("計算開始"), [this] { 計算開始処理(); });
     setCommand(QStringLiteral("印刷設定メニュー"), QString(), [this] { 印刷設定(); });
     setCommand(QStringLiteral("データ変換ツール起動"), QString(), [this] { データ変換ツール起動(); });
+    const auto openCipherWindow = [this](cipher::CryptDirection direction) {
+        cipher::CryptDialog dialog(direction, session_.prompter(), fileDialogs_, this);
+        dialog.exec();
+    };
+    setCommand(QStringLiteral("暗号"), QString(), [=] { openCipherWindow(cipher::CryptDirection::Encrypt); });
+    setCommand(QStringLiteral("復号"), QString(), [=] { openCipherWindow(cipher::CryptDirection::Decrypt); });
 }
 
 void MainWindow::buildTabOrder() {
