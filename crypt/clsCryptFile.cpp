@@ -26,39 +26,6 @@ constexpr int kRc4KeyBytes = 16;
 // Of a pass phrase's digest, the first five bytes are the key; eleven zero bytes follow.
 constexpr int kDerivedKeyBytes = 5;
 
-// RC4 lives in the legacy provider, which is loaded into a library context of
-// the cipher's own so that the rest of the process keeps OpenSSL's defaults.
-class CipherService {
-public:
-    ~CipherService() {
-        EVP_CIPHER_free(rc4_);
-        if (legacy_)
-            OSSL_PROVIDER_unload(legacy_);
-        if (default_)
-            OSSL_PROVIDER_unload(default_);
-        OSSL_LIB_CTX_free(context_);
-    }
-    bool open() {
-        context_ = OSSL_LIB_CTX_new();
-        if (!context_)
-            return false;
-        legacy_ = OSSL_PROVIDER_load(context_, "legacy");
-        default_ = OSSL_PROVIDER_load(context_, "default");
-        if (!legacy_ || !default_)
-            return false;
-        rc4_ = EVP_CIPHER_fetch(context_, "RC4", nullptr);
-        return rc4_ != nullptr;
-    }
-    OSSL_LIB_CTX* context() const { return context_; }
-    const EVP_CIPHER* rc4() const { return rc4_; }
-
-private:
-    OSSL_LIB_CTX* context_ = nullptr;
-    OSSL_PROVIDER* legacy_ = nullptr;
-    OSSL_PROVIDER* default_ = nullptr;
-    EVP_CIPHER* rc4_ = nullptr;
-};
-
 struct CipherContextDeleter {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
@@ -96,6 +63,39 @@ bool readExactly(QFile& file, char* data, qint64 size) {
 
 } // namespace
 
+// RC4 lives in the legacy provider, which is loaded into a library context of
+// the cipher's own so that the rest of the process keeps OpenSSL's defaults.
+class CipherService {
+public:
+    ~CipherService() {
+        EVP_CIPHER_free(rc4_);
+        if (legacy_)
+            OSSL_PROVIDER_unload(legacy_);
+        if (default_)
+            OSSL_PROVIDER_unload(default_);
+        OSSL_LIB_CTX_free(context_);
+    }
+    bool open() {
+        context_ = OSSL_LIB_CTX_new();
+        if (!context_)
+            return false;
+        legacy_ = OSSL_PROVIDER_load(context_, "legacy");
+        default_ = OSSL_PROVIDER_load(context_, "default");
+        if (!legacy_ || !default_)
+            return false;
+        rc4_ = EVP_CIPHER_fetch(context_, "RC4", nullptr);
+        return rc4_ != nullptr;
+    }
+    OSSL_LIB_CTX* context() const { return context_; }
+    const EVP_CIPHER* rc4() const { return rc4_; }
+
+private:
+    OSSL_LIB_CTX* context_ = nullptr;
+    OSSL_PROVIDER* legacy_ = nullptr;
+    OSSL_PROVIDER* default_ = nullptr;
+    EVP_CIPHER* rc4_ = nullptr;
+};
+
 QByteArray clsCryptFile::passPhraseBytes(const QString& passPhrase) {
     QByteArray bytes = platform::Cp932Codec::encode(passPhrase);
     bytes.truncate(passPhrase.size());
@@ -103,7 +103,13 @@ QByteArray clsCryptFile::passPhraseBytes(const QString& passPhrase) {
 }
 
 clsCryptFile::clsCryptFile(platform::Prompter& prompter, const KeyExchangeKeyStore& keys)
-    : prompter_(prompter), keys_(keys) {}
+    : prompter_(prompter), keys_(keys) {
+    // OpenSSL cleans up at exit; set it up first so that an instance that lives
+    // until exit lets go of its providers before that.
+    OPENSSL_init_crypto(0, nullptr);
+}
+
+clsCryptFile::~clsCryptFile() = default;
 
 bool clsCryptFile::Encrypt() {
     return run(Direction::Encrypt);
@@ -141,11 +147,15 @@ bool clsCryptFile::transform(Direction direction) {
     if (!output.open(QIODevice::WriteOnly))
         return false;
 
-    CipherService service;
-    if (!service.open()) {
-        showError(QStringLiteral("デフォルトプロバイダハンドル取得に失敗しました。"));
-        return false;
+    if (!service_) {
+        auto service = std::make_unique<CipherService>();
+        if (!service->open()) {
+            showError(QStringLiteral("デフォルトプロバイダハンドル取得に失敗しました。"));
+            return false;
+        }
+        service_ = std::move(service);
     }
+    const CipherService& service = *service_;
 
     SecretKey key;
     if (!password_.isEmpty()) {

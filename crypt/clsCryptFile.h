@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace platform {
 class Prompter;
@@ -10,6 +11,7 @@ class Prompter;
 // "crypt" itself is taken by the C library's crypt().
 namespace cipher {
 
+class CipherService;
 class KeyExchangeKeyStore;
 
 // Encrypts one file into a new file, or decrypts one into a new file, with RC4.
@@ -25,6 +27,7 @@ public:
     static QByteArray passPhraseBytes(const QString& passPhrase);
 
     clsCryptFile(platform::Prompter& prompter, const KeyExchangeKeyStore& keys);
+    ~clsCryptFile();
 
     const QString& InFile() const { return inFile_; }
     void setInFile(const QString& path) { inFile_ = path; }
@@ -52,6 +55,9 @@ private:
 
     platform::Prompter& prompter_;
     const KeyExchangeKeyStore& keys_;
+    // Opened at the first call and kept for the instance's life: loading the
+    // providers costs more than a small file's whole run.
+    std::unique_ptr<CipherService> service_;
     QString inFile_;
     QString outFile_;
     QString password_;
