@@ -1,12 +1,12 @@
 #include "crypt/windows/CryptDialog.h"
 
+#include "crypt/windows/CryptIcons.h"
 #include "crypt/windows/KeyFileCreateDialog.h"
 #include "platform/Cp932Validator.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -130,9 +130,9 @@ template <typename Widget> Widget* place(Widget* widget, const char* name, const
     return widget;
 }
 
-QLabel* picture(const QIcon& icon, QWidget* parent) {
+QLabel* picture(const QPixmap& pixmap, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(icon.pixmap(32, 32));
+    label->setPixmap(pixmap);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -178,18 +178,12 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     setWindowTitle(QString::fromUtf16(at.caption));
     setFixedSize(platform::twipsToPixels(at.width), platform::twipsToPixels(at.height));
 
-    const QIcon plainFile =
-        QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon));
-    const QIcon lockedFile = QIcon::fromTheme(QStringLiteral("application-pgp-encrypted"),
-                                              style()->standardIcon(QStyle::SP_FileLinkIcon));
-    const QIcon key = QIcon::fromTheme(QStringLiteral("dialog-password"),
-                                       style()->standardIcon(QStyle::SP_DialogYesButton));
     // The arrow runs from the plain file to the encrypted one, or back.
-    place(picture(encrypt ? plainFile : lockedFile, this), encrypt ? "Image2" : "Image1", at.leftImage);
+    place(picture(CryptIcons::file(!encrypt), this), encrypt ? "Image2" : "Image1", at.leftImage);
     auto* arrow = new QLabel(QStringLiteral("→"), this);
     arrow->setFont(pointFont(font(), 20.25, true));
     place(arrow, "Label6", at.arrow);
-    place(picture(encrypt ? lockedFile : plainFile, this), encrypt ? "Image1" : "Image2", at.rightImage);
+    place(picture(CryptIcons::file(encrypt), this), encrypt ? "Image1" : "Image2", at.rightImage);
 
     auto* label1 = new QLabel(QString::fromUtf16(at.heading), this);
     label1->setFont(pointFont(font(), at.headingPoints, true));
@@ -213,7 +207,7 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     command2_ = place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
                       {7800, at.destinationTop, 855, 255});
 
-    place(picture(key, this), "Image3", at.image3);
+    place(picture(CryptIcons::key(), this), "Image3", at.image3);
     place(new QLabel(QStringLiteral("暗号キー"), this), "Label4", at.label4);
     pass_ = place(new QRadioButton(QStringLiteral("キー入力（パスワード）"), this), "pass", at.pass);
     key1_ = place(new QLineEdit(this), "key1", at.key1);
