@@ -1,14 +1,14 @@
 #include "crypt/windows/KeyFileCreateDialog.h"
 
+#include "crypt/windows/CryptIcons.h"
 #include "platform/Twips.h"
 
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
+#include <algorithm>
 
 namespace cipher {
 
@@ -48,9 +48,7 @@ KeyFileCreateDialog::KeyFileCreateDialog(platform::Prompter& prompter, platform:
     setFixedSize(platform::twipsToPixels(8535), platform::twipsToPixels(8580));
 
     auto* image1 = new QLabel(this);
-    image1->setPixmap(
-        QIcon::fromTheme(QStringLiteral("dialog-password"), style()->standardIcon(QStyle::SP_DialogYesButton))
-            .pixmap(32, 32));
+    image1->setPixmap(CryptIcons::key());
     place(image1, "Image1", 240, 120, 480, 480);
     auto* label1 = new QLabel(kCaption, this);
     QFont heading = font();
@@ -63,8 +61,11 @@ KeyFileCreateDialog::KeyFileCreateDialog(platform::Prompter& prompter, platform:
                 "この機能は暗号キーファイルを作成する機能です。ご利用前には必ず注意事項を良くお読み下さい。"),
             this),
         "Label2", 480, 840, 7695, 255);
-    place(new QLabel(QStringLiteral("Loop回数(1～10,000までの整数で指定）"), this), "Label3", 960, 1560, 3015,
-          255);
+    auto* label3 = place(new QLabel(QStringLiteral("Loop回数(1～10,000までの整数で指定）"), this), "Label3",
+                         960, 1560, 3015, 255);
+    // This desktop's font is wider than the one the layout was drawn for; there
+    // is room before the count.
+    label3->resize(std::max(label3->width(), label3->sizeHint().width()), label3->height());
     loopkai_ = place(new QLineEdit(QStringLiteral("5000"), this), "loopkai", 4440, 1560, 615, 270);
     loopkai_->setAlignment(Qt::AlignRight);
     loopkai_->setMaxLength(5);

@@ -46,7 +46,7 @@ TEST_F(KeyFileCreateDialogTest, LaysOutEveryControlAsDesigned) {
          "KeyFileCreate",
          {32, 56, 513, 17},
          "この機能は暗号キーファイルを作成する機能です。ご利用前には必ず注意事項を良くお読み下さい。"},
-        {"Label3", "KeyFileCreate", {64, 104, 201, 17}, "Loop回数(1～10,000までの整数で指定）"},
+        {"Label3", "KeyFileCreate", {64, 104, 0, 0}, "Loop回数(1～10,000までの整数で指定）"},
         {"loopkai", "KeyFileCreate", {296, 104, 41, 18}, "5000"},
         {"Label4", "KeyFileCreate", {344, 104, 0, 0}, "回"},
         {"Start_Button", "KeyFileCreate", {400, 104, 105, 25}, "生成開始"},
@@ -114,6 +114,11 @@ TEST_F(KeyFileCreateDialogTest, LaysOutEveryControlAsDesigned) {
             caption = edit->text();
         EXPECT_EQ(caption, QString::fromUtf8(c.caption));
     }
+    // At least as wide as designed, wider where the font needs it, never over the count.
+    QWidget* label3 = control("Label3");
+    EXPECT_GE(label3->width(), 201);
+    EXPECT_GE(label3->width(), label3->sizeHint().width());
+    EXPECT_LE(label3->geometry().right(), control("loopkai")->x());
     auto* loopkai = control<QLineEdit>("loopkai");
     EXPECT_EQ(loopkai->maxLength(), 5);
     EXPECT_TRUE(loopkai->alignment() & Qt::AlignRight);
