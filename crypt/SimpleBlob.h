@@ -11,8 +11,8 @@ namespace cipher {
 class SimpleBlob {
 public:
     static constexpr int kHeaderSize = 12;
-    // Room for the wrapping of the largest RSA key anyone uses (16384 bits).
-    static constexpr int kMaxSize = kHeaderSize + 16384 / 8;
+    // Room for the wrapping by an RSA key of up to 8192 bits.
+    static constexpr int kMaxSize = kHeaderSize + 8192 / 8;
 
     // The blob around a wrapped key as the RSA operation produced it.
     static QByteArray make(const QByteArray& wrappedKey);

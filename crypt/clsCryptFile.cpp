@@ -39,17 +39,6 @@ struct MdDeleter {
     void operator()(EVP_MD* md) const { EVP_MD_free(md); }
 };
 
-// Key bytes that are wiped when they go.
-class SecretKey {
-public:
-    ~SecretKey() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
-    unsigned char* data() { return bytes_.data(); }
-    const unsigned char* data() const { return bytes_.data(); }
-
-private:
-    std::array<unsigned char, kRc4KeyBytes> bytes_{};
-};
-
 bool readExactly(QFile& file, char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
@@ -62,6 +51,17 @@ bool readExactly(QFile& file, char* data, qint64 size) {
 }
 
 } // namespace
+
+// Key bytes that are wiped when they go.
+class SecretKey {
+public:
+    ~SecretKey() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
+    unsigned char* data() { return bytes_.data(); }
+    const unsigned char* data() const { return bytes_.data(); }
+
+private:
+    std::array<unsigned char, kRc4KeyBytes> bytes_{};
+};
 
 // RC4 lives in the legacy provider, which is loaded into a library context of
 // the cipher's own so that the rest of the process keeps OpenSSL's defaults.
@@ -131,6 +131,111 @@ void clsCryptFile::showError(const QString& message) {
     prompter_.tell(QStringLiteral("エラー:\n\n") + message, platform::MessageIcon::Error);
 }
 
+// MD5 of the pass phrase's bytes; the key is the digest's first five bytes and
+// eleven zero bytes, as the earlier builds derived it.
+bool clsCryptFile::passPhraseKey(const CipherService& service, const QString& passPhrase, SecretKey& key) {
+    std::unique_ptr<EVP_MD, MdDeleter> md5(EVP_MD_fetch(service.context(), "MD5", nullptr));
+    std::unique_ptr<EVP_MD_CTX, MdContextDeleter> hash(EVP_MD_CTX_new());
+    if (!md5 || !hash || EVP_DigestInit_ex2(hash.get(), md5.get(), nullptr) != 1) {
+        showError(QStringLiteral("ハッシュ作成に失敗しました。"));
+        return false;
+    }
+    QByteArray bytes = passPhraseBytes(passPhrase);
+    const bool hashed =
+        EVP_DigestUpdate(hash.get(), bytes.constData(), static_cast<size_t>(bytes.size())) == 1;
+    OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+    if (!hashed) {
+        showError(QStringLiteral("パスワードデータハッシュ作成に失敗しました。"));
+        return false;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestSize = 0;
+    const bool derived = EVP_DigestFinal_ex(hash.get(), digest, &digestSize) == 1 && digestSize >= 16;
+    if (derived)
+        std::copy(digest, digest + kDerivedKeyBytes, key.data());
+    OPENSSL_cleanse(digest, sizeof digest);
+    if (!derived) {
+        showError(QStringLiteral("セッションキー取得に失敗しました。"));
+        return false;
+    }
+    return true;
+}
+
+// A random session key, wrapped with the user's key-exchange key and written
+// ahead of the cipher text.
+bool clsCryptFile::newWrappedKey(const CipherService& service, QSaveFile& output, SecretKey& key) {
+    if (RAND_priv_bytes_ex(service.context(), key.data(), kRc4KeyBytes, 0) != 1) {
+        showError(QStringLiteral("セッションキー作成に失敗しました。"));
+        return false;
+    }
+    const PkeyPtr exchangeKey = keys_.loadOrCreate(service.context());
+    if (!exchangeKey) {
+        showError(QStringLiteral("パブリックキー取得に失敗しました。"));
+        return false;
+    }
+    std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter> wrap(
+        EVP_PKEY_CTX_new_from_pkey(service.context(), exchangeKey.get(), nullptr));
+    size_t wrappedSize = 0;
+    if (!wrap || EVP_PKEY_encrypt_init(wrap.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(wrap.get(), RSA_PKCS1_PADDING) != 1 ||
+        EVP_PKEY_encrypt(wrap.get(), nullptr, &wrappedSize, key.data(), kRc4KeyBytes) != 1 ||
+        wrappedSize == 0) {
+        showError(QStringLiteral("キーメモリ割り当てに失敗しました。"));
+        return false;
+    }
+    QByteArray wrapped(static_cast<qsizetype>(wrappedSize), '\0');
+    if (EVP_PKEY_encrypt(wrap.get(), reinterpret_cast<unsigned char*>(wrapped.data()), &wrappedSize,
+                         key.data(), kRc4KeyBytes) != 1) {
+        showError(QStringLiteral("セッションキーのエクスポートに失敗しました。"));
+        return false;
+    }
+    wrapped.truncate(static_cast<qsizetype>(wrappedSize));
+    const QByteArray blob = SimpleBlob::make(wrapped);
+    char length[4];
+    qToLittleEndian<qint32>(static_cast<qint32>(blob.size()), length);
+    return output.write(length, 4) == 4 && output.write(blob) == blob.size();
+}
+
+// The session key from the blob at the head of the file, unwrapped with the
+// user's key-exchange key.
+bool clsCryptFile::unwrappedKey(const CipherService& service, QFile& input, SecretKey& key) {
+    char length[4];
+    const qint64 rest = input.size() - 4;
+    qint32 blobSize = 0;
+    if (readExactly(input, length, 4))
+        blobSize = qFromLittleEndian<qint32>(length);
+    // Nothing is read or allocated beyond the file, nor beyond any blob a key can make.
+    QByteArray blob;
+    if (blobSize > 0 && blobSize <= rest && blobSize <= SimpleBlob::kMaxSize) {
+        blob.resize(blobSize);
+        if (!readExactly(input, blob.data(), blobSize))
+            return false;
+    }
+    const std::optional<QByteArray> wrapped = SimpleBlob::wrappedKey(blob);
+    const PkeyPtr exchangeKey = wrapped ? keys_.load(service.context()) : nullptr;
+    std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter> unwrap(
+        exchangeKey ? EVP_PKEY_CTX_new_from_pkey(service.context(), exchangeKey.get(), nullptr) : nullptr);
+    unsigned char unwrapped[SimpleBlob::kMaxSize - SimpleBlob::kHeaderSize];
+    size_t unwrappedSize = sizeof unwrapped;
+    const bool imported = unwrap &&
+                          EVP_PKEY_get_size(exchangeKey.get()) == static_cast<int>(wrapped->size()) &&
+                          EVP_PKEY_get_size(exchangeKey.get()) <= static_cast<int>(sizeof unwrapped) &&
+                          EVP_PKEY_decrypt_init(unwrap.get()) == 1 &&
+                          EVP_PKEY_CTX_set_rsa_padding(unwrap.get(), RSA_PKCS1_PADDING) == 1 &&
+                          EVP_PKEY_decrypt(unwrap.get(), unwrapped, &unwrappedSize,
+                                           reinterpret_cast<const unsigned char*>(wrapped->constData()),
+                                           static_cast<size_t>(wrapped->size())) == 1 &&
+                          unwrappedSize == kRc4KeyBytes;
+    if (imported)
+        std::copy(unwrapped, unwrapped + kRc4KeyBytes, key.data());
+    OPENSSL_cleanse(unwrapped, sizeof unwrapped);
+    if (!imported) {
+        showError(QStringLiteral("CSP暗号キーインポートに失敗しました。"));
+        return false;
+    }
+    return true;
+}
+
 bool clsCryptFile::transform(Direction direction) {
     const bool encrypt = direction == Direction::Encrypt;
 
@@ -158,100 +263,11 @@ bool clsCryptFile::transform(Direction direction) {
     const CipherService& service = *service_;
 
     SecretKey key;
-    if (!password_.isEmpty()) {
-        std::unique_ptr<EVP_MD, MdDeleter> md5(EVP_MD_fetch(service.context(), "MD5", nullptr));
-        std::unique_ptr<EVP_MD_CTX, MdContextDeleter> hash(EVP_MD_CTX_new());
-        if (!md5 || !hash || EVP_DigestInit_ex2(hash.get(), md5.get(), nullptr) != 1) {
-            showError(QStringLiteral("ハッシュ作成に失敗しました。"));
-            return false;
-        }
-        QByteArray bytes = passPhraseBytes(password_);
-        const bool hashed =
-            EVP_DigestUpdate(hash.get(), bytes.constData(), static_cast<size_t>(bytes.size())) == 1;
-        OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
-        if (!hashed) {
-            showError(QStringLiteral("パスワードデータハッシュ作成に失敗しました。"));
-            return false;
-        }
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int digestSize = 0;
-        const bool derived = EVP_DigestFinal_ex(hash.get(), digest, &digestSize) == 1 && digestSize >= 16;
-        if (derived)
-            std::copy(digest, digest + kDerivedKeyBytes, key.data());
-        OPENSSL_cleanse(digest, sizeof digest);
-        if (!derived) {
-            showError(QStringLiteral("セッションキー取得に失敗しました。"));
-            return false;
-        }
-    } else if (encrypt) {
-        if (RAND_priv_bytes_ex(service.context(), key.data(), kRc4KeyBytes, 0) != 1) {
-            showError(QStringLiteral("セッションキー作成に失敗しました。"));
-            return false;
-        }
-        const PkeyPtr exchangeKey = keys_.loadOrCreate(service.context());
-        if (!exchangeKey) {
-            showError(QStringLiteral("パブリックキー取得に失敗しました。"));
-            return false;
-        }
-        std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter> wrap(
-            EVP_PKEY_CTX_new_from_pkey(service.context(), exchangeKey.get(), nullptr));
-        size_t wrappedSize = 0;
-        if (!wrap || EVP_PKEY_encrypt_init(wrap.get()) != 1 ||
-            EVP_PKEY_CTX_set_rsa_padding(wrap.get(), RSA_PKCS1_PADDING) != 1 ||
-            EVP_PKEY_encrypt(wrap.get(), nullptr, &wrappedSize, key.data(), kRc4KeyBytes) != 1 ||
-            wrappedSize == 0) {
-            showError(QStringLiteral("キーメモリ割り当てに失敗しました。"));
-            return false;
-        }
-        QByteArray wrapped(static_cast<qsizetype>(wrappedSize), '\0');
-        if (EVP_PKEY_encrypt(wrap.get(), reinterpret_cast<unsigned char*>(wrapped.data()), &wrappedSize,
-                             key.data(), kRc4KeyBytes) != 1) {
-            showError(QStringLiteral("セッションキーのエクスポートに失敗しました。"));
-            return false;
-        }
-        wrapped.truncate(static_cast<qsizetype>(wrappedSize));
-        const QByteArray blob = SimpleBlob::make(wrapped);
-        char length[4];
-        qToLittleEndian<qint32>(static_cast<qint32>(blob.size()), length);
-        if (output.write(length, 4) != 4 || output.write(blob) != blob.size())
-            return false;
-    } else {
-        char length[4];
-        const qint64 rest = input.size() - 4;
-        qint32 blobSize = 0;
-        if (readExactly(input, length, 4))
-            blobSize = qFromLittleEndian<qint32>(length);
-        // Nothing is read or allocated beyond the file, nor beyond any blob a key can make.
-        QByteArray blob;
-        if (blobSize > 0 && blobSize <= rest && blobSize <= SimpleBlob::kMaxSize) {
-            blob.resize(blobSize);
-            if (!readExactly(input, blob.data(), blobSize))
-                return false;
-        }
-        const std::optional<QByteArray> wrapped = SimpleBlob::wrappedKey(blob);
-        const PkeyPtr exchangeKey = wrapped ? keys_.load(service.context()) : nullptr;
-        std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter> unwrap(
-            exchangeKey ? EVP_PKEY_CTX_new_from_pkey(service.context(), exchangeKey.get(), nullptr)
-                        : nullptr);
-        unsigned char unwrapped[1024];
-        size_t unwrappedSize = sizeof unwrapped;
-        const bool imported = unwrap &&
-                              EVP_PKEY_get_size(exchangeKey.get()) == static_cast<int>(wrapped->size()) &&
-                              EVP_PKEY_get_size(exchangeKey.get()) <= static_cast<int>(sizeof unwrapped) &&
-                              EVP_PKEY_decrypt_init(unwrap.get()) == 1 &&
-                              EVP_PKEY_CTX_set_rsa_padding(unwrap.get(), RSA_PKCS1_PADDING) == 1 &&
-                              EVP_PKEY_decrypt(unwrap.get(), unwrapped, &unwrappedSize,
-                                               reinterpret_cast<const unsigned char*>(wrapped->constData()),
-                                               static_cast<size_t>(wrapped->size())) == 1 &&
-                              unwrappedSize == kRc4KeyBytes;
-        if (imported)
-            std::copy(unwrapped, unwrapped + kRc4KeyBytes, key.data());
-        OPENSSL_cleanse(unwrapped, sizeof unwrapped);
-        if (!imported) {
-            showError(QStringLiteral("CSP暗号キーインポートに失敗しました。"));
-            return false;
-        }
-    }
+    const bool keyed = !password_.isEmpty() ? passPhraseKey(service, password_, key)
+                       : encrypt            ? newWrappedKey(service, output, key)
+                                            : unwrappedKey(service, input, key);
+    if (!keyed)
+        return false;
 
     const QString chunkError = encrypt ? QStringLiteral("原因不明のエラーです。")
                                        : QStringLiteral("原因不明のエラーが発生しました。");

@@ -4,6 +4,9 @@
 #include <functional>
 #include <memory>
 
+class QFile;
+class QSaveFile;
+
 namespace platform {
 class Prompter;
 }
@@ -13,6 +16,7 @@ namespace cipher {
 
 class CipherService;
 class KeyExchangeKeyStore;
+class SecretKey;
 
 // Encrypts one file into a new file, or decrypts one into a new file, with RC4.
 // A pass phrase gives the key (MD5 of its code page 932 bytes); without one a
@@ -51,6 +55,9 @@ private:
     enum class Direction { Encrypt, Decrypt };
     bool run(Direction direction);
     bool transform(Direction direction);
+    bool passPhraseKey(const CipherService& service, const QString& passPhrase, SecretKey& key);
+    bool newWrappedKey(const CipherService& service, QSaveFile& output, SecretKey& key);
+    bool unwrappedKey(const CipherService& service, QFile& input, SecretKey& key);
     void showError(const QString& message);
 
     platform::Prompter& prompter_;
