@@ -44,7 +44,10 @@ protected:
     }
     ~KeyFileGeneratorTest() override {
         EXPECT_TRUE(QDir(temp_.path()).isEmpty()) << "the temporary file is removed at the end of every run";
-        qputenv("TMPDIR", previousTemp_);
+        if (previousTemp_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previousTemp_);
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
