@@ -1,8 +1,11 @@
 #include "app/SlipSession.h"
 #include "app/StartupChecks.h"
+#include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
 #include "platform/CommandLine.h"
+#include "platform/DesktopShell.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/LayoutFonts.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBoxPrompter.h"
 #include "platform/QtFileDialogs.h"
@@ -23,9 +26,7 @@ void installJapanese(QApplication& application, QTranslator& translator) {
     if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(&translator);
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    platform::registerLayoutFonts();
     // The windows name the IPA font itself: resolving a substituted name costs start-up time.
     application.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
 }
@@ -48,8 +49,10 @@ int main(int argc, char** argv) {
     platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());
     platform::QtFileDialogs fileDialogs;
     platform::QtPrinterService printers;
+    platform::DesktopShell shell;
     app::SlipSession session(prompter, settings);
     app::MainWindow window(session, fileDialogs, printers);
+    new app::DialogCommands(window, session, fileDialogs, shell, QCoreApplication::applicationDirPath());
     if (!session.load(platform::commandLineText(application.arguments())))
         return 0;
     window.show();

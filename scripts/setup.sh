@@ -9,11 +9,14 @@ perido_packages_run=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   libssl-dev fp-utils
   fonts-ipafont-gothic fonts-ipafont-mincho
+  # F1 opens the help file with the desktop's viewer for .chm files
+  xdg-utils file xchm
 )
 perido_packages_test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils poppler-utils openssl
+  cups cups-client printer-driver-cups-pdf
 )
 
 # Installs what is missing of the given packages; apt-get update only when needed.
