@@ -3,10 +3,19 @@
 #include "platform/Cp932Codec.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace cipher {
 
-std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device) {
+namespace {
+std::optional<QByteArray> bounded(const QByteArray& item, qsizetype maxItemBytes) {
+    if (item.size() > maxItemBytes)
+        return std::nullopt;
+    return item;
+}
+} // namespace
+
+std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device, qsizetype maxItemBytes) {
     // Code page 932 never uses these bytes as a trail byte, so bytes can be cut
     // before decoding.
     enum class State { Leading, Quoted, Plain } state = State::Leading;
@@ -18,6 +27,8 @@ std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device) {
             return std::nullopt;
         if (got == 0)
             break;
+        if (item.size() > maxItemBytes)
+            return std::nullopt;
         for (qint64 i = 0; i < got; ++i) {
             const char c = block[i];
             switch (state) {
@@ -25,7 +36,7 @@ std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device) {
                 if (c == ' ')
                     continue;
                 if (c == ',' || c == '\r' || c == '\n')
-                    return item;
+                    return bounded(item, maxItemBytes);
                 if (c == '"') {
                     state = State::Quoted;
                     continue;
@@ -35,14 +46,14 @@ std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device) {
                 break;
             case State::Quoted:
                 if (c == '"')
-                    return item;
+                    return bounded(item, maxItemBytes);
                 item.append(c);
                 break;
             case State::Plain:
                 if (c == ',' || c == '\r' || c == '\n') {
                     while (item.endsWith(' '))
                         item.chop(1);
-                    return item;
+                    return bounded(item, maxItemBytes);
                 }
                 item.append(c);
                 break;
@@ -52,10 +63,12 @@ std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device) {
     if (state == State::Plain)
         while (item.endsWith(' '))
             item.chop(1);
-    return item;
+    return bounded(item, maxItemBytes);
 }
 
 std::optional<QString> KeyFileItem::passPhrase(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

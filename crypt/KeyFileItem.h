@@ -15,9 +15,15 @@ namespace cipher {
 // break, or is empty, gives the empty pass phrase. Only the item is read.
 class KeyFileItem {
 public:
-    // The item's bytes, or nothing when the device cannot be read.
-    static std::optional<QByteArray> firstItem(QIODevice& device);
-    // The item decoded from code page 932, or nothing when the file cannot be read.
+    // Generated key files have items of a few hundred bytes; a file the user names
+    // by mistake (a disk image, a video) must not fill the memory.
+    static constexpr qsizetype kMaxItemBytes = 1024 * 1024;
+
+    // The item's bytes, or nothing when the device cannot be read or the item
+    // runs past maxItemBytes.
+    static std::optional<QByteArray> firstItem(QIODevice& device, qsizetype maxItemBytes = kMaxItemBytes);
+    // The item decoded from code page 932, or nothing when the path is no regular
+    // file (a named pipe would hang the open) or cannot be read.
     static std::optional<QString> passPhrase(const QString& path);
 };
 

@@ -3,6 +3,7 @@
 #include "tests/crypt/CryptTestSupport.h"
 
 #include <QBuffer>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using cipher::KeyFileItem;
@@ -58,6 +59,18 @@ TEST(KeyFileItemTest, LongItemsAndWhatFollowsThem) {
     EXPECT_LT(buffer.pos(), 5000 + 10000 + 8192) << "the rest of the file is not read";
 }
 
+// A file named by mistake is refused once its item passes the bound, unread beyond it.
+TEST(KeyFileItemTest, AnItemPastTheBoundIsRefused) {
+    for (const qsizetype length : {qsizetype(8000), qsizetype(8001), qsizetype(100000)}) {
+        QBuffer buffer;
+        buffer.setData(QByteArray(length, 'k') + (length == 100000 ? QByteArray() : QByteArray(",")));
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const auto item = KeyFileItem::firstItem(buffer, 8000);
+        EXPECT_EQ(item.has_value(), length <= 8000) << length;
+        EXPECT_LT(buffer.pos(), 8000 + 8192) << length;
+    }
+}
+
 TEST(KeyFileItemTest, PassPhraseIsTheDecodedItem) {
     QTemporaryDir dir;
     const QString key = dir.filePath(QStringLiteral("key.pkf"));
@@ -65,6 +78,9 @@ TEST(KeyFileItemTest, PassPhraseIsTheDecodedItem) {
     EXPECT_EQ(KeyFileItem::passPhrase(key), QStringLiteral("暗号キー"));
     EXPECT_EQ(KeyFileItem::passPhrase(dir.filePath(QStringLiteral("missing.pkf"))), std::nullopt);
     EXPECT_EQ(KeyFileItem::passPhrase(dir.path()), std::nullopt);
+    const QString pipe = dir.filePath(QStringLiteral("pipe.pkf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(KeyFileItem::passPhrase(pipe), std::nullopt) << "a named pipe is refused, not waited on";
 }
 
 } // namespace
