@@ -3,6 +3,7 @@
 #include "app/windows/MainWindow.h"
 #include "platform/CommandLine.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/LayoutFonts.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBoxPrompter.h"
 #include "platform/QtFileDialogs.h"
@@ -23,9 +24,7 @@ void installJapanese(QApplication& application, QTranslator& translator) {
     if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(&translator);
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    platform::registerLayoutFonts();
     // The windows name the IPA font itself: resolving a substituted name costs start-up time.
     application.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
 }

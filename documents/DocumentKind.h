@@ -14,12 +14,12 @@ enum class Layout { Screen, Print };
 
 struct DocumentKindInfo {
     DocumentKind kind;
-    QString previewName;    // the preview window, also the screen layout
-    QString printName;      // the print layout; empty when the preview's own page prints
-    QString colourKey;      // empty for the receipt
-    QString menuItem;       // the main window's menu item
+    QString previewName; // the preview window, also the screen layout
+    QString printName;   // the print layout; empty when the preview's own page prints
+    QString colourKey;   // empty for the receipt
+    QString menuItem;    // the main window's menu item
     QString menuCaption;
-    QString selectButton;   // the button of the document choice window
+    QString selectButton; // the button of the document choice window
     QString selectCaption;
 };
 

@@ -29,7 +29,8 @@ PageItem& DocumentPage::addCaption(const QString& name, int left, int top, int w
     return item;
 }
 
-PageItem& DocumentPage::addAutoWidth(const QString& name, int right, int top, int height, const QString& text) {
+PageItem& DocumentPage::addAutoWidth(const QString& name, int right, int top, int height,
+                                     const QString& text) {
     PageItem& item = addText(name, right, top, 0, height, text);
     item.autoWidth = true;
     return item;

@@ -16,7 +16,8 @@ public:
     const std::vector<PageItem>& items() const { return items_; }
 
     // A text item in the default font, left-aligned, black on white.
-    PageItem& addText(const QString& name, int left, int top, int width, int height, const QString& text = {});
+    PageItem& addText(const QString& name, int left, int top, int width, int height,
+                      const QString& text = {});
     // A fixed caption: one line, drawn whole (see PageItem::caption).
     PageItem& addCaption(const QString& name, int left, int top, int width, int height, const QString& text);
     // An auto-width text item given by its right edge.
@@ -25,7 +26,8 @@ public:
     // Four separate lines.
     void addRectangle(int x1, int y1, int x2, int y2, int lineWidth = 1, const QColor& color = Qt::black);
     PageItem& addCircle(int left, int top, int width, int height);
-    PageItem& addPicture(const QString& name, int left, int top, int width, int height, const QImage& picture);
+    PageItem& addPicture(const QString& name, int left, int top, int width, int height,
+                         const QImage& picture);
     PageItem& addControl(ControlKind control, const QString& name, int left, int top, int width, int height,
                          const QString& caption);
 

@@ -25,6 +25,7 @@ DocumentPage buildReceiptPage(const app::Slip& slip, const QImage& background);
 
 // The deposit or payment slip's one page, with its own amounts over lines 1 to 5 and
 // the colour stored for the kind at this moment.
-DocumentPage buildVoucherPage(DocumentKind kind, const app::Slip& slip, const platform::SettingsStore& settings);
+DocumentPage buildVoucherPage(DocumentKind kind, const app::Slip& slip,
+                              const platform::SettingsStore& settings);
 
 } // namespace documents

@@ -13,7 +13,8 @@ bool printPreCheck(app::SlipSession& session) {
     }
     if (session.slip().text(app::SlipField::税込合計金額) == QStringLiteral("有効なデータがありません")) {
         session.prompter().tell(
-            QStringLiteral("有効なデータが入力されていないと印刷することはできません。データを入力して下さい"),
+            QStringLiteral(
+                "有効なデータが入力されていないと印刷することはできません。データを入力して下さい"),
             platform::MessageIcon::Information, QStringLiteral("印刷"));
         return false;
     }

@@ -1,4 +1,6 @@
 // Test main for every suite: a QApplication (offscreen unless told otherwise) around GoogleTest.
+#include "platform/LayoutFonts.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -10,5 +12,6 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    platform::registerLayoutFonts();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,188 @@
+#include "documents/PageRenderer.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace documents {
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+// Pen widths of the rules: a thin rule is one screen pixel, 15 twips, on screen and paper.
+constexpr double kThinPen = 15.0;
+const QChar kFullWidthSpace(0x3000);
+
+QFont fontOf(const PageItem& item) {
+    QFont font(item.fontFace);
+    font.setPixelSize(qRound(item.pointSize * kTwipsPerPoint));
+    font.setBold(item.bold);
+    return font;
+}
+
+QRectF boxOf(const PageItem& item) {
+    return QRectF(item.left, item.top, item.width, item.height);
+}
+
+// An auto-width item holds one line and keeps its right edge.
+QRectF autoWidthBox(const PageItem& item, const QFont& font) {
+    const double width = QFontMetricsF(font).horizontalAdvance(item.text);
+    return QRectF(item.left - width, item.top, width, item.height);
+}
+
+Qt::Alignment horizontal(TextAlign align) {
+    switch (align) {
+    case TextAlign::Right:
+        return Qt::AlignRight;
+    case TextAlign::Centre:
+        return Qt::AlignHCenter;
+    case TextAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+void paintBackground(QPainter& painter, const PageItem& item, const QRectF& box) {
+    if (!item.transparent)
+        painter.fillRect(box, item.background);
+    if (item.border) {
+        painter.setPen(QPen(Qt::black, kThinPen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box);
+    }
+}
+
+// Wraps within the box's width, breaks at every carriage return or line feed, aligns
+// each line and cuts what lies below the box.
+void paintWrapped(QPainter& painter, const PageItem& item, const QFont& font, const QRectF& box) {
+    QString text = item.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+
+    QTextOption option(horizontal(item.align));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y > box.height() + line.height())
+            break;
+    }
+    layout.endLayout();
+
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setPen(item.color);
+    layout.draw(&painter, box.topLeft());
+    painter.restore();
+}
+
+// A fixed caption: one line, whole. Runs of full-width spaces give up width until the
+// caption fits its box; a caption with nothing to give runs past the right edge.
+void paintCaption(QPainter& painter, const PageItem& item, const QFont& font, const QRectF& box) {
+    const QFontMetricsF metrics(font);
+    const QStringList parts = item.text.split(kFullWidthSpace);
+    const int spaces = int(parts.size()) - 1;
+    double partsWidth = 0;
+    for (const QString& part : parts)
+        partsWidth += metrics.horizontalAdvance(part);
+    double space = metrics.horizontalAdvance(kFullWidthSpace);
+    if (spaces > 0 && partsWidth + spaces * space > box.width())
+        space = qMax(0.0, (box.width() - partsWidth) / spaces);
+    const double width = partsWidth + spaces * space;
+
+    double x = box.left();
+    if (width < box.width()) {
+        if (item.align == TextAlign::Right)
+            x = box.right() - width;
+        else if (item.align == TextAlign::Centre)
+            x = box.left() + (box.width() - width) / 2;
+    }
+    painter.save();
+    painter.setPen(item.color);
+    painter.setFont(font);
+    const double baseline = box.top() + metrics.ascent();
+    for (const QString& part : parts) {
+        painter.drawText(QPointF(x, baseline), part);
+        x += metrics.horizontalAdvance(part) + space;
+    }
+    painter.restore();
+}
+
+QRectF textBox(const PageItem& item, const QFont& font) {
+    return item.autoWidth ? autoWidthBox(item, font) : boxOf(item);
+}
+
+void paintGlyphs(QPainter& painter, const PageItem& item) {
+    if (item.text.isEmpty())
+        return;
+    const QFont font = fontOf(item);
+    const QRectF box = textBox(item, font);
+    // A box tall enough for two lines stacks its words, as the one-character-wide
+    // vertical captions do; only one-line captions are kept whole on one line.
+    if (item.caption && box.height() < 2 * QFontMetricsF(font).lineSpacing())
+        paintCaption(painter, item, font, box);
+    else
+        paintWrapped(painter, item, font, box);
+}
+
+void paintLine(QPainter& painter, const PageItem& item) {
+    QPen pen(item.color, kThinPen * item.lineWidth);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(item.x1, item.y1), QPointF(item.x2, item.y2));
+}
+
+void paintCircle(QPainter& painter, const PageItem& item) {
+    const double diameter = qMin(item.width, item.height);
+    const QRectF circle(item.left + (item.width - diameter) / 2, item.top + (item.height - diameter) / 2,
+                        diameter, diameter);
+    painter.setPen(QPen(Qt::black, kThinPen));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle);
+}
+
+} // namespace
+
+void PageRenderer::paint(QPainter& painter, const DocumentPage& page) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(QRectF(0, 0, page.width(), page.height()), Qt::white);
+    // Pictures lie under everything; text backgrounds never hide a rule, so the rules
+    // come after them and the text itself last.
+    for (const PageItem& item : page.items())
+        if (item.kind == PageItemKind::Picture && !item.picture.isNull())
+            painter.drawImage(boxOf(item), item.picture);
+    for (const PageItem& item : page.items())
+        if (item.kind == PageItemKind::Text)
+            paintBackground(painter, item, textBox(item, fontOf(item)));
+    for (const PageItem& item : page.items()) {
+        if (item.kind == PageItemKind::Line)
+            paintLine(painter, item);
+        else if (item.kind == PageItemKind::Circle)
+            paintCircle(painter, item);
+    }
+    for (const PageItem& item : page.items())
+        if (item.kind == PageItemKind::Text)
+            paintGlyphs(painter, item);
+    painter.restore();
+}
+
+bool PageRenderer::print(QPagedPaintDevice& device, const DocumentPage& page) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    // The painter's origin is the top-left of the printable area; one unit a twip.
+    painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+    paint(painter, page);
+    return painter.end();
+}
+
+} // namespace documents

@@ -1,0 +1,60 @@
+#include "documents/windows/PageView.h"
+
+#include "documents/PageRenderer.h"
+#include "platform/Twips.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace documents {
+
+namespace {
+
+QWidget* makeControl(const PageItem& item, QWidget* parent) {
+    QWidget* widget = nullptr;
+    switch (item.control) {
+    case ControlKind::Button:
+        widget = new QPushButton(item.text, parent);
+        break;
+    case ControlKind::TextBox:
+        widget = new QLineEdit(item.text, parent);
+        break;
+    case ControlKind::OptionButton:
+        widget = new QRadioButton(item.text, parent);
+        break;
+    }
+    widget->setObjectName(item.name);
+    widget->setGeometry(platform::twipRect(item.left, item.top, item.width, item.height));
+    return widget;
+}
+
+} // namespace
+
+PageView::PageView(DocumentPage page, QWidget* parent) : QWidget(parent), page_(std::move(page)) {
+    setFixedSize(platform::twipsToPixels(page_.width()), platform::twipsToPixels(page_.height()));
+    for (const PageItem& item : page_.items())
+        if (item.kind == PageItemKind::Control)
+            controls_.append(makeControl(item, this));
+}
+
+QWidget* PageView::control(const QString& name) const {
+    for (QWidget* widget : controls_)
+        if (widget->objectName() == name)
+            return widget;
+    return nullptr;
+}
+
+void PageView::setControlsVisible(bool visible) {
+    for (QWidget* widget : controls_)
+        widget->setVisible(visible);
+}
+
+void PageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.scale(1.0 / platform::kTwipsPerPixel, 1.0 / platform::kTwipsPerPixel);
+    PageRenderer::paint(painter, page_);
+}
+
+} // namespace documents
