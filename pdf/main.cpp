@@ -2,9 +2,11 @@
 #include "pdf/ExportOptions.h"
 #include "pdf/PdfExport.h"
 #include "platform/IniSettingsStore.h"
-#include "platform/JapaneseText.h"
+#include "platform/LayoutFonts.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 
@@ -25,8 +27,11 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("perido-pdf"));
     QTranslator translator;
-    platform::installQtJapanese(application, translator);
-    platform::substituteLayoutFonts();
+    // The help's headings and the parser's errors in Japanese, as in the desktop program.
+    if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&translator);
+    platform::registerLayoutFonts();
 
     const pdf::CommandLine commandLine = pdf::parseCommandLine(application.arguments());
     switch (commandLine.status) {
