@@ -62,8 +62,9 @@ QString asciiName(DocumentKind kind) {
 QString pdfPathFor(const QString& slipPath, const QString& outputDir) {
     const QFileInfo slip(slipPath);
     const QString name = slip.completeBaseName() + QStringLiteral(".pdf");
+    // Beside the slip, in the slip's own spelling of its folder.
     if (outputDir.isEmpty())
-        return slip.dir().filePath(name);
+        return slipPath.left(slipPath.lastIndexOf(QLatin1Char('/')) + 1) + name;
     return QDir(outputDir).filePath(name);
 }
 
