@@ -18,12 +18,20 @@ void write(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// Standard error carries the program's own messages; Qt's notes about the session it
+// runs in (no runtime folder on a server, say) would only bury them.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        write(stderr, message + QLatin1Char('\n'));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Pages are drawn with the fonts and painter of the desktop program, which need a
     // platform; the offscreen one needs no display, whatever the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQt);
     QGuiApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("perido-pdf"));
     QTranslator translator;
