@@ -3,6 +3,7 @@
 #include "pdf/PdfFile.h"
 #include "pdf/SlipPageMaker.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -54,6 +55,10 @@ int PdfExport::run() {
 }
 
 int PdfExport::runEach() {
+    if (!options_.outputDir.isEmpty() && !QDir().mkpath(options_.outputDir)) {
+        reportError(options_.outputDir, QStringLiteral("出力先フォルダーを作成できません"));
+        return kExitSomeFailed;
+    }
     const SlipPageMaker maker = pageMaker();
 
     bool allWritten = true;
