@@ -4,7 +4,6 @@
 #include "documents/DocumentColour.h"
 #include "documents/DocumentKind.h"
 #include "pdf/ExportOptions.h"
-#include "pdf/SlipPageMaker.h"
 #include "platform/IniSettingsStore.h"
 #include "tests/pdf/PdfTestSupport.h"
 
@@ -17,28 +16,13 @@ using documents::DocumentPage;
 using documents::PageItem;
 using documents::PageItemKind;
 using documents::TextAlign;
+using pdftest::expectedPage;
+using pdftest::exportOne;
 using pdftest::Workspace;
 
 namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
-
-// The page perido-pdf builds for the slip, with the settings it reads.
-DocumentPage expectedPage(const Workspace& work, DocumentKind kind, const QString& slip) {
-    platform::IniSettingsStore settings(work.configFolder());
-    const pdf::SlipPageMaker maker(kind, false, settings);
-    const pdf::SlipPageMaker::Result made = maker.make(slip);
-    EXPECT_TRUE(made.page.has_value()) << made.error.toStdString();
-    return made.page.value_or(DocumentPage(1, 1));
-}
-
-QString exportOne(const Workspace& work, DocumentKind kind) {
-    work.writeSlip(QStringLiteral("slip.prf"));
-    const pdftest::Result run = work.run(
-        {QStringLiteral("--force"), QStringLiteral("-d"), pdf::asciiName(kind), QStringLiteral("slip.prf")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    return work.path(QStringLiteral("slip.pdf"));
-}
 
 QFont fontOf(const PageItem& item) {
     QFont font(item.fontFace);

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "app/Slip.h"
+#include "documents/DocumentKind.h"
+#include "documents/DocumentPage.h"
 #include "files/SlipFile.h"
+#include "pdf/ExportOptions.h"
+#include "pdf/SlipPageMaker.h"
+#include "platform/IniSettingsStore.h"
 
 #include <QDir>
 #include <QImage>
@@ -159,6 +164,24 @@ inline std::vector<Word> words(const QString& pdf) {
         result.push_back({text, QRectF(QPointF(x1, y1), QPointF(x2, y2))});
     }
     return result;
+}
+
+// The page perido-pdf builds for the slip, with the settings it reads.
+inline documents::DocumentPage expectedPage(const Workspace& work, documents::DocumentKind kind,
+                                            const QString& slip) {
+    platform::IniSettingsStore settings(work.configFolder());
+    const pdf::SlipPageMaker maker(kind, false, settings);
+    const pdf::SlipPageMaker::Result made = maker.make(slip);
+    EXPECT_TRUE(made.page.has_value()) << made.error.toStdString();
+    return made.page.value_or(documents::DocumentPage(1, 1));
+}
+
+inline QString exportOne(const Workspace& work, documents::DocumentKind kind) {
+    work.writeSlip(QStringLiteral("slip.prf"));
+    const Result run = work.run(
+        {QStringLiteral("--force"), QStringLiteral("-d"), pdf::asciiName(kind), QStringLiteral("slip.prf")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return work.path(QStringLiteral("slip.pdf"));
 }
 
 // Page 1 rasterised without smoothing, so a rule's pixels carry its own colour.
