@@ -1,5 +1,6 @@
 #include "calc/NumberText.h"
 
+#include "calc/NumberSyntax.h"
 #include "calc/RoundYen.h"
 
 #include <array>
@@ -85,6 +86,51 @@ QString plainNumberText(double value) {
             text += QLatin1Char(digits[static_cast<size_t>(i)]);
     }
     return text;
+}
+
+QString formatQuantity(QStringView text) {
+    const std::optional<double> value = parseNumber(text);
+    if (!value)
+        return text.toString();
+    // Rounding the decimal digits rather than the double keeps a typed 1.2345 a half.
+    const QString plain = plainNumberText(*value);
+    const bool negative = plain.startsWith(u'-');
+    const QStringView unsignedText = QStringView(plain).mid(negative ? 1 : 0);
+    const qsizetype point = unsignedText.indexOf(u'.');
+    QString digits = unsignedText.left(point < 0 ? unsignedText.size() : point).toString();
+    QString decimals = point < 0 ? QString() : unsignedText.mid(point + 1).toString();
+
+    const bool roundUp = decimals.size() > 3 && decimals[3] >= u'5';
+    decimals.truncate(3);
+    if (roundUp) {
+        // Carry through the kept decimals and the integer digits as one number.
+        QString all = digits + decimals;
+        qsizetype i = all.size() - 1;
+        for (; i >= 0 && all[i] == u'9'; --i)
+            all[i] = u'0';
+        if (i < 0)
+            all.prepend(u'1');
+        else
+            all[i] = QChar(all[i].unicode() + 1);
+        digits = all.left(all.size() - decimals.size());
+        decimals = all.right(decimals.size());
+    }
+    while (decimals.endsWith(u'0'))
+        decimals.chop(1);
+    if (digits == QLatin1String("0"))
+        digits.clear();
+
+    QString result;
+    if (negative && !(digits.isEmpty() && decimals.isEmpty()))
+        result += u'-';
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += u',';
+        result += digits[i];
+    }
+    result += u'.';
+    result += decimals;
+    return result;
 }
 
 } // namespace calc

@@ -16,4 +16,11 @@ QString formatAmount(double value);
 // Empty for a value that is not finite.
 QString plainNumberText(double value);
 
+// The quantity format of printed quantities and unit prices ("###,###.###"): a text
+// that reads as a number is written with thousands commas, at most three decimals
+// (halves away from zero, judged on its plainNumberText digits), no digit before the
+// point when the integer part is zero, and the point always written: "5" -> "5.",
+// "1200" -> "1,200.", "0.25" -> ".25", "0" -> ".". Any other text comes back unchanged.
+QString formatQuantity(QStringView text);
+
 } // namespace calc

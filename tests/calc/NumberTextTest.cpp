@@ -101,4 +101,47 @@ TEST(PlainNumberText, FifteenSignificantDigitsWithoutSeparators) {
     }
 }
 
+TEST(QuantityFormat, NumbersGetCommasAPointAndAtMostThreeDecimals) {
+    const struct {
+        const char* typed;
+        const char* printed;
+    } cases[] = {
+        {"5", "5."},
+        {"1200", "1,200."},
+        {"2.5", "2.5"},
+        {"0.25", ".25"},
+        {"abc", "abc"},
+        {"", ""},
+        {"0", "."},
+        {"1,050", "1,050."},
+        {" 7 ", "7."},
+        {"1e3", "1,000."},
+        {"-0.25", "-.25"},
+        {"-1500", "-1,500."},
+        {"1234567.891", "1,234,567.891"},
+        {"2.50", "2.5"},
+        // Halves at the fourth decimal go away from zero, as typed (1.2345 is below
+        // the half as a double).
+        {"1.2345", "1.235"},
+        {"-1.2345", "-1.235"},
+        {"1.23449", "1.234"},
+        {"0.0005", ".001"},
+        {"0.0004", "."},
+        {"-0.0004", "."},
+        {"0.9995", "1."},
+        {"999.9996", "1,000."},
+        {"99999.9999", "100,000."},
+        {"1e16", "10,000,000,000,000,000."},
+        // Not numbers to the slip: printed as typed.
+        {"5.", "5."},
+        {"1,05", "1,05"},
+        {"１０", "１０"},
+        {"3個", "3個"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(calc::formatQuantity(QString::fromUtf8(c.typed)), QString::fromUtf8(c.printed));
+    }
+}
+
 } // namespace
