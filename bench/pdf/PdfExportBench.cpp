@@ -1,4 +1,4 @@
-// Exporting slips to PDF, in a PDF each or one for all, next to what a user has
+// Exporting slips to PDF, in a PDF each or one a document, next to what a user has
 // without perido-pdf: printing the same invoice through the cups-pdf queue.
 // Each export runs the whole path of the program: read the slip file, the pre-check's
 // calculation, the page builder, the renderer, and the file written beside its target.
@@ -7,7 +7,8 @@
 #include "documents/DocumentKind.h"
 #include "documents/PageRenderer.h"
 #include "files/SlipFile.h"
-#include "pdf/PdfFile.h"
+#include "pdf/ExportOptions.h"
+#include "pdf/PdfExport.h"
 #include "pdf/SlipPageMaker.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/LayoutFonts.h"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -90,7 +92,7 @@ public:
     }
     int count() const { return int(paths_.size()); }
     const QString& path(int i) const { return paths_.at(i); }
-    // Slip i is printed as the (i mod 7)-th document: the invoice first.
+    // Slip i is the (i mod 7)-th document: the invoice first.
     const pdf::SlipPageMaker& maker(int i) const { return *makers_[size_t(i) % makers_.size()]; }
     QString output(const QString& name) const { return dir_.filePath(QStringLiteral("out/") + name); }
     void clearOutput() const {
@@ -106,18 +108,43 @@ private:
     std::vector<std::unique_ptr<pdf::SlipPageMaker>> makers_;
 };
 
-void report(benchmark::State& state, int slips, double seconds, double peakMb) {
+// CPU seconds of this process, all threads: on a machine shared with other work the
+// wall clock also counts the waits for a core.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void report(benchmark::State& state, int slips, double seconds, double cpuSeconds, double peakMb) {
     state.counters["slips_per_s"] = slips / seconds;
     state.counters["ms_per_slip"] = seconds * 1000.0 / slips;
+    state.counters["cpu_ms_per_slip"] = cpuSeconds * 1000.0 / slips;
     state.counters["peak_MB"] = peakMb;
 }
 
-// range(0) slips; range(1) 0: a PDF each, 1: one PDF with a page each.
+// range(0) slips; range(1) 0: a PDF each, 1: one PDF a document with a page a slip.
+// Slip i is the (i mod 7)-th document, exported as perido-pdf does it: one run a document.
 void BM_ExportSlips(benchmark::State& state) {
     const int count = int(state.range(0));
     const bool combined = state.range(1) == 1;
-    const Slips slips(count);
+    Slips slips(count);
+    std::vector<pdf::ExportOptions> runs;
+    for (size_t k = 0; k < documents::kAllDocumentKinds.size() && int(k) < count; ++k) {
+        pdf::ExportOptions& options = runs.emplace_back();
+        options.kind = documents::kAllDocumentKinds[k];
+        options.answerYes = true;
+        options.combine = combined;
+        if (combined)
+            options.output = slips.output(pdf::asciiName(options.kind) + QStringLiteral(".pdf"));
+        else
+            options.outputDir = slips.output(QString());
+        for (int i = int(k); i < count; i += int(documents::kAllDocumentKinds.size()))
+            options.slips << slips.path(i);
+    }
     double seconds = 0;
+    double cpuSeconds = 0;
     int exported = 0;
     double peak = 0;
     for (auto _ : state) {
@@ -126,41 +153,28 @@ void BM_ExportSlips(benchmark::State& state) {
         resetPeakMemory();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<pdf::PdfFile> all;
-        if (combined)
-            all = std::make_unique<pdf::PdfFile>(slips.output(QStringLiteral("all.pdf")),
-                                                 QStringLiteral("all"));
-        for (int i = 0; i < count; ++i) {
-            const pdf::SlipPageMaker::Result made = slips.maker(i).make(slips.path(i));
-            if (!made.page) {
-                state.SkipWithError(made.error.toStdString().c_str());
+        const double cpuStart = processCpuSeconds();
+        for (const pdf::ExportOptions& options : runs) {
+            QString error;
+            pdf::PdfExport exporter(options, slips.settings(), [&](const QString& line) { error = line; });
+            if (exporter.run() != pdf::kExitAllWritten) {
+                state.SkipWithError(error.toStdString().c_str());
                 return;
             }
-            if (combined) {
-                all->addPage(*made.page);
-                continue;
-            }
-            pdf::PdfFile file(slips.output(QStringLiteral("%1.pdf").arg(i)), QStringLiteral("slip"));
-            if (!file.addPage(*made.page) || !file.commit()) {
-                state.SkipWithError(file.error().toStdString().c_str());
-                return;
-            }
-        }
-        if (combined && !all->commit()) {
-            state.SkipWithError(all->error().toStdString().c_str());
-            return;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += processCpuSeconds() - cpuStart;
         exported += count;
         peak = std::max(peak, peakMemoryMb());
     }
-    report(state, exported, seconds, peak);
+    report(state, exported, seconds, cpuSeconds, peak);
 }
-BENCHMARK(BM_ExportSlips)->Args({1, 0})->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSlips)->Args({1, 0})->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportSlips)
     ->ArgsProduct({{10, 100, 1000}, {0, 1}})
     ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The invoice of slip 0, printed as the desktop program prints it: the default
 // printer, a cups-pdf queue, until its PDF is complete.
@@ -173,11 +187,13 @@ void BM_PrintInvoiceThroughQueue(benchmark::State& state) {
     const QString folder = cupspdf::outputFolder(queue.printerName());
     Slips slips(1);
     double seconds = 0;
+    double cpuSeconds = 0;
     int printed = 0;
     double peak = 0;
     for (auto _ : state) {
         resetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuSeconds();
         const pdf::SlipPageMaker::Result made = slips.maker(0).make(slips.path(0));
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue.printerName());
@@ -194,13 +210,14 @@ void BM_PrintInvoiceThroughQueue(benchmark::State& state) {
             return;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += processCpuSeconds() - cpuStart; // the spooler's and filters' own time is not in it
         ++printed;
         peak = std::max(peak, peakMemoryMb());
         state.PauseTiming();
         QFile::remove(sheet);
         state.ResumeTiming();
     }
-    report(state, printed, seconds, peak);
+    report(state, printed, seconds, cpuSeconds, peak);
 }
 BENCHMARK(BM_PrintInvoiceThroughQueue)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
