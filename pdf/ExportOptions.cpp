@@ -72,8 +72,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("伝票データファイルの書類を、印刷と同じレイアウトで PDF に書き出します。\n"
-                       "ディスプレイもプリンターも使いません。"));
-    const QCommandLineOption help = parser.addHelpOption();
+                       "ディスプレイもプリンターも使いません。\n"
+                       "終了コード: 0 すべて書き出した、1 書き出せなかった伝票がある、2 使い方の誤り。"));
+    // The parser's own help option speaks English and offers Qt's options besides.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
+                                  QStringLiteral("この説明を表示する。"));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption document(
         {QStringLiteral("d"), QStringLiteral("document")},
@@ -94,8 +98,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                        "で出力先を指定）。"));
     const QCommandLineOption yes(
         {QStringLiteral("y"), QStringLiteral("yes")},
-        QStringLiteral("計算の確認（月日、税率、１千兆円以上の金額）にすべて「はい」と答える。"
-                       "指定しないと、確認が必要な伝票はエラーになります。"));
+        QStringLiteral("印刷前の確認（月日、税率、１千兆円以上の金額、入金・出金伝票の6行目以降）に"
+                       "すべて「はい」と答える。指定しないと、確認が必要な伝票はエラーになります。"));
     const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
                                    QStringLiteral("既にある PDF を置き換える。"));
     for (const QCommandLineOption& option : {document, output, outputDir, combine, yes, force})
