@@ -1,5 +1,6 @@
 #include "app/SlipSession.h"
 
+#include "app/IssuerInfo.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
@@ -10,9 +11,6 @@ using platform::MessageButtons;
 using platform::MessageIcon;
 
 namespace {
-
-const QString kApplication = QStringLiteral("perido");
-const QString kSection = QStringLiteral("Setting");
 
 const QString kUsage = QStringLiteral("ｺﾏﾝﾄﾞﾗｲﾝからの呼び出し方（ファイルを開く）\n\n"
                                       "書式　App.Path\\perido.exe < File.Path and Name >\n"
@@ -58,10 +56,7 @@ void SlipSession::開く() {
 }
 
 void SlipSession::loadIssuer() {
-    slip_.setText(SlipField::発行会社, settings_.read(kApplication, kSection, QStringLiteral("regcorp")));
-    slip_.setText(SlipField::住所1, settings_.read(kApplication, kSection, QStringLiteral("regaddress")));
-    slip_.setText(SlipField::住所2, settings_.read(kApplication, kSection, QStringLiteral("regaddress2")));
-    slip_.setText(SlipField::担当, settings_.read(kApplication, kSection, QStringLiteral("regname")));
+    setSlipIssuer(slip_, readStoredIssuer(settings_));
 }
 
 // The order of the writes matters: turning tax1 on computes over what is cleared so far.

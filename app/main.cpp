@@ -1,7 +1,9 @@
 #include "app/SlipSession.h"
 #include "app/StartupChecks.h"
+#include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
 #include "platform/CommandLine.h"
+#include "platform/DesktopShell.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/LayoutFonts.h"
 #include "platform/InstanceLock.h"
@@ -47,8 +49,10 @@ int main(int argc, char** argv) {
     platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());
     platform::QtFileDialogs fileDialogs;
     platform::QtPrinterService printers;
+    platform::DesktopShell shell;
     app::SlipSession session(prompter, settings);
     app::MainWindow window(session, fileDialogs, printers);
+    new app::DialogCommands(window, session, fileDialogs, shell, QCoreApplication::applicationDirPath());
     if (!session.load(platform::commandLineText(application.arguments())))
         return 0;
     window.show();

@@ -9,6 +9,8 @@ perido_packages_run=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   libssl-dev fp-utils
   fonts-ipafont-gothic fonts-ipafont-mincho
+  # F1 opens the help file with the desktop's viewer for .chm files
+  xdg-utils file xchm
 )
 perido_packages_test=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -449,7 +449,8 @@ QLineEdit* MainWindow::field(SlipField f) const { return fields_[static_cast<siz
 QAction* MainWindow::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
 
 void MainWindow::setCommand(const QString& actionName, const QString& buttonName, std::function<void()> command) {
-    if (QAction* item = action(actionName)) {
+    // An empty name would match any action.
+    if (QAction* item = actionName.isEmpty() ? nullptr : action(actionName)) {
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [command] { command(); });
     }

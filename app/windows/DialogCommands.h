@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/HelpCommands.h"
+
+#include <QObject>
+
+namespace platform {
+class FileDialogs;
+class Shell;
+} // namespace platform
+
+namespace app {
+
+class MainWindow;
+class SlipSession;
+
+// The main window's commands that open the remarks and issuer dialogs, the help
+// file, the links and the product information window. Lives as long as the window.
+class DialogCommands : public QObject {
+    Q_OBJECT
+public:
+    DialogCommands(MainWindow& window, SlipSession& session, platform::FileDialogs& fileDialogs,
+                   platform::Shell& shell, const QString& applicationFolder,
+                   const LinkAddresses& addresses = LinkAddresses::ofBuild());
+
+    void 備考欄の編集();
+    void 発行者情報();
+    void ヘルプ();
+    void 製品情報();
+    HelpCommands& help() { return help_; }
+
+private:
+    MainWindow& window_;
+    SlipSession& session_;
+    HelpCommands help_;
+};
+
+} // namespace app

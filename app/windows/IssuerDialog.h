@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QLineEdit;
+
+namespace app {
+
+class IssuerEditor;
+struct IssuerInfo;
+
+// The dialog "発行者情報": shows the issuer block in effect, recalls and stores the
+// registered block, and applies the edited block to the slip.
+class IssuerDialog : public QDialog {
+    Q_OBJECT
+public:
+    IssuerDialog(IssuerEditor& editor, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    IssuerInfo edited() const;
+    void fill(const IssuerInfo& issuer);
+
+    IssuerEditor& editor_;
+    std::array<QLineEdit*, 4> texts_{}; // Text1 to Text4
+};
+
+} // namespace app

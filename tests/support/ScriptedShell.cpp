@@ -1,0 +1,31 @@
+#include "tests/support/ScriptedShell.h"
+
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+ScriptedShell::~ScriptedShell() {
+    for (const Expected& e : expected_)
+        ADD_FAILURE() << "expected shell open never made: " << e.target;
+}
+
+ScriptedShell& ScriptedShell::expect(const QString& target, const QString& workingFolder, int result) {
+    expected_.push_back({target, workingFolder, result});
+    return *this;
+}
+
+int ScriptedShell::open(const QString& target, const QString& workingFolder) {
+    if (expected_.empty()) {
+        ADD_FAILURE() << "unexpected shell open: " << target;
+        return platform::shellresult::kNoAssociation;
+    }
+    const Expected e = expected_.front();
+    expected_.pop_front();
+    EXPECT_EQ(target, e.target);
+    EXPECT_EQ(workingFolder, e.workingFolder) << "working folder for: " << target;
+    return e.result;
+}
+
+} // namespace testsupport
