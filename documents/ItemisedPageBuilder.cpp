@@ -5,6 +5,7 @@
 #include "documents/PageBuilder.h"
 #include "documents/SlipTexts.h"
 
+#include "app/IssuerInfo.h"
 #include "app/Slip.h"
 #include "calc/NumberText.h"
 
@@ -433,7 +434,7 @@ Placed place(const ItemSpec& spec, const LayoutDesign& design) {
 }
 
 // What the slip puts into an item; line is the item row's number.
-QString filledText(Fill fill, int line, const app::Slip& slip, const IssuerBlock& issuer, Layout layout) {
+QString filledText(Fill fill, int line, const app::Slip& slip, const app::IssuerInfo& issuer, Layout layout) {
     switch (fill) {
     case Fill::SlipNumber:
         return slip.text(SlipField::伝票番号);
@@ -548,7 +549,7 @@ DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const app::Slip
                                const platform::SettingsStore& settings) {
     const LayoutDesign& design = designOf(kind, layout);
     const QColor colour = storedColour(settings, colourKey(kind, layout));
-    const IssuerBlock issuer = issuerBlock(slip, settings);
+    const app::IssuerInfo issuer = app::issuerInEffect(slip, settings);
 
     DocumentPage page(design.width, design.height);
     for (const ItemSpec& spec : kItems) {

@@ -607,7 +607,7 @@ TEST(ItemisedColour, DeliveryNotePrintReadsTheLowerCaseSpellingOfItsKey) {
     }
 }
 
-TEST(IssuerBlock, SlipBlockUnlessAllFourAreEmpty) {
+TEST(ItemisedIssuer, SlipBlockUnlessAllFourAreEmpty) {
     testsupport::MemorySettingsStore settings;
     settings.write("perido", "Setting", "regcorp", u8("登録会社"));
     settings.write("perido", "Setting", "regaddress", u8("登録住所1"));
@@ -627,12 +627,11 @@ TEST(IssuerBlock, SlipBlockUnlessAllFourAreEmpty) {
         app::Slip slip;
         for (int i = 0; i < 4; ++i)
             slip.setText(fields[i], u8(c.slip[size_t(i)]));
-        const documents::IssuerBlock block = documents::issuerBlock(slip, settings);
-        EXPECT_EQ(QStringList({block.company, block.address1, block.address2, block.person}),
-                  QStringList({u8(c.printed[0]), u8(c.printed[1]), u8(c.printed[2]), u8(c.printed[3])}));
         const DocumentPage page =
             documents::buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings);
         EXPECT_EQ(page.find(u8("社名"))->text, u8(c.printed[0]));
+        EXPECT_EQ(page.find(u8("所在地"))->text, u8(c.printed[1]));
+        EXPECT_EQ(page.find(u8("Label25"))->text, u8(c.printed[2]));
         EXPECT_EQ(page.find(u8("発行者"))->text, u8(c.printed[3]));
     }
 }
