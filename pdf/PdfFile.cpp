@@ -77,7 +77,9 @@ bool PdfFile::addPage(const documents::DocumentPage& page) {
 }
 
 bool PdfFile::commit() {
-    if (pages_ == 0 || !error_.isEmpty())
+    if (pages_ == 0)
+        fail(QStringLiteral("ページがありません"));
+    if (!error_.isEmpty())
         return false;
     painter_.end();
     // The writer reports no failed write of its own; the file does, and commit()
