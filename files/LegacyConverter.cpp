@@ -6,6 +6,7 @@
 #include "platform/Cp932Codec.h"
 #include "platform/Prompter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <cmath>
 
@@ -47,17 +48,36 @@ QString LegacyConverter::printForm(double value) {
 }
 
 LegacyConverter::Conversion LegacyConverter::convertBytes(const QByteArray& source,
-                                                          LegacyGeneration generation, const QString& path) {
+                                                          LegacyGeneration generation, const QString& path,
+                                                          qint64 maxBytes) {
+    QByteArray data = source;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TextLineReader reader(buffer, maxBytes);
+    return convertFrom(reader, generation, path);
+}
+
+LegacyConverter::Conversion LegacyConverter::convertFrom(TextLineReader& source, LegacyGeneration generation,
+                                                         const QString& path) {
     Conversion result;
-    const QList<QByteArray> lines = TextLineFile::split(source);
-    if (lines.size() < 2)
-        return result;
-    if (lines.first() == kConvertedTag) {
-        result.outcome = Outcome::AlreadyConverted;
+    const int count = lineCount(generation);
+    QList<QByteArray> lines;
+    while (lines.size() <= count) {
+        std::optional<QByteArray> line = source.next();
+        if (!line)
+            break;
+        lines.append(std::move(*line));
+        if (lines.size() == 2 && lines.first() == kConvertedTag) {
+            result.outcome = Outcome::AlreadyConverted;
+            return result;
+        }
+    }
+    if (source.stop() == TextLineReader::Stop::Failed) {
+        result.outcome = Outcome::Unreadable;
+        result.error = source.error();
         return result;
     }
-    const int count = lineCount(generation);
-    if (lines.size() != count)
+    if (lines.size() != count || source.stop() == TextLineReader::Stop::TooLarge)
         return result;
 
     const std::optional<double> fraction =
@@ -87,7 +107,8 @@ LegacyConverter::Conversion LegacyConverter::convertBytes(const QByteArray& sour
     return result;
 }
 
-bool LegacyConverter::convert(std::optional<LegacyGeneration> generation, const QString& path) {
+bool LegacyConverter::convert(std::optional<LegacyGeneration> generation, const QString& path,
+                              qint64 maxBytes) {
     if (!generation) {
         prompter_.tell(QStringLiteral("次のエラーのため変換は中断されました :\n\n"
                                       "変換元ファイルを作成したバージョンが選択されていません。"),
@@ -115,16 +136,21 @@ bool LegacyConverter::convert(std::optional<LegacyGeneration> generation, const 
         return false;
     }
 
-    const TextLineFile::ReadResult source = TextLineFile::read(path);
-    if (!source.ok) {
+    const auto unreadable = [this, &path](const QString& error) {
         prompter_.tell(QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした。\n") +
-                           source.error,
+                           error,
                        MessageIcon::Error, kRunError);
         return false;
-    }
-
-    const Conversion conversion = convertBytes(source.bytes, *generation, path);
+    };
+    QString openError;
+    std::optional<TextLineReader> source = TextLineReader::open(path, openError, maxBytes);
+    if (!source)
+        return unreadable(openError);
+    const Conversion conversion = convertFrom(*source, *generation, path);
+    source.reset(); // closed before the file is replaced
     switch (conversion.outcome) {
+    case Outcome::Unreadable:
+        return unreadable(conversion.error);
     case Outcome::AlreadyConverted:
         prompter_.tell(
             QStringLiteral("次の理由のためファイルの変換は失敗しました :\n\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/TextLineReader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -25,16 +27,21 @@ public:
     // Converts the file at the path as typed and tells the user how it went.
     // The file is only replaced once all of it has been read and counted, and
     // then in one step. True when it was converted.
-    bool convert(std::optional<LegacyGeneration> generation, const QString& path);
+    bool convert(std::optional<LegacyGeneration> generation, const QString& path,
+                 qint64 maxBytes = TextLineReader::kMaxBytes);
 
-    enum class Outcome { Converted, AlreadyConverted, InvalidSource };
+    enum class Outcome { Converted, AlreadyConverted, InvalidSource, Unreadable };
     struct Conversion {
         Outcome outcome = Outcome::InvalidSource;
         QByteArray bytes; // the new content when Converted
+        QString error;    // the system's reason when Unreadable
     };
-    // The read-and-count step and the new content, without the file system.
-    static Conversion convertBytes(const QByteArray& source, LegacyGeneration generation,
-                                   const QString& path);
+    // The read-and-count step and the new content; it reads no further than
+    // the generation's number of lines and one more, and never beyond maxBytes.
+    static Conversion convertFrom(TextLineReader& source, LegacyGeneration generation, const QString& path);
+    // The same without the file system.
+    static Conversion convertBytes(const QByteArray& source, LegacyGeneration generation, const QString& path,
+                                   qint64 maxBytes = TextLineReader::kMaxBytes);
 
     static int lineCount(LegacyGeneration generation);
     // A number as the old files print it: a blank or a minus sign, plain decimals

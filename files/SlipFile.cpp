@@ -3,6 +3,8 @@
 #include "files/TextLineFile.h"
 #include "platform/Cp932Codec.h"
 
+#include <QBuffer>
+
 #include <vector>
 
 namespace files {
@@ -56,6 +58,9 @@ constexpr KnownTag kKnownTags[] = {
     {"3.40.0000", 63}, {"4.00.0000", 64}, {"4.01.0816", 74},
 };
 
+// No tag is longer, so a longer first line is refused without reading on.
+constexpr qsizetype kLongestTag = 9;
+
 int linesOfTag(const QByteArray& tag) {
     for (const KnownTag& known : kKnownTags) {
         if (tag == known.tag)
@@ -68,11 +73,21 @@ QByteArray markBytes(bool on) {
     return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
 
-// Only the texts the writer makes are accepted, so a damaged mark is not taken silently.
+// The mark is read as an integer, so blanks around the digit are allowed; any
+// other text than 0 or 1 is a damaged mark and is not taken silently.
 bool parseMark(const QByteArray& line, bool& on) {
-    if (line == "1")
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    const auto blank = [&line](qsizetype i) { return line.at(i) == ' ' || line.at(i) == '\t'; };
+    while (begin < end && blank(begin))
+        ++begin;
+    while (end > begin && blank(end - 1))
+        --end;
+    if (end - begin != 1)
+        return false;
+    if (line.at(begin) == '1')
         on = true;
-    else if (line == "0")
+    else if (line.at(begin) == '0')
         on = false;
     else
         return false;
@@ -113,15 +128,36 @@ WriteSlipResult writeSlipFile(const QString& path, const app::Slip& slip) {
     return result;
 }
 
-ReadSlipResult parseSlipFile(const QByteArray& bytes) {
+namespace {
+
+// Reads only as far as the answer needs: the first line when it is no tag, the
+// tag's number of lines and one more otherwise.
+ReadSlipResult readLines(TextLineReader& reader) {
     ReadSlipResult result;
-    const QList<QByteArray> lines = TextLineFile::split(bytes);
-    if (lines.size() < 2)
-        return result; // TagRejected: nothing after the tag line, or no line at all
-    const int count = linesOfTag(lines.first());
+    const auto unreadable = [&reader] {
+        ReadSlipResult failed;
+        failed.status = ReadStatus::Unreadable;
+        failed.error = reader.error();
+        return failed;
+    };
+    std::optional<QByteArray> tag = reader.next(kLongestTag);
+    if (!tag)
+        return reader.stop() == TextLineReader::Stop::Failed ? unreadable() : result;
+    const int count = linesOfTag(*tag);
     if (count == 0)
         return result;
-    if (lines.size() != count) {
+    QList<QByteArray> lines{std::move(*tag)};
+    while (lines.size() <= count) {
+        std::optional<QByteArray> line = reader.next();
+        if (!line)
+            break;
+        lines.append(std::move(*line));
+    }
+    if (reader.stop() == TextLineReader::Stop::Failed)
+        return unreadable();
+    if (lines.size() < 2 && reader.stop() != TextLineReader::Stop::TooLarge)
+        return result; // TagRejected: nothing after the tag line
+    if (lines.size() != count || reader.stop() == TextLineReader::Stop::TooLarge) {
         result.status = ReadStatus::BodyRejected;
         return result;
     }
@@ -155,6 +191,20 @@ ReadSlipResult parseSlipFile(const QByteArray& bytes) {
     return result;
 }
 
+} // namespace
+
+ReadSlipResult readSlipData(QIODevice& data, qint64 maxBytes) {
+    TextLineReader reader(data, maxBytes);
+    return readLines(reader);
+}
+
+ReadSlipResult parseSlipFile(const QByteArray& bytes, qint64 maxBytes) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return readSlipData(buffer, maxBytes);
+}
+
 void applyToSlip(const SlipFileContent& content, app::Slip& slip) {
     for (const LineSlot& slot : layout()) {
         switch (slot.kind) {
@@ -174,15 +224,16 @@ void applyToSlip(const SlipFileContent& content, app::Slip& slip) {
     }
 }
 
-ReadSlipResult readSlipFile(const QString& path) {
-    const TextLineFile::ReadResult file = TextLineFile::read(path);
-    if (!file.ok) {
+ReadSlipResult readSlipFile(const QString& path, qint64 maxBytes) {
+    QString error;
+    std::optional<TextLineReader> reader = TextLineReader::open(path, error, maxBytes);
+    if (!reader) {
         ReadSlipResult result;
         result.status = ReadStatus::Unreadable;
-        result.error = file.error;
+        result.error = error;
         return result;
     }
-    return parseSlipFile(file.bytes);
+    return readLines(*reader);
 }
 
 } // namespace files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Slip.h"
+#include "files/TextLineReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +31,8 @@ enum class ReadStatus {
     Ok,
     // No line at all, only the tag line, or a first line that is no known tag.
     TagRejected,
-    // A known tag, but not exactly its number of lines, or a mark that is not 0 or 1.
+    // A known tag, but not exactly its number of lines, a mark that is not 0 or
+    // 1, or more data than any slip file holds.
     BodyRejected,
     // The file is there but could not be read.
     Unreadable,
@@ -50,14 +52,17 @@ struct WriteSlipResult {
 // Writes the slip in the current layout, with the path itself as its path line.
 // The earlier file stays as it was when the write fails.
 WriteSlipResult writeSlipFile(const QString& path, const app::Slip& slip);
-// Reads a file of any known layout. Never writes into a slip.
-ReadSlipResult readSlipFile(const QString& path);
+// Reads a file of any known layout, no further than its answer needs and never
+// beyond maxBytes. Never writes into a slip.
+ReadSlipResult readSlipFile(const QString& path, qint64 maxBytes = TextLineReader::kMaxBytes);
 // Puts the content into the slip field by field in the order of the file's lines,
 // so a tax1 that differs computes over what is in by then.
 void applyToSlip(const SlipFileContent& content, app::Slip& slip);
 
 // The same two without the file system.
 QByteArray slipFileBytes(const QString& path, const app::Slip& slip);
-ReadSlipResult parseSlipFile(const QByteArray& bytes);
+ReadSlipResult parseSlipFile(const QByteArray& bytes, qint64 maxBytes = TextLineReader::kMaxBytes);
+// The reading of readSlipFile over any data from where it stands.
+ReadSlipResult readSlipData(QIODevice& data, qint64 maxBytes = TextLineReader::kMaxBytes);
 
 } // namespace files

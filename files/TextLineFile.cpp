@@ -2,28 +2,9 @@
 
 #include "platform/Cp932Codec.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace files {
-
-QList<QByteArray> TextLineFile::split(const QByteArray& bytes) {
-    QList<QByteArray> lines;
-    const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    while (start < size) {
-        const qsizetype cr = bytes.indexOf('\r', start);
-        if (cr < 0) {
-            lines.append(bytes.mid(start));
-            break;
-        }
-        lines.append(bytes.mid(start, cr - start));
-        start = cr + 1;
-        if (start < size && bytes.at(start) == '\n')
-            ++start;
-    }
-    return lines;
-}
 
 QByteArray TextLineFile::lineOf(const QString& value) {
     QString single = value;
@@ -44,23 +25,6 @@ QByteArray TextLineFile::join(const QList<QByteArray>& lines) {
         bytes.append("\r\n", 2);
     }
     return bytes;
-}
-
-TextLineFile::ReadResult TextLineFile::read(const QString& path) {
-    ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        result.bytes.clear();
-        return result;
-    }
-    result.ok = true;
-    return result;
 }
 
 QString TextLineFile::replace(const QString& path, const QByteArray& bytes) {

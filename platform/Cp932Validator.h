@@ -1,12 +1,19 @@
 #pragma once
 
+#include "platform/Cp932InputLimit.h"
+
 #include <QValidator>
 
 namespace platform {
 
 // Keeps a text box to what a slip file can hold: characters of code page 932
 // only, and at most maxBytes bytes of it (a full-width character counts two).
-// Applies to typing and pasting; text the program sets is taken whole.
+// Of a paste or an input method's word that does not fit, the leading part that
+// does is kept. Text the program sets is taken whole; typing can then only
+// shorten it while it is over the limit.
+//
+// Its parent must be the text box (a QLineEdit): the box's modified mark tells
+// the user's changes from the program's writes.
 class Cp932Validator : public QValidator {
 public:
     // maxBytes 0 means no limit.
@@ -14,7 +21,11 @@ public:
     State validate(QString& input, int& pos) const override;
 
 private:
-    int maxBytes_;
+    bool isUserChange() const;
+
+    Cp932InputLimit limit_;
+    // The text box's text as last validated, the "before" of the next change.
+    mutable QString last_;
 };
 
 } // namespace platform

@@ -304,8 +304,10 @@ void MainWindow::buildSlipFrame(QWidget* client) {
 }
 
 void MainWindow::buildItemTable(QWidget* client) {
-    addLabel(client, QStringLiteral("書類情報"), 360, 1920);
     new ItemTable(client);
+    // Made after the panel so that it stands on the panel's top rule with the
+    // window's background behind it, as a group box title does.
+    addLabel(client, QStringLiteral("書類情報"), 360, 1920)->setAutoFillBackground(true);
     addLabel(client, QStringLiteral("商品名等"), 1800, 2400);
     addLabel(client, QStringLiteral("数量"), 3960, 2400);
     addLabel(client, QStringLiteral("単価"), 5040, 2400);

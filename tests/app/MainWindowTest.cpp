@@ -9,7 +9,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +38,13 @@ protected:
     }
 
     QLineEdit* edit(const QString& name) { return window.findChild<QLineEdit*>(name); }
+    static SlipField slipField(const QString& name) {
+        for (int i = 0; i < kSlipFieldCount; ++i)
+            if (fieldName(static_cast<SlipField>(i)) == name)
+                return static_cast<SlipField>(i);
+        ADD_FAILURE() << "no field " << name.toStdString();
+        return SlipField::年;
+    }
     template <typename T> T* find(const QString& name) {
         T* widget = window.findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -120,6 +131,90 @@ TEST_F(MainWindowTest, TypingCountsFullWidthAsTwo) {
                   }())),
                   c.kept);
     }
+}
+
+// What a text box keeps of an input method's word, a paste or a key, from the
+// text the program put there; the slip follows the box.
+TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
+    enum Action { Commit, Paste, Type, Backspace };
+    const QString a26(26, QChar(u'a'));
+    const QString kabu40(40, QChar(u'株'));
+    const struct {
+        const char* name;
+        QString field;
+        QString before;
+        int from; // the cursor, or where a selection of `length` starts; -1: at the end
+        int length;
+        Action action;
+        QString input;
+        QString kept;
+    } cases[] = {
+        {"word past the limit", "発行先", a26, -1, 0, Commit, "株式会社", a26 + "株式"},
+        {"word up to the limit", "発行先", a26, -1, 0, Commit, "株式", a26 + "株式"},
+        {"double-byte character straddling the limit", "発行先", a26 + "b", -1, 0, Commit, "株式",
+         a26 + "b株"},
+        {"no room for a double-byte character", "発行先", a26 + "bcd", -1, 0, Commit, "株", a26 + "bcd"},
+        {"word in the middle", "発行先", a26, 2, 0, Commit, "株式会社", "aa株式" + a26.mid(2)},
+        {"digits pasted past the limit", "数量1", "", -1, 0, Paste, "123456", "12345"},
+        {"twenty 株 pasted into an empty box", "発行先", "", -1, 0, Paste, QString(20, QChar(u'株')),
+         QString(15, QChar(u'株'))},
+        {"paste straddling the limit", "敬称", "御", -1, 0, Paste, "a中様", "御a"},
+        {"paste over a selection", "敬称", "御中", 0, 2, Paste, "様方殿", "様方"},
+        {"paste with a character the code page lacks", "発行先", "", -1, 0, Paste, "株😀", ""},
+        {"paste that fits", "単価1", "1", -1, 0, Paste, "050", "1050"},
+        {"typing one character at the limit", "敬称", "御中", -1, 0, Type, "様", "御中"},
+        {"typing into a box over its limit", "発行先", kabu40, -1, 0, Type, "a", kabu40},
+        {"word into a box over its limit", "発行先", kabu40, -1, 0, Commit, "株", kabu40},
+        {"Backspace in a box over its limit", "発行先", kabu40, -1, 0, Backspace, "", kabu40.chopped(1)},
+        {"selection over the limit replaced by no more", "発行先", kabu40, 38, 2, Paste, "ABCDEF",
+         kabu40.left(38) + "ABCD"},
+        {"single bytes of the Windows table count one", "敬称", "\uF8F0\u0080", -1, 0, Paste,
+         "\uF8F1\uF8F2\uF8F3", "\uF8F0\u0080\uF8F1\uF8F2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* box = edit(c.field);
+        session.slip().setText(slipField(c.field), c.before);
+        session.slip().setDatare(QStringLiteral("0"));
+        ASSERT_EQ(box->text(), c.before);
+        if (c.from >= 0)
+            box->setSelection(c.from, c.length);
+        switch (c.action) {
+        case Commit: {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.input);
+            QApplication::sendEvent(box, &commit);
+            break;
+        }
+        case Paste:
+            QGuiApplication::clipboard()->setText(c.input);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Type:
+            testsupport::typeText(box, c.input);
+            break;
+        case Backspace:
+            QTest::keyClick(box, Qt::Key_Backspace);
+            break;
+        }
+        EXPECT_EQ(box->text(), c.kept);
+        EXPECT_EQ(session.slip().text(slipField(c.field)), c.kept);
+        // A change refused whole leaves the slip unchanged.
+        EXPECT_EQ(session.slip().datare(), c.kept == c.before ? "0" : "1");
+    }
+}
+
+// The caption of the item panel is drawn whole, as a group box title: the
+// window shows exactly what the caption alone paints.
+TEST_F(MainWindowTest, TheItemCaptionStandsOnThePanel) {
+    QLabel* caption = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->text() == "書類情報")
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    const QImage alone = caption->grab().toImage();
+    const QImage inWindow = caption->parentWidget()->grab(caption->geometry()).toImage();
+    EXPECT_EQ(inWindow.convertToFormat(alone.format()), alone);
 }
 
 TEST_F(MainWindowTest, MirrorsTheSlipBothWays) {

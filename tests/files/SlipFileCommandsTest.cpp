@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 using app::SlipField;
 using platform::MessageAnswer;
@@ -385,6 +386,12 @@ TEST_F(SlipFileCommandsTest, CommandLineFiles) {
     writeBytes(good, slipFile("4.01.0816", 74, {{2, "x"}, {63, "1"}}));
     const QString rejected = path(QStringLiteral("bad.prf"));
     writeBytes(rejected, slipFile("4.01.0816", 75));
+    // A disk image of a gigabyte that happens to start like a slip, and a pipe.
+    const QString huge = path(QStringLiteral("huge.prf"));
+    writeBytes(huge, "4.01.0816\r\n");
+    ASSERT_TRUE(QFile(huge).resize(qint64{1} << 30));
+    const QString pipe = path(QStringLiteral("pipe.prf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     const struct {
         const char* name;
@@ -397,6 +404,8 @@ TEST_F(SlipFileCommandsTest, CommandLineFiles) {
         {"missing", path(QStringLiteral("missing.prf")), kCommandLineMissing, false,
          QStringLiteral("無題.prf"), ""},
         {"rejected", rejected, kInvalidFile, true, QStringLiteral("無題.prf"), ""},
+        {"far larger than any slip", huge, kInvalidFile, true, QStringLiteral("無題.prf"), ""},
+        {"named pipe", pipe, kCommandLineMissing, false, QStringLiteral("無題.prf"), ""},
         {"path with blanks", good, QString(), true, good, "x"},
     };
     for (const auto& c : cases) {

@@ -253,7 +253,9 @@ TEST_F(SlipFileTest, LineRulesAndRejections) {
         {"older tag with the current length", crlf(oldTagTooLong), ReadStatus::BodyRejected},
         {"tax1 of 2", currentLayoutWith(kTax1Line, "2"), ReadStatus::BodyRejected},
         {"tax1 empty", currentLayoutWith(kTax1Line, ""), ReadStatus::BodyRejected},
-        {"Check1 with a blank", currentLayoutWith(kCheck1Line, " 1"), ReadStatus::BodyRejected},
+        {"Check1 with blanks around", currentLayoutWith(kCheck1Line, " 1 "), ReadStatus::Ok},
+        {"Check1 of 1 1", currentLayoutWith(kCheck1Line, "1 1"), ReadStatus::BodyRejected},
+        {"tax1 of a blank", currentLayoutWith(kTax1Line, " "), ReadStatus::BodyRejected},
         {"Check10 of -1", currentLayoutWith(kCheck1Line + 9, "-1"), ReadStatus::BodyRejected},
         {"Check5 as a word", currentLayoutWith(kCheck1Line + 4, "True"), ReadStatus::BodyRejected},
     };
@@ -266,6 +268,44 @@ TEST_F(SlipFileTest, LineRulesAndRejections) {
         if (c.status == ReadStatus::Ok)
             EXPECT_EQ(read.content.text(app::名称(1)), "v2");
     }
+}
+
+TEST_F(SlipFileTest, MarksAreIntegersWithBlanksAround) {
+    const struct {
+        QByteArray line;
+        bool on;
+    } cases[] = {{" 1", true}, {"0 ", false}, {"\t1  ", true}, {"  0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QList<QByteArray> lines = currentLayout();
+        lines[kTax1Line - 1] = c.line;
+        lines[kCheck1Line + 7 - 2] = c.line; // Check7
+        const QString file = path(QStringLiteral("marks.prf"));
+        writeBytes(file, crlf(lines));
+        const files::ReadSlipResult read = files::readSlipFile(file);
+        ASSERT_EQ(read.status, ReadStatus::Ok);
+        EXPECT_EQ(read.content.tax1, c.on);
+        EXPECT_EQ(read.content.check(7), c.on);
+        EXPECT_FALSE(read.content.check(6));
+    }
+}
+
+// Bytes the system's code page table leaves unmapped come back as they were.
+TEST_F(SlipFileTest, WindowsOnlySingleBytesSurviveOpenAndSave) {
+    const QByteArray value("\x80 \xA0 \xFD \xFE \xFF \x81\x80");
+    const QString source = path(QStringLiteral("windows.prf"));
+    writeBytes(source, currentLayoutWith(lineOf(SlipField::発行先), value));
+    const files::ReadSlipResult read = files::readSlipFile(source);
+    ASSERT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.content.text(SlipField::発行先),
+              QStringLiteral("\u0080 \uF8F0 \uF8F1 \uF8F2 \uF8F3 \u00F7"));
+
+    app::Slip slip;
+    files::applyToSlip(read.content, slip);
+    const QString copy = path(QStringLiteral("copy.prf"));
+    ASSERT_TRUE(files::writeSlipFile(copy, slip).ok);
+    const QList<QByteArray> written = readBytes(copy).split('\n');
+    EXPECT_EQ(written.at(lineOf(SlipField::発行先) - 1), value + "\r");
 }
 
 TEST_F(SlipFileTest, ALoneLineFeedStaysInTheValue) {
