@@ -16,6 +16,7 @@ perido_packages_test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils poppler-utils
+  cups cups-client printer-driver-cups-pdf
 )
 
 # Installs what is missing of the given packages; apt-get update only when needed.

@@ -3,6 +3,7 @@
 #include "app/SlipSession.h"
 #include "app/windows/KeyStatusBar.h"
 #include "calc/SlipCalculator.h"
+#include "documents/windows/PreviewOpener.h"
 #include "files/SlipFileCommands.h"
 #include "files/windows/DataConvertDialog.h"
 #include "platform/Cp932Validator.h"
@@ -142,6 +143,8 @@ MainWindow::MainWindow(SlipSession& session, platform::FileDialogs& fileDialogs,
     : QMainWindow(parent), session_(session), fileDialogs_(fileDialogs), printers_(printers),
       calculator_(std::make_unique<calc::SlipCalculator>(session.slip(), session.vars(), session.prompter())),
       fileCommands_(std::make_unique<files::SlipFileCommands>(session, fileDialogs)),
+      previews_(std::make_unique<documents::PreviewOpener>(
+          documents::PreviewContext{session, printers, fileDialogs})),
       fields_(kSlipFieldCount, nullptr), checks_(kSlipLineCount, nullptr) {
     session_.setCalculation([this] { calculator_->計算開始処理(); });
     fileCommands_->install();
@@ -389,7 +392,12 @@ void MainWindow::buildCommandFrame(QWidget* client) {
     setCommand(QStringLiteral("保存メニュー"), QStringLiteral("保存"), [this] { 保存処理(); });
     setCommand(QStringLiteral("終了メニュー"), QStringLiteral("終了ボタン"), [this] { 終了(); });
     setCommand(QStringLiteral("計算開始メニュー"), QStringLiteral("計算開始"), [this] { 計算開始処理(); });
+    setCommand(QStringLiteral("印刷メニュー"), QStringLiteral("印刷ボタン"), [this] { 印刷(); });
     setCommand(QStringLiteral("印刷設定メニュー"), QString(), [this] { 印刷設定(); });
+    for (documents::DocumentKind kind : documents::kAllDocumentKinds)
+        if (documents::PreviewOpener::available(kind))
+            setCommand(documents::kindInfo(kind).menuItem, QString(),
+                       [this, kind] { previews_->printMenu(kind, this); });
     setCommand(QStringLiteral("データ変換ツール起動"), QString(), [this] { データ変換ツール起動(); });
 }
 
@@ -479,6 +487,8 @@ void MainWindow::開く() { session_.開く(); }
 void MainWindow::保存処理() { session_.保存処理(); }
 void MainWindow::計算開始処理() { session_.計算開始処理(); }
 void MainWindow::終了() { close(); }
+
+void MainWindow::印刷() { previews_->印刷(this); }
 
 void MainWindow::印刷設定() {
     // Cancelling shows and reports nothing; OK keeps the choices for every later print.

@@ -20,6 +20,9 @@ class SlipCalculator;
 namespace files {
 class SlipFileCommands;
 }
+namespace documents {
+class PreviewOpener;
+}
 
 namespace app {
 
@@ -42,6 +45,7 @@ public:
     void 保存処理();
     void 計算開始処理();
     void 終了();
+    void 印刷();
     void 印刷設定();
     void データ変換ツール起動();
 
@@ -73,6 +77,7 @@ private:
     // The commands of the other folders, plugged into the session for the window's life.
     std::unique_ptr<calc::SlipCalculator> calculator_;
     std::unique_ptr<files::SlipFileCommands> fileCommands_;
+    std::unique_ptr<documents::PreviewOpener> previews_;
     std::vector<QLineEdit*> fields_; // by SlipField
     QCheckBox* tax1_ = nullptr;
     std::vector<QCheckBox*> checks_; // Check1 to Check10

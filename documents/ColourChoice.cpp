@@ -1,0 +1,30 @@
+#include "documents/ColourChoice.h"
+
+#include "app/WindowVariables.h"
+#include "platform/Prompter.h"
+
+namespace documents {
+
+ColourChoice::ColourChoice(app::WindowVariables& vars, platform::SettingsStore& settings,
+                           platform::Prompter& prompter)
+    : vars_(vars), settings_(settings), prompter_(prompter) {}
+
+void ColourChoice::handOver(app::WindowVariables& vars, DocumentKind kind) {
+    vars.Color_Mode = kindInfo(kind).colourKey;
+}
+
+void ColourChoice::choose(const PresetColour& preset) {
+    // Without a key handed over there is no document to colour; storing under an
+    // empty key would write a value nothing reads.
+    if (!vars_.Color_Mode.isEmpty())
+        storeColour(settings_, vars_.Color_Mode, preset.storedText);
+    prompter_.tell(QStringLiteral("変更を有効にするには、印刷プレビューを一度閉じて下さい。"),
+                   platform::MessageIcon::Information, QStringLiteral("色変更"));
+}
+
+void ColourChoice::refuseColourCode() {
+    prompter_.tell(QStringLiteral("このバージョンではこの機能は利用できません。"),
+                   platform::MessageIcon::Error, QStringLiteral("無効な指令"));
+}
+
+} // namespace documents

@@ -1,0 +1,26 @@
+#include "documents/DocumentPrinting.h"
+
+#include "documents/PageBuilder.h"
+#include "documents/PageRenderer.h"
+#include "platform/PrinterService.h"
+
+namespace documents {
+
+bool printAfterDialog(platform::PrinterService& printers,
+                      const std::function<void(QPagedPaintDevice&)>& print) {
+    if (!printers.showPrinterDialog(QStringLiteral("印刷"), platform::kPrinterDialogOptions))
+        return false;
+    print(printers.printer());
+    return true;
+}
+
+void printItemised(DocumentKind kind, const app::Slip& slip, const platform::SettingsStore& settings,
+                   platform::PrinterService& printers) {
+    printAfterDialog(printers, [&](QPagedPaintDevice& printer) {
+        const DocumentPage page = buildItemisedPage(kind, Layout::Print, slip, settings);
+        // A job the printer would not start is dropped without a word.
+        PageRenderer::print(printer, page);
+    });
+}
+
+} // namespace documents

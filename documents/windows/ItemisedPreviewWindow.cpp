@@ -1,0 +1,45 @@
+#include "documents/windows/ItemisedPreviewWindow.h"
+
+#include "app/SlipSession.h"
+#include "documents/DocumentPrinting.h"
+#include "documents/PageBuilder.h"
+#include "documents/windows/ColourWindow.h"
+#include "documents/windows/PageView.h"
+#include "documents/windows/PreviewContext.h"
+#include "documents/windows/WindowPlacement.h"
+
+#include <QPushButton>
+
+namespace documents {
+
+ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& context, QWidget* parent)
+    : QDialog(parent, kFixedWindowFlags), kind_(kind), context_(context) {
+    setObjectName(kindInfo(kind).previewName);
+    setWindowTitle(previewTitle(kind));
+
+    app::SlipSession& session = context_.session;
+    // The page view sizes itself to the page at 15 twips a pixel; the window is the page.
+    view_ = new PageView(buildItemisedPage(kind, Layout::Screen, session.slip(), session.settings()), this);
+    setFixedSize(view_->size());
+
+    const auto wire = [this](const char* name, void (ItemisedPreviewWindow::*command)()) {
+        if (auto* button = view_->control<QPushButton>(QLatin1String(name))) {
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
+        }
+    };
+    wire("Command1", &ItemisedPreviewWindow::印刷);
+    wire("Command2", &ItemisedPreviewWindow::reject);
+    wire("Color_Mod", &ItemisedPreviewWindow::色変更);
+}
+
+void ItemisedPreviewWindow::印刷() {
+    app::SlipSession& session = context_.session;
+    printItemised(kind_, session.slip(), session.settings(), context_.printers);
+}
+
+void ItemisedPreviewWindow::色変更() {
+    ColourWindow::openFor(kind_, context_.session, this);
+}
+
+} // namespace documents

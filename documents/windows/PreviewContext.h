@@ -1,0 +1,21 @@
+#pragma once
+
+namespace app {
+class SlipSession;
+}
+namespace platform {
+class FileDialogs;
+class PrinterService;
+} // namespace platform
+
+namespace documents {
+
+// What a document window works with: the one slip with its settings, message boxes
+// and window variables, the printer of the run, and the file dialogs.
+struct PreviewContext {
+    app::SlipSession& session;
+    platform::PrinterService& printers;
+    platform::FileDialogs& fileDialogs;
+};
+
+} // namespace documents

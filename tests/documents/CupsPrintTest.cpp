@@ -1,0 +1,174 @@
+// Prints through the printer of this machine: the default queue must be a cups-pdf
+// queue (scripts/cups-pdf-queue.sh, run by ./test, sets one up).
+#include "app/Slip.h"
+#include "documents/DocumentPrinting.h"
+#include "documents/PageBuilder.h"
+#include "documents/PageRenderer.h"
+#include "platform/QtPrinterService.h"
+#include "tests/documents/PdfTools.h"
+#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/NextModal.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace documents;
+using namespace documentstest;
+using app::SlipField;
+
+namespace {
+
+constexpr int kDpi = 150;
+constexpr double kPointsPerPixel = 72.0 / kDpi;
+
+// Where cups-pdf writes the jobs of the user running the tests: the Out setting of
+// the queue's own configuration or the shared one, with ${HOME} and ${USER} of that user.
+QString cupsPdfFolder(const QString& queue) {
+    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
+    for (const QString& path :
+         {"/etc/cups/cups-pdf-" + queue + ".conf", QStringLiteral("/etc/cups/cups-pdf.conf")}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QRegularExpression outLine(QStringLiteral("^\\s*Out\\s+(\\S.*)$"));
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+            const QRegularExpressionMatch match = outLine.match(line);
+            if (match.hasMatch())
+                out = match.captured(1).trimmed();
+        }
+        break;
+    }
+    const passwd* user = getpwuid(getuid());
+    if (!user)
+        return QString();
+    return out.replace("${HOME}", QString::fromLocal8Bit(user->pw_dir))
+        .replace("${USER}", QString::fromLocal8Bit(user->pw_name));
+}
+
+// The PDF of the job whose title holds tag, once cups-pdf has finished writing it.
+QString waitForJob(const QString& folder, const QString& tag) {
+    QElapsedTimer clock;
+    clock.start();
+    QString found;
+    qint64 lastSize = -1;
+    while (clock.elapsed() < 60000) {
+        const QFileInfoList files = QDir(folder).entryInfoList({"*" + tag + "*.pdf"}, QDir::Files);
+        if (!files.isEmpty()) {
+            found = files.first().absoluteFilePath();
+            const qint64 size = files.first().size();
+            if (size > 0 && size == lastSize && pdfInfo(found, "Pages") != "")
+                return found;
+            lastSize = size;
+        }
+        QTest::qWait(250);
+    }
+    return QString();
+}
+
+QRectF inPoints(const QRect& pixels) {
+    return QRectF(pixels.x() * kPointsPerPixel, pixels.y() * kPointsPerPixel,
+                  pixels.width() * kPointsPerPixel, pixels.height() * kPointsPerPixel);
+}
+
+} // namespace
+
+TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
+    const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+    ASSERT_FALSE(queue.isNull()) << "no default printer: scripts/cups-pdf-queue.sh adds one";
+    ASSERT_TRUE(queue.makeAndModel().contains("CUPS-PDF", Qt::CaseInsensitive))
+        << "the default printer " << queue.printerName().toStdString() << " ("
+        << queue.makeAndModel().toStdString()
+        << ") is not a cups-pdf queue: scripts/cups-pdf-queue.sh adds one";
+    const QString folder = cupsPdfFolder(queue.printerName());
+    ASSERT_FALSE(folder.isEmpty());
+
+    testsupport::MemorySettingsStore settings;
+    app::Slip slip;
+    slip.setText(SlipField::発行先, "株式会社一番");
+    slip.setText(SlipField::伝票番号, "A-100");
+    slip.setText(app::名称(1), "用紙");
+    slip.setText(app::数量(1), "3");
+    slip.setText(app::単価(1), "1200");
+    slip.setText(app::合計(1), "3,600");
+    slip.setText(SlipField::税込合計金額, "3,780");
+
+    // The real printer dialog and printer of the program, accepted as they come.
+    platform::QtPrinterService printers;
+    auto& printer = static_cast<QPrinter&>(printers.printer());
+    const QString tag =
+        QStringLiteral("perido-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    printer.setDocName(tag);
+    QString dialogTitle;
+    testsupport::onNextModal([&](QWidget* modal) {
+        dialogTitle = modal->windowTitle();
+        ASSERT_NE(qobject_cast<QPrintDialog*>(modal), nullptr);
+        static_cast<QDialog*>(modal)->accept();
+    });
+    printItemised(DocumentKind::Invoice, slip, settings, printers);
+    EXPECT_EQ(dialogTitle, "印刷");
+    ASSERT_EQ(printer.printerName(), queue.printerName());
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+
+    const QString sheet = waitForJob(folder, tag);
+    ASSERT_FALSE(sheet.isEmpty()) << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
+    EXPECT_EQ(pdfInfo(sheet, "Pages"), "1");
+    const QString pageSize = pdfInfo(sheet, "Page size");
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    EXPECT_TRUE(pageSize.startsWith(QStringLiteral("%1 x %2 pts").arg(paper.width()).arg(paper.height())))
+        << pageSize.toStdString();
+
+    // The program's own PDF of the same layout on the same paper and margins.
+    QTemporaryDir dir;
+    const QString own = dir.filePath("own.pdf");
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(own);
+        pdf.setPageLayout(printer.pageLayout());
+        ASSERT_TRUE(PageRenderer::print(
+            pdf, buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings)));
+    }
+
+    const QImage printed = rasterise(sheet, kDpi);
+    const QImage expected = rasterise(own, kDpi);
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_FALSE(expected.isNull());
+    const QRectF printedInk = inPoints(inkBox(printed));
+    const QRectF expectedInk = inPoints(inkBox(expected));
+    const double difference = inkDifference(printed, expected);
+    const double extraOnSheet = unmatchedInk(printed, expected);
+    const double missingOnSheet = unmatchedInk(expected, printed);
+    std::cout << "sheet " << pageSize.toStdString() << "; ink of the sheet " << printedInk.x() << ","
+              << printedInk.y() << " " << printedInk.width() << " x " << printedInk.height()
+              << " pt; own PDF " << expectedInk.x() << "," << expectedInk.y() << " " << expectedInk.width()
+              << " x " << expectedInk.height() << " pt; pixels differing " << difference * 100
+              << " %; ink without a match within a pixel: sheet " << extraOnSheet * 100 << " %, own PDF "
+              << missingOnSheet * 100 << " %\n";
+    EXPECT_NEAR(printedInk.width(), expectedInk.width(), 1.0);
+    EXPECT_NEAR(printedInk.height(), expectedInk.height(), 1.0);
+    // Where the printable area starts, the page starts: the same place on both sheets.
+    EXPECT_NEAR(printedInk.x(), expectedInk.x(), 1.0);
+    EXPECT_NEAR(printedInk.y(), expectedInk.y(), 1.0);
+    EXPECT_LT(difference, 0.01);
+    // Nothing printed that the layout lacks, nothing of the layout missing from paper.
+    EXPECT_LT(extraOnSheet, 0.03);
+    EXPECT_LT(missingOnSheet, 0.03);
+
+    // Designed size: the rules run from x 120 to 7920 twips, 390 pt apart on paper.
+    EXPECT_NEAR(printedInk.width(), 390.0, 1.0);
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    EXPECT_NEAR(printedInk.x(), printable.x() + 120 / 20.0, 1.0);
+
+    QFile::remove(sheet);
+}
