@@ -12,7 +12,7 @@
 #include "pdf/SlipPageMaker.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/LayoutFonts.h"
-#include "tests/pdf/CupsPdfQueue.h"
+#include "tests/support/CupsPdfQueue.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -184,7 +184,7 @@ void BM_PrintInvoiceThroughQueue(benchmark::State& state) {
         state.SkipWithError("no default cups-pdf queue (scripts/cups-pdf-queue.sh sets one up)");
         return;
     }
-    const QString folder = cupspdf::outputFolder(queue.printerName());
+    const QString folder = testsupport::cupsPdfFolder(queue.printerName());
     Slips slips(1);
     double seconds = 0;
     double cpuSeconds = 0;
@@ -204,7 +204,7 @@ void BM_PrintInvoiceThroughQueue(benchmark::State& state) {
             state.SkipWithError("printing failed");
             return;
         }
-        const QString sheet = cupspdf::waitForJob(folder, tag);
+        const QString sheet = testsupport::waitForCupsPdfJob(folder, tag, 5);
         if (sheet.isEmpty()) {
             state.SkipWithError("the queue wrote no PDF");
             return;

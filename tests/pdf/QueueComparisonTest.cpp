@@ -2,8 +2,9 @@
 // machine's default printer, a cups-pdf queue (scripts/cups-pdf-queue.sh sets one up).
 // The queue's PDF has no readable text, so the two are compared by their ink.
 #include "documents/PageRenderer.h"
-#include "tests/pdf/CupsPdfQueue.h"
+#include "tests/documents/PdfTools.h"
 #include "tests/pdf/PdfTestSupport.h"
+#include "tests/support/CupsPdfQueue.h"
 
 #include <QDateTime>
 #include <QPrinter>
@@ -15,17 +16,9 @@ namespace {
 constexpr int kDpi = 150;
 constexpr double kPointsPerPixel = 72.0 / kDpi;
 
-// Extent of everything not white, in points from the sheet's top-left corner.
-QRectF inkPoints(const QImage& image) {
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(line[x]) < 200)
-                ink |= QRect(x, y, 1, 1);
-    }
-    return QRectF(ink.x() * kPointsPerPixel, ink.y() * kPointsPerPixel, ink.width() * kPointsPerPixel,
-                  ink.height() * kPointsPerPixel);
+QRectF inPoints(const QRect& pixels) {
+    return QRectF(pixels.x() * kPointsPerPixel, pixels.y() * kPointsPerPixel,
+                  pixels.width() * kPointsPerPixel, pixels.height() * kPointsPerPixel);
 }
 
 TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
@@ -33,7 +26,7 @@ TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
     ASSERT_FALSE(queue.isNull()) << "no default printer: scripts/cups-pdf-queue.sh adds one";
     ASSERT_TRUE(queue.makeAndModel().contains(QStringLiteral("CUPS-PDF"), Qt::CaseInsensitive))
         << queue.printerName().toStdString() << " is not a cups-pdf queue";
-    const QString folder = cupspdf::outputFolder(queue.printerName());
+    const QString folder = testsupport::cupsPdfFolder(queue.printerName());
 
     pdftest::Workspace work;
     const QString ownPdf = pdftest::exportOne(work, documents::DocumentKind::Invoice);
@@ -47,11 +40,11 @@ TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
         QStringLiteral("perido-pdf-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
     printer.setDocName(tag);
     ASSERT_TRUE(documents::PageRenderer::print(printer, page));
-    const QString sheet = cupspdf::waitForJob(folder, tag);
+    const QString sheet = testsupport::waitForCupsPdfJob(folder, tag);
     ASSERT_FALSE(sheet.isEmpty()) << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
 
-    const QRectF printed = inkPoints(pdftest::raster(sheet, kDpi));
-    const QRectF own = inkPoints(pdftest::raster(ownPdf, kDpi));
+    const QRectF printed = inPoints(documentstest::inkBox(documentstest::rasterise(sheet, kDpi)));
+    const QRectF own = inPoints(documentstest::inkBox(documentstest::rasterise(ownPdf, kDpi)));
     // On paper the page starts at the printable area; in the PDF at the sheet's corner.
     const QPointF printable = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
     std::cout << "queue sheet ink " << printed.x() << "," << printed.y() << " " << printed.width() << " x "
