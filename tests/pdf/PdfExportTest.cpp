@@ -165,12 +165,13 @@ TEST(PdfExport, OutputNamesAndTheCombinedPdf) {
         work.writeSlip(QString::fromLatin1(name));
     work.writeBytes(QStringLiteral("bad.prf"), "3.02.0000\r\n");
 
-    const Result named = work.run({QStringLiteral("-o"), QStringLiteral("請求 A.pdf"), QStringLiteral("a.prf")});
+    const Result named =
+        work.run({QStringLiteral("-o"), QStringLiteral("請求 A.pdf"), QStringLiteral("a.prf")});
     EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
     EXPECT_EQ(pdftest::pageCount(work.path(QStringLiteral("請求 A.pdf"))), 1);
 
     const Result inFolder = work.run({QStringLiteral("--output-dir"), QStringLiteral("out/pdf"),
-                                   QStringLiteral("a.prf"), QStringLiteral("b.prf")});
+                                      QStringLiteral("a.prf"), QStringLiteral("b.prf")});
     EXPECT_EQ(inFolder.exitCode, 0) << inFolder.err.toStdString();
     EXPECT_EQ(QDir(work.path(QStringLiteral("out/pdf"))).entryList(QDir::Files),
               QStringList({QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
@@ -179,7 +180,7 @@ TEST(PdfExport, OutputNamesAndTheCombinedPdf) {
     QDir(work.path(QString())).mkdir(QStringLiteral("sub"));
     work.writeSlip(QStringLiteral("sub/a.prf"));
     const Result clash = work.run({QStringLiteral("-O"), QStringLiteral("clash"), QStringLiteral("a.prf"),
-                                QStringLiteral("sub/a.prf")});
+                                   QStringLiteral("sub/a.prf")});
     EXPECT_EQ(clash.exitCode, 1);
     EXPECT_TRUE(
         clash.err.contains(QStringLiteral("perido-pdf: sub/a.prf: 出力先 clash/a.pdf は先の伝票ファイルの"
