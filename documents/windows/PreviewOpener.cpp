@@ -3,6 +3,8 @@
 #include "documents/PrintPreCheck.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
 #include "documents/windows/PrintSelectWindow.h"
+#include "documents/windows/ReceiptWindow.h"
+#include "documents/windows/VoucherWindow.h"
 
 #include <QDialog>
 #include <memory>
@@ -29,9 +31,9 @@ constexpr Factory kWindows[] = {
     &make<ItemisedPreviewWindow>, // invoice
     &make<ItemisedPreviewWindow>, // delivery note
     &make<ItemisedPreviewWindow>, // quotation
-    nullptr,                      // receipt
-    nullptr,                      // deposit slip
-    nullptr,                      // payment slip
+    &make<ReceiptWindow>,         // receipt
+    &make<VoucherWindow>,         // deposit slip
+    &make<VoucherWindow>,         // payment slip
     &make<ItemisedPreviewWindow>, // free-form document
 };
 static_assert(std::size(kWindows) == kAllDocumentKinds.size());

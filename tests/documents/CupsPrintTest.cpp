@@ -1,21 +1,31 @@
 // Prints through the printer of this machine: the default queue must be a cups-pdf
 // queue (scripts/cups-pdf-queue.sh, run by ./test, sets one up).
 #include "app/Slip.h"
+#include "app/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
 #include "documents/PageRenderer.h"
+#include "documents/windows/PageView.h"
+#include "documents/windows/PreviewContext.h"
+#include "documents/windows/ReceiptWindow.h"
+#include "documents/windows/VoucherWindow.h"
 #include "platform/QtPrinterService.h"
 #include "tests/documents/PdfTools.h"
 #include "tests/support/CupsPdfQueue.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/NextModal.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -123,4 +133,142 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     EXPECT_NEAR(printedInk.x(), printable.x() + 120 / 20.0, 1.0);
 
     QFile::remove(sheet);
+}
+
+namespace {
+
+// A page window's Print through the real printer dialog to the default cups-pdf queue;
+// the sheet that comes out and the program's own PDF of the window's page on the same
+// paper, both rasterised. Empty images when something failed (reported already).
+struct PrintedSheets {
+    QImage sheet;
+    QImage own;
+};
+
+template <typename Window> PrintedSheets printWindow(Window& window, platform::QtPrinterService& printers) {
+    const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+    if (queue.isNull() || !queue.makeAndModel().contains("CUPS-PDF", Qt::CaseInsensitive)) {
+        ADD_FAILURE() << "the default printer is not a cups-pdf queue: scripts/cups-pdf-queue.sh adds one";
+        return {};
+    }
+    auto& printer = static_cast<QPrinter&>(printers.printer());
+    const QString tag =
+        QStringLiteral("perido-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    printer.setDocName(tag);
+    testsupport::onNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    QTest::mouseClick(window.view()->template control<QPushButton>("Command1"), Qt::LeftButton);
+
+    const QString folder = testsupport::cupsPdfFolder(queue.printerName());
+    const QString sheet = testsupport::waitForCupsPdfJob(folder, tag);
+    if (sheet.isEmpty()) {
+        ADD_FAILURE() << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
+        return {};
+    }
+    QTemporaryDir dir;
+    const QString own = dir.filePath("own.pdf");
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(own);
+        pdf.setPageLayout(printer.pageLayout());
+        EXPECT_TRUE(PageRenderer::print(pdf, window.view()->page()));
+    }
+    PrintedSheets result{rasterise(sheet, kDpi), rasterise(own, kDpi)};
+    QFile::remove(sheet);
+    return result;
+}
+
+constexpr double kTwipsPerPixel = 1440.0 / kDpi;
+
+int pixels(int twips) {
+    return qRound(twips / kTwipsPerPixel);
+}
+
+QRect boundsOf(const QImage& image, const std::function<bool(QColor)>& wanted) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (wanted(image.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Pixels where anything at all was printed: a button's face, frame or caption would be.
+int printedPixelsIn(const QImage& image, const QRect& area) {
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            count += image.pixelColor(x, y).lightness() < 235;
+    return count;
+}
+
+class CupsPrintWindowTest : public ::testing::Test {
+protected:
+    CupsPrintWindowTest() {
+        app::Slip& slip = session.slip();
+        slip.setText(SlipField::発行先, "株式会社一番");
+        slip.setText(SlipField::税込合計金額, "10,500");
+        slip.setText(SlipField::消費税, "500");
+        slip.setText(SlipField::印紙額, "非課税");
+        slip.setText(app::名称(1), "用紙");
+        slip.setText(app::数量(1), "3");
+        slip.setText(app::単価(1), "500");
+    }
+
+    testsupport::ScriptedPrompter prompter;
+    testsupport::MemorySettingsStore settings;
+    testsupport::ScriptedFileDialogs dialogs;
+    app::SlipSession session{prompter, settings};
+    platform::QtPrinterService printers;
+    PreviewContext context{session, printers, dialogs};
+};
+
+} // namespace
+
+TEST_F(CupsPrintWindowTest, TheReceiptSheetCarriesItsBackgroundAndNoControl) {
+    ReceiptWindow window(context);
+    window.show();
+    const PrintedSheets printed = printWindow(window, printers);
+    ASSERT_FALSE(printed.sheet.isNull());
+    ASSERT_FALSE(printed.own.isNull());
+
+    // The built-in grey under the receipt area, at its designed height.
+    const QRect grey = boundsOf(printed.sheet, [](QColor c) {
+        return qAbs(c.red() - 232) <= 3 && qAbs(c.green() - 232) <= 3 && qAbs(c.blue() - 232) <= 3;
+    });
+    ASSERT_FALSE(grey.isNull()) << "no background on the sheet";
+    EXPECT_NEAR(grey.height(), pixels(7935), 3);
+    EXPECT_GT(grey.width(), pixels(9000));
+    // Below it the control panel's band: printed white, without a box, button or caption.
+    const QRect band(grey.left(), grey.bottom() + 3, grey.width(), pixels(9630 - 7935) - 6);
+    EXPECT_EQ(printedPixelsIn(printed.sheet, band), 0);
+    // What the sheet carries is the page as the program draws it.
+    EXPECT_LT(unmatchedInk(printed.sheet, printed.own), 0.03);
+    EXPECT_LT(unmatchedInk(printed.own, printed.sheet), 0.03);
+    // The controls came back.
+    EXPECT_TRUE(window.view()->control("Command1")->isVisible());
+    EXPECT_TRUE(window.view()->control("但し内容")->isVisible());
+}
+
+TEST_F(CupsPrintWindowTest, TheDepositSlipSheetCarriesNoButton) {
+    settings.write("perido", "setting", "nyukin_Color", "255");
+    VoucherWindow window(DocumentKind::DepositSlip, context);
+    window.show();
+    const PrintedSheets printed = printWindow(window, printers);
+    ASSERT_FALSE(printed.sheet.isNull());
+    ASSERT_FALSE(printed.own.isNull());
+
+    // The rules print red: their extent is the outer frame, 6840 x 5040 twips.
+    const QRect frame =
+        boundsOf(printed.sheet, [](QColor c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; });
+    ASSERT_FALSE(frame.isNull()) << "no rules on the sheet";
+    EXPECT_NEAR(frame.width(), pixels(6840), 3);
+    EXPECT_NEAR(frame.height(), pixels(5040), 3);
+    // The buttons' row under the frame stays white.
+    const QRect buttons(frame.left(), frame.bottom() + 3, frame.width(), pixels(5775 - 5160));
+    EXPECT_EQ(printedPixelsIn(printed.sheet, buttons), 0);
+    EXPECT_LT(unmatchedInk(printed.sheet, printed.own), 0.03);
+    EXPECT_LT(unmatchedInk(printed.own, printed.sheet), 0.03);
+    EXPECT_TRUE(window.view()->control("Command1")->isVisible());
 }

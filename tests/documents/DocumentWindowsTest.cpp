@@ -116,7 +116,7 @@ TEST_F(DocumentWindowsTest, PrintSelectOffersEachDocumentThatHasAWindow) {
 TEST_F(DocumentWindowsTest, PrintSelectOpensEachPreviewOverItself) {
     QStringList opened;
     onNextModal([&](QWidget* select) {
-        for (DocumentKind kind : kItemised) {
+        for (DocumentKind kind : kAllDocumentKinds) {
             onNextModal([&](QWidget* preview) {
                 opened << preview->objectName();
                 EXPECT_EQ(preview->parentWidget(), select);
@@ -128,7 +128,8 @@ TEST_F(DocumentWindowsTest, PrintSelectOpensEachPreviewOverItself) {
         click(select, "Command5");
     });
     opener.openPrintSelect(&parent);
-    EXPECT_EQ(opened, QStringList({"請求書", "納品書", "見積書", "自由印刷"}));
+    EXPECT_EQ(opened,
+              QStringList({"請求書", "納品書", "見積書", "領収書", "入金伝票", "出金伝票", "自由印刷"}));
 }
 
 TEST_F(DocumentWindowsTest, PreviewsAreFixedCentredAndCarryTheirButtons) {

@@ -6,6 +6,8 @@
 #include "documents/windows/ItemisedPreviewWindow.h"
 #include "documents/windows/PreviewOpener.h"
 #include "documents/windows/PrintSelectWindow.h"
+#include "documents/windows/ReceiptWindow.h"
+#include "documents/windows/VoucherWindow.h"
 #include "platform/LayoutFonts.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/ScriptedFileDialogs.h"
@@ -76,6 +78,17 @@ int main(int argc, char** argv) {
           documents::DocumentKind::Quotation, documents::DocumentKind::FreeForm}) {
         documents::ItemisedPreviewWindow window(kind, context);
         save(window, window.objectName());
+    }
+    {
+        slip.setText(SlipField::但し, "但し、お品代として");
+        documents::ReceiptWindow receipt(context);
+        save(receipt, receipt.objectName());
+        settings.write("perido", "setting", "shukin_Color", "49152"); // payment slips in green
+        for (documents::DocumentKind kind :
+             {documents::DocumentKind::DepositSlip, documents::DocumentKind::PaymentSlip}) {
+            documents::VoucherWindow window(kind, context);
+            save(window, window.objectName());
+        }
     }
     documents::PreviewOpener opener(context);
     documents::PrintSelectWindow select(opener);

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace app {
+class Slip;
+}
+namespace platform {
+class Prompter;
+}
+
+namespace documents {
+
+// The deposit and payment slips' check each time their window becomes active:
+// lines 6 to 10 are neither printed nor added up, so the user is asked whether to go on.
+class ExtraLinesCheck {
+public:
+    ExtraLinesCheck(const app::Slip& slip, platform::Prompter& prompter);
+
+    // False when the user answered No and the window is to close. While the
+    // question is up (it deactivates and reactivates the window) a further run
+    // asks nothing.
+    bool run();
+
+private:
+    const app::Slip& slip_;
+    platform::Prompter& prompter_;
+    bool asking_ = false;
+};
+
+} // namespace documents

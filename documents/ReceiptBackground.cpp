@@ -1,0 +1,98 @@
+#include "documents/ReceiptBackground.h"
+
+#include "platform/FileDialogs.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace documents {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+const QString kApplication = QStringLiteral("perido");
+const QString kSection = QStringLiteral("Setting");
+const QString kKey = QStringLiteral("haikei");
+const QString kNotFoundTitle = QStringLiteral("ファイルが見つかりません");
+
+// Hidden and read-only files count; a folder does not.
+bool fileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+ReceiptBackground::ReceiptBackground(platform::Prompter& prompter, platform::FileDialogs& dialogs,
+                                     platform::SettingsStore& settings)
+    : prompter_(prompter), dialogs_(dialogs), settings_(settings) {}
+
+QString ReceiptBackground::storedPath() const {
+    return settings_.read(kApplication, kSection, kKey);
+}
+
+QImage ReceiptBackground::load(const QString& path) {
+    // By content: a picture named with another extension still loads.
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+QImage ReceiptBackground::atOpening() {
+    const QString path = storedPath();
+    if (path.isEmpty())
+        return {};
+    if (!fileExists(path)) {
+        prompter_.tell(
+            QStringLiteral("設定されている領収書背景ファイル(") + path +
+                QStringLiteral(
+                    ")はもう存在しません。パスが正しいか確認してください。デフォルトの画像を使用します。"),
+            MessageIcon::Error, kNotFoundTitle);
+        settings_.write(kApplication, kSection, kKey, QString());
+        return {};
+    }
+    return load(path);
+}
+
+std::optional<QImage> ReceiptBackground::change() {
+    const platform::FileDialogRequest request{
+        QStringLiteral("背景ファイルの指定"),
+        QStringLiteral("画像ファイル（bmp/jpg/jpeg/gif)|*.bmp;*.jpg;*jpeg;*.gif"),
+        QString(),
+        QString(),
+        platform::HideReadOnlyBox,
+        false,
+    };
+    for (;;) {
+        const std::optional<QString> chosen = dialogs_.openFile(request);
+        if (!chosen || chosen->isEmpty())
+            return std::nullopt;
+        if (!fileExists(*chosen)) {
+            prompter_.tell(QStringLiteral("ファイル(") + *chosen +
+                               QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
+                           MessageIcon::Error, kNotFoundTitle);
+            continue;
+        }
+        settings_.write(kApplication, kSection, kKey, *chosen);
+        const QImage picture = load(storedPath());
+        if (picture.isNull())
+            return std::nullopt;
+        return picture;
+    }
+}
+
+void ReceiptBackground::resetToDefault() {
+    if (prompter_.ask(
+            QStringLiteral("この操作を行うと、現在設定されている背景は元の背景に戻ります。\r続行しますか？"),
+            MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    settings_.write(kApplication, kSection, kKey, QString());
+    prompter_.tell(QStringLiteral("変更を適用するには一度ウィンドウを閉じてから再度開き直して下さい。"),
+                   MessageIcon::Information);
+}
+
+} // namespace documents

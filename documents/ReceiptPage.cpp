@@ -1,0 +1,138 @@
+#include "documents/ReceiptPage.h"
+
+#include "app/Slip.h"
+#include "documents/PageBuilder.h"
+#include "documents/SlipTexts.h"
+
+namespace documents {
+
+using app::SlipField;
+
+namespace {
+
+// Slip values stand on the picture: the items leave their background out.
+PageItem& onPicture(PageItem& item) {
+    item.transparent = true;
+    return item;
+}
+
+QImage uniform(const QColor& colour) {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+QImage defaultReceiptBackground() {
+    return uniform(QColor(232, 232, 232));
+}
+
+QString receiptTaxLine(const app::Slip& slip, TaxLineEnding ending) {
+    // The backslash is drawn as a yen sign by the Japanese fonts the layout names.
+    return QStringLiteral("上記金額の内、\\") + slip.text(SlipField::消費税) +
+           QStringLiteral("※は、消費税　　　　") + QStringLiteral("(消費税課税率　") +
+           slip.text(SlipField::税率) +
+           (ending == TaxLineEnding::Percent ? QStringLiteral("% )") : QStringLiteral("　)"));
+}
+
+void setReceiptTaxLine(DocumentPage& page, const app::Slip& slip, bool printed) {
+    page.item(QStringLiteral("消費税")).text =
+        printed ? receiptTaxLine(slip, TaxLineEnding::FullWidthSpace) : QString();
+}
+
+void applyProviso(DocumentPage& page, app::Slip& slip, const QString& boxText) {
+    page.item(QStringLiteral("但し")).text = boxText;
+    page.item(QStringLiteral("但し内容")).text = boxText;
+    slip.setText(SlipField::但し, boxText);
+}
+
+void setReceiptBackground(DocumentPage& page, const QImage& picture) {
+    if (!picture.isNull())
+        page.item(QStringLiteral("Image1")).picture = picture;
+}
+
+DocumentPage buildReceiptPage(const app::Slip& slip, const QImage& background) {
+    DocumentPage page(kReceiptWidth, kReceiptHeight);
+
+    page.addPicture(QStringLiteral("Image1"), 0, 0, 11535, 7935,
+                    background.isNull() ? defaultReceiptBackground() : background);
+    // The control panel's band prints white under whatever background was chosen.
+    page.addPicture(QStringLiteral("Image2"), 0, 7920, 11535, 2280, uniform(Qt::white));
+
+    page.addRectangle(120, 120, 11400, 7800);
+    page.addLine(8040, 1080, 10920, 1080);
+    page.addLine(1080, 2040, 5040, 2040);
+    page.addRectangle(1440, 5040, 2400, 6120);
+    // Wider than high: the circle of the shorter side straddles the stamp box's right edge.
+    page.addCircle(2040, 5280, 735, 615);
+    page.addLine(3960, 6600, 10800, 6600);
+
+    PageItem& title = onPicture(
+        page.addCaption(QStringLiteral("Label1"), 480, 480, 2535, 495, QStringLiteral("領　　収　　証")));
+    title.pointSize = 20.25;
+    onPicture(page.addCaption(QStringLiteral("Label2"), 8160, 840, 375, 255, QStringLiteral("No.")));
+    onPicture(page.addText(QStringLiteral("伝票番号"), 8640, 840, 2175, 255, slip.text(SlipField::伝票番号)))
+        .align = TextAlign::Right;
+    onPicture(page.addText(QStringLiteral("発行日"), 8520, 1680, 2055, 255, dateText(slip))).align =
+        TextAlign::Right;
+    onPicture(page.addText(QStringLiteral("発行先"), 1320, 1800, 3375, 255, slip.text(SlipField::発行先)))
+        .align = TextAlign::Centre;
+    onPicture(page.addText(QStringLiteral("Label9"), 4560, 1800, 495, 255, slip.text(SlipField::敬称)))
+        .align = TextAlign::Right;
+
+    PageItem& amount =
+        page.addText(QStringLiteral("金額"), 1920, 2880, 7695, 615,
+                     QStringLiteral("￥") + slip.text(SlipField::税込合計金額) + QStringLiteral("※"));
+    amount.pointSize = 24;
+    amount.align = TextAlign::Centre;
+    amount.background = QColor(192, 192, 192);
+    amount.border = true;
+
+    // One line, drawn whole: its full-width spaces give way before the rate is cut off.
+    PageItem& tax = onPicture(page.addCaption(QStringLiteral("消費税"), 2760, 3600, 6135, 255,
+                                              receiptTaxLine(slip, TaxLineEnding::Percent)));
+    tax.align = TextAlign::Centre;
+    onPicture(page.addText(QStringLiteral("但し"), 1920, 4080, 7695, 255, slip.text(SlipField::但し)));
+    onPicture(page.addCaption(QStringLiteral("Label5"), 1920, 4560, 2415, 255,
+                              QStringLiteral("上記金額正に領収致しました。")));
+    onPicture(page.addCaption(QStringLiteral("Label6"), 1560, 5160, 735, 255, QStringLiteral("収入印紙")));
+    onPicture(page.addCaption(QStringLiteral("Label7"), 1560, 5400, 735, 255, QStringLiteral("貼付欄")))
+        .align = TextAlign::Centre;
+    // One character wide: the word stands vertically.
+    onPicture(page.addText(QStringLiteral("Label10"), 2280, 5400, 255, 495, QStringLiteral("割印")))
+        .pointSize = 11.25;
+    onPicture(page.addText(QStringLiteral("印紙額"), 1560, 5760, 735, 255, slip.text(SlipField::印紙額)))
+        .align = TextAlign::Centre;
+    onPicture(page.addCaption(
+        QStringLiteral("Label4"), 840, 7200, 9375, 255,
+        QStringLiteral(
+            "※　記載事項が訂正されている場合や、領収者署名、押印がない場合、必要事項が記載されていない場合"
+            "は無効とする。")));
+
+    page.addControl(
+        ControlKind::TextBox, QStringLiteral("Text1"), 840, 8040, 8895, 255,
+        QStringLiteral("下のボックスに「但し」の内容を入力して「反映」を押してください。反映を押すと内容は"
+                       "ファイルに保存されます。"));
+    page.addControl(ControlKind::TextBox, QStringLiteral("但し内容"), 1440, 8400, 7575, 270,
+                    slip.text(SlipField::但し));
+    page.addControl(ControlKind::Button, QStringLiteral("Command3"), 9360, 8280, 1215, 375,
+                    QStringLiteral("反映(&H)"));
+    page.addControl(ControlKind::TextBox, QStringLiteral("Text2"), 840, 8760, 1455, 270,
+                    QStringLiteral("消費税欄の印字"));
+    page.addControl(ControlKind::OptionButton, QStringLiteral("Option1"), 2400, 8760, 1095, 255,
+                    QStringLiteral("印字する"));
+    page.addControl(ControlKind::OptionButton, QStringLiteral("Option2"), 3720, 8760, 1215, 255,
+                    QStringLiteral("印字しない"));
+    page.addControl(ControlKind::Button, QStringLiteral("Command4"), 1680, 9120, 1215, 375,
+                    QStringLiteral("背景変更"));
+    page.addControl(ControlKind::Button, QStringLiteral("Command5"), 3600, 9120, 2175, 375,
+                    QStringLiteral("背景をデフォルトに戻す"));
+    page.addControl(ControlKind::Button, QStringLiteral("Command1"), 6360, 9120, 1695, 375,
+                    QStringLiteral("印刷(&Print)"));
+    page.addControl(ControlKind::Button, QStringLiteral("Command2"), 8640, 9120, 1575, 375,
+                    QStringLiteral("閉じる(&Close)"));
+    return page;
+}
+
+} // namespace documents

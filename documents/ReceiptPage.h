@@ -1,0 +1,35 @@
+#pragma once
+
+#include "documents/DocumentPage.h"
+
+#include <QImage>
+#include <QString>
+
+namespace app {
+class Slip;
+}
+
+namespace documents {
+
+// The receipt is one page: the receipt area above y 7920 and, below it, the control
+// panel that stays on screen. buildReceiptPage (PageBuilder.h) lays it out.
+inline constexpr int kReceiptWidth = 11520;
+inline constexpr int kReceiptHeight = 9630;
+
+// The built-in background: a uniform light grey.
+QImage defaultReceiptBackground();
+
+// The tax line under the amount. The page opens with the percent form; choosing
+// 印字する again writes the other ending.
+enum class TaxLineEnding { Percent, FullWidthSpace };
+QString receiptTaxLine(const app::Slip& slip, TaxLineEnding ending);
+
+// Edits of the open page; the window repaints after them.
+// 印字する (on) or 印字しない (off).
+void setReceiptTaxLine(DocumentPage& page, const app::Slip& slip, bool printed);
+// 反映: the proviso line and the slip's 但し take the box's text; the slip is marked changed.
+void applyProviso(DocumentPage& page, app::Slip& slip, const QString& boxText);
+// Shows a picture over the receipt area; a null picture changes nothing.
+void setReceiptBackground(DocumentPage& page, const QImage& picture);
+
+} // namespace documents

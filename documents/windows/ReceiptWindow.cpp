@@ -1,0 +1,95 @@
+#include "documents/windows/ReceiptWindow.h"
+
+#include "app/SlipSession.h"
+#include "documents/DocumentPrinting.h"
+#include "documents/PageBuilder.h"
+#include "documents/PageRenderer.h"
+#include "documents/ReceiptPage.h"
+#include "documents/windows/PageView.h"
+#include "documents/windows/PreviewContext.h"
+#include "documents/windows/WindowPlacement.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace documents {
+
+ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
+    : QDialog(parent, kFixedWindowFlags), context_(context),
+      background_(context.session.prompter(), context.fileDialogs, context.session.settings()) {
+    setObjectName(QStringLiteral("領収書"));
+    setWindowTitle(previewTitle(DocumentKind::Receipt));
+
+    // The stored background is checked (and a missing one reported) before the page shows.
+    DocumentPage page = buildReceiptPage(context_.session.slip(), background_.atOpening());
+    const QSize size(platform::twipsToPixels(page.width()), platform::twipsToPixels(page.height()));
+    view_ = new PageView(std::move(page), this);
+    view_->setGeometry(QRect(QPoint(0, 0), size));
+    setFixedSize(size);
+
+    for (const char* name : {"Text1", "Text2"})
+        view_->control<QLineEdit>(QLatin1String(name))->setReadOnly(true);
+    auto* printed = view_->control<QRadioButton>(QStringLiteral("Option1"));
+    auto* notPrinted = view_->control<QRadioButton>(QStringLiteral("Option2"));
+    // On before it is wired: the page opens with the tax line of the fill.
+    printed->setChecked(true);
+    connect(printed, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            setTaxLinePrinted(true);
+    });
+    connect(notPrinted, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            setTaxLinePrinted(false);
+    });
+
+    const auto wire = [this](const char* name, void (ReceiptWindow::*command)()) {
+        auto* button = view_->control<QPushButton>(QLatin1String(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
+    };
+    wire("Command3", &ReceiptWindow::反映);
+    wire("Command4", &ReceiptWindow::背景変更);
+    wire("Command5", &ReceiptWindow::背景をデフォルトに戻す);
+    wire("Command1", &ReceiptWindow::印刷);
+    wire("Command2", &ReceiptWindow::reject);
+}
+
+void ReceiptWindow::setTaxLinePrinted(bool printed) {
+    setReceiptTaxLine(view_->page(), context_.session.slip(), printed);
+    view_->update();
+}
+
+void ReceiptWindow::反映() {
+    applyProviso(view_->page(), context_.session.slip(),
+                 view_->control<QLineEdit>(QStringLiteral("但し内容"))->text());
+    view_->update();
+}
+
+void ReceiptWindow::背景変更() {
+    if (const std::optional<QImage> picture = background_.change()) {
+        setReceiptBackground(view_->page(), *picture);
+        view_->update();
+    }
+}
+
+void ReceiptWindow::背景をデフォルトに戻す() {
+    background_.resetToDefault();
+}
+
+void ReceiptWindow::印刷() {
+    printAfterDialog(context_.printers, [this](QPagedPaintDevice& printer) {
+        auto* printed = view_->control<QRadioButton>(QStringLiteral("Option1"));
+        auto* notPrinted = view_->control<QRadioButton>(QStringLiteral("Option2"));
+        const bool printedOn = printed->isChecked();
+        const bool notPrintedOn = notPrinted->isChecked();
+        view_->setControlsVisible(false);
+        // The page's controls never reach paper: what prints is the receipt area and the white band.
+        PageRenderer::print(printer, view_->page());
+        view_->setControlsVisible(true);
+        printed->setChecked(printedOn);
+        notPrinted->setChecked(notPrintedOn);
+    });
+}
+
+} // namespace documents

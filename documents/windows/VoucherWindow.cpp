@@ -1,0 +1,94 @@
+#include "documents/windows/VoucherWindow.h"
+
+#include "app/SlipSession.h"
+#include "documents/DocumentPrinting.h"
+#include "documents/PageBuilder.h"
+#include "documents/PageRenderer.h"
+#include "documents/VoucherPage.h"
+#include "documents/windows/ColourWindow.h"
+#include "documents/windows/PageView.h"
+#include "documents/windows/PreviewContext.h"
+#include "documents/windows/WindowPlacement.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QScreen>
+
+namespace documents {
+
+VoucherWindow::VoucherWindow(DocumentKind kind, PreviewContext& context, QWidget* parent)
+    : QDialog(parent, kFixedWindowFlags), kind_(kind), context_(context),
+      check_(context.session.slip(), context.session.prompter()) {
+    setObjectName(kindInfo(kind).previewName);
+    setWindowTitle(previewTitle(kind));
+
+    DocumentPage page = buildVoucherPage(kind, context_.session.slip(), context_.session.settings());
+    const QSize size(platform::twipsToPixels(page.width()), platform::twipsToPixels(page.height()));
+    view_ = new PageView(std::move(page), this);
+    view_->setGeometry(QRect(QPoint(0, 0), size));
+    setFixedSize(size);
+
+    const auto wire = [this](const char* name, void (VoucherWindow::*command)()) {
+        auto* button = view_->control<QPushButton>(QLatin1String(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
+    };
+    wire("Color_Mod", &VoucherWindow::色変更);
+    wire("Command1", &VoucherWindow::印刷);
+    wire("Command2", &VoucherWindow::reject);
+
+    // Centred on the screen rather than on the window that opened it.
+    if (const QScreen* screen = parent ? parent->screen() : this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+template <typename Step> auto VoucherWindow::ownDialog(Step step) {
+    inOwnDialog_ = true;
+    const auto result = step();
+    inOwnDialog_ = false;
+    // Desktops differ in whether a closed dialog hands the activation back.
+    if (lostToOwnDialog_ && isVisible() && !isActiveWindow())
+        activateWindow();
+    return result;
+}
+
+bool VoucherWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate) {
+        lostToOwnDialog_ = inOwnDialog_;
+    } else if (event->type() == QEvent::WindowActivate) {
+        if (lostToOwnDialog_)
+            lostToOwnDialog_ = false;
+        else if (!checkQueued_) {
+            // After the activation is done, so the page shows before the question and
+            // closing the window does not happen inside its own showing.
+            checkQueued_ = true;
+            QMetaObject::invokeMethod(this, &VoucherWindow::checkExtraLines, Qt::QueuedConnection);
+        }
+    }
+    return QDialog::event(event);
+}
+
+void VoucherWindow::checkExtraLines() {
+    checkQueued_ = false;
+    if (isVisible() && !ownDialog([this] { return check_.run(); }))
+        reject();
+}
+
+void VoucherWindow::色変更() {
+    ColourWindow::openFor(kind_, context_.session, this);
+    // Back from the colour window the check runs again, as on any activation.
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
+}
+
+void VoucherWindow::印刷() {
+    ownDialog([this] {
+        return printAfterDialog(context_.printers, [this](QPagedPaintDevice& printer) {
+            view_->setControlsVisible(false);
+            PageRenderer::print(printer, view_->page());
+            view_->setControlsVisible(true);
+        });
+    });
+}
+
+} // namespace documents

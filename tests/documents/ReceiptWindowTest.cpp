@@ -1,0 +1,180 @@
+#include "documents/windows/ReceiptWindow.h"
+#include "app/SlipSession.h"
+#include "documents/PageItem.h"
+#include "documents/windows/PageView.h"
+#include "documents/windows/PreviewContext.h"
+#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/ScriptedPrinterService.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TypeText.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using app::SlipField;
+using namespace documents;
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+using testsupport::ScriptedFileDialogs;
+
+namespace {
+
+const QString kPercentLine = QStringLiteral("上記金額の内、\\500※は、消費税　　　　(消費税課税率　5% )");
+const QString kSpaceLine = QStringLiteral("上記金額の内、\\500※は、消費税　　　　(消費税課税率　5　)");
+
+class ReceiptWindowTest : public ::testing::Test {
+protected:
+    ReceiptWindowTest() {
+        app::Slip& slip = session.slip();
+        slip.setText(SlipField::税込合計金額, QStringLiteral("10,500"));
+        slip.setText(SlipField::消費税, QStringLiteral("500"));
+        slip.setText(SlipField::印紙額, QStringLiteral("非課税"));
+        slip.setText(SlipField::但し, QStringLiteral("但し、お品代として"));
+        slip.setDatare(QStringLiteral("0"));
+    }
+    QString haikei() const {
+        return settings.read(QStringLiteral("perido"), QStringLiteral("Setting"), QStringLiteral("haikei"));
+    }
+    static QString item(const ReceiptWindow& window, const char* name) {
+        return window.view()->page().find(QString::fromUtf8(name))->text;
+    }
+    template <typename T> static T* control(const ReceiptWindow& window, const char* name) {
+        return window.view()->control<T>(QString::fromUtf8(name));
+    }
+
+    testsupport::ScriptedPrompter prompter;
+    testsupport::MemorySettingsStore settings;
+    ScriptedFileDialogs dialogs;
+    testsupport::ScriptedPrinterService printers;
+    app::SlipSession session{prompter, settings};
+    PreviewContext context{session, printers, dialogs};
+};
+
+TEST_F(ReceiptWindowTest, OpensAsThePageWithItsPanel) {
+    ReceiptWindow window(context);
+    EXPECT_EQ(window.objectName(), QStringLiteral("領収書"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("印刷プレビュー - 領収書"));
+    EXPECT_EQ(window.size(), QSize(768, 642));
+    EXPECT_EQ(item(window, "金額"), QStringLiteral("￥10,500※"));
+    EXPECT_EQ(control<QLineEdit>(window, "但し内容")->text(), QStringLiteral("但し、お品代として"));
+    EXPECT_TRUE(control<QLineEdit>(window, "Text1")->isReadOnly());
+    EXPECT_TRUE(control<QLineEdit>(window, "Text2")->isReadOnly());
+    EXPECT_TRUE(control<QRadioButton>(window, "Option1")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(window, "Option2")->isChecked());
+    EXPECT_EQ(control<QPushButton>(window, "Command3")->text(), QStringLiteral("反映(&H)"));
+    EXPECT_EQ(window.view()->page().find(QStringLiteral("Image1"))->picture.pixelColor(0, 0),
+              QColor(232, 232, 232));
+}
+
+TEST_F(ReceiptWindowTest, TheTaxLineOptionsActAsAPair) {
+    ReceiptWindow window(context);
+    window.show();
+    EXPECT_EQ(item(window, "消費税"), kPercentLine);
+    QTest::mouseClick(control<QRadioButton>(window, "Option2"), Qt::LeftButton);
+    EXPECT_FALSE(control<QRadioButton>(window, "Option1")->isChecked());
+    EXPECT_EQ(item(window, "消費税"), QString());
+    QTest::mouseClick(control<QRadioButton>(window, "Option1"), Qt::LeftButton);
+    EXPECT_FALSE(control<QRadioButton>(window, "Option2")->isChecked());
+    EXPECT_EQ(item(window, "消費税"), kSpaceLine);
+}
+
+TEST_F(ReceiptWindowTest, OnlyReflectWritesTheProvisoIntoThePageAndTheSlip) {
+    ReceiptWindow window(context);
+    window.show();
+    QLineEdit* box = control<QLineEdit>(window, "但し内容");
+    box->clear();
+    testsupport::typeText(box, QStringLiteral("工事代金"));
+    EXPECT_EQ(session.slip().text(SlipField::但し), QStringLiteral("但し、お品代として"));
+    EXPECT_EQ(session.slip().datare(), QStringLiteral("0"));
+    EXPECT_EQ(item(window, "但し"), QStringLiteral("但し、お品代として"));
+
+    QTest::mouseClick(control<QPushButton>(window, "Command3"), Qt::LeftButton);
+    EXPECT_EQ(session.slip().text(SlipField::但し), QStringLiteral("工事代金"));
+    EXPECT_EQ(session.slip().datare(), QStringLiteral("1"));
+    EXPECT_EQ(item(window, "但し"), QStringLiteral("工事代金"));
+}
+
+TEST_F(ReceiptWindowTest, AChosenBackgroundShowsAtOnceAndTheResetOnlyAtTheNextOpening) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bg.jpg"));
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(picture.save(path, "JPEG"));
+
+    ReceiptWindow window(context);
+    window.show();
+    dialogs.expect(ScriptedFileDialogs::Kind::Open,
+                   {QStringLiteral("背景ファイルの指定"),
+                    QStringLiteral("画像ファイル（bmp/jpg/jpeg/gif)|*.bmp;*.jpg;*jpeg;*.gif"), QString(),
+                    QString(), 4, false},
+                   path);
+    QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
+    EXPECT_EQ(haikei(), path);
+    const QImage& shown = window.view()->page().find(QStringLiteral("Image1"))->picture;
+    EXPECT_EQ(shown.size(), QSize(20, 10));
+
+    prompter
+        .expect(
+            QStringLiteral("この操作を行うと、現在設定されている背景は元の背景に戻ります。\r続行しますか？"),
+            MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expectNotice(QStringLiteral("変更を適用するには一度ウィンドウを閉じてから再度開き直して下さい。"),
+                      MessageIcon::Information);
+    QTest::mouseClick(control<QPushButton>(window, "Command5"), Qt::LeftButton);
+    EXPECT_EQ(haikei(), QString());
+    EXPECT_EQ(window.view()->page().find(QStringLiteral("Image1"))->picture.size(), QSize(20, 10));
+
+    ReceiptWindow reopened(context);
+    EXPECT_EQ(reopened.view()->page().find(QStringLiteral("Image1"))->picture.pixelColor(0, 0),
+              QColor(232, 232, 232));
+}
+
+TEST_F(ReceiptWindowTest, AStoredBackgroundThatIsGoneIsReportedAtOpening) {
+    const QString gone = QStringLiteral("/nonexistent/背景.bmp");
+    settings.write(QStringLiteral("perido"), QStringLiteral("Setting"), QStringLiteral("haikei"), gone);
+    prompter.expectNotice(
+        QStringLiteral("設定されている領収書背景ファイル(") + gone +
+            QStringLiteral(
+                ")はもう存在しません。パスが正しいか確認してください。デフォルトの画像を使用します。"),
+        MessageIcon::Error, QStringLiteral("ファイルが見つかりません"));
+    ReceiptWindow window(context);
+    EXPECT_EQ(haikei(), QString());
+    EXPECT_EQ(item(window, "金額"), QStringLiteral("￥10,500※"));
+}
+
+TEST_F(ReceiptWindowTest, PrintingBringsTheControlsAndTheOptionStatesBack) {
+    ReceiptWindow window(context);
+    window.show();
+    QTest::mouseClick(control<QRadioButton>(window, "Option2"), Qt::LeftButton);
+
+    printers.expectDialog(QStringLiteral("印刷"), 0xC000C, false);
+    QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(printers.pdfPath()));
+
+    printers.expectDialog(QStringLiteral("印刷"), 0xC000C, true);
+    QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
+    EXPECT_GT(QFileInfo(printers.pdfPath()).size(), 0);
+    for (const PageItem& pageItem : window.view()->page().items())
+        if (pageItem.kind == PageItemKind::Control)
+            EXPECT_TRUE(window.view()->control(pageItem.name)->isVisible()) << pageItem.name;
+    EXPECT_FALSE(control<QRadioButton>(window, "Option1")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(window, "Option2")->isChecked());
+    EXPECT_EQ(item(window, "消費税"), QString());
+}
+
+TEST_F(ReceiptWindowTest, CloseEndsTheWindow) {
+    ReceiptWindow window(context);
+    QTimer::singleShot(0, &window,
+                       [&] { QTest::mouseClick(control<QPushButton>(window, "Command2"), Qt::LeftButton); });
+    EXPECT_EQ(window.exec(), QDialog::Rejected);
+}
+
+} // namespace
