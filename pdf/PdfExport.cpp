@@ -42,9 +42,9 @@ bool PdfExport::outputAllowed(const QString& pdfPath, const QString& slip) {
 }
 
 SlipPageMaker PdfExport::pageMaker() {
-    ReceiptBackground background;
+    StoredBackground background;
     if (options_.kind == documents::DocumentKind::Receipt)
-        background = loadReceiptBackground(settings_);
+        background = loadStoredBackground(settings_);
     if (!background.warning.isEmpty())
         report_(QStringLiteral("perido-pdf: 警告: ") + background.warning);
     return SlipPageMaker(options_.kind, options_.answerYes, settings_, background.picture);

@@ -2,14 +2,15 @@
 
 #include "app/SlipSession.h"
 #include "calc/SlipCalculator.h"
+#include "documents/ExtraLinesCheck.h"
 #include "documents/PageBuilder.h"
 #include "documents/PrintPreCheck.h"
+#include "documents/ReceiptBackground.h"
 #include "files/SlipFile.h"
 #include "pdf/AnsweringPrompter.h"
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace pdf {
 
@@ -56,6 +57,12 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     }
 
     const app::Slip& slip = session.slip();
+    // The vouchers ask before they print when lines beyond their five hold data.
+    if ((kind_ == DocumentKind::DepositSlip || kind_ == DocumentKind::PaymentSlip) &&
+        !documents::ExtraLinesCheck(slip, prompter).run()) {
+        result.error = prompter.reason();
+        return result;
+    }
     switch (kind_) {
     case DocumentKind::Receipt:
         result.page = documents::buildReceiptPage(slip, receiptBackground_);
@@ -71,8 +78,8 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     return result;
 }
 
-ReceiptBackground loadReceiptBackground(const platform::SettingsStore& settings) {
-    ReceiptBackground result;
+StoredBackground loadStoredBackground(const platform::SettingsStore& settings) {
+    StoredBackground result;
     const QString path =
         settings.read(QStringLiteral("perido"), QStringLiteral("Setting"), QStringLiteral("haikei"));
     if (path.isEmpty())
@@ -82,12 +89,10 @@ ReceiptBackground loadReceiptBackground(const platform::SettingsStore& settings)
                          QStringLiteral(")はもう存在しません。デフォルトの画像を使用します。");
         return result;
     }
-    QImageReader reader(path);
-    result.picture = reader.read();
+    result.picture = documents::ReceiptBackground::load(path);
     if (result.picture.isNull())
         result.warning = QStringLiteral("設定されている領収書背景ファイル(") + path +
-                         QStringLiteral(")を画像として読み込めません（") + reader.errorString() +
-                         QStringLiteral("）。デフォルトの画像を使用します。");
+                         QStringLiteral(")を画像として読み込めません。デフォルトの画像を使用します。");
     return result;
 }
 

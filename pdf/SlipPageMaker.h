@@ -38,10 +38,10 @@ private:
 // The receipt background the settings name, loaded once for a whole run. Where it
 // cannot be used, the built-in grey stands in and the warning says why; the stored
 // setting is left as it is.
-struct ReceiptBackground {
+struct StoredBackground {
     QImage picture;
     QString warning;
 };
-ReceiptBackground loadReceiptBackground(const platform::SettingsStore& settings);
+StoredBackground loadStoredBackground(const platform::SettingsStore& settings);
 
 } // namespace pdf

@@ -85,6 +85,7 @@ TEST(PdfExport, AQuestionOfTheCalculationStopsTheSlipUnlessYesAnswersIt) {
         const char* name;
         std::function<void(app::Slip&)> edit;
         const char16_t* question;
+        const char* document = "invoice";
     } cases[] = {
         {"month13", [](app::Slip& s) { s.setText(SlipField::月, QStringLiteral("13")); },
          u"確認が必要です「月又は日におかしい数値が指定されています。続行しますか？」"},
@@ -100,20 +101,29 @@ TEST(PdfExport, AQuestionOfTheCalculationStopsTheSlipUnlessYesAnswersIt) {
              }
          },
          u"小計/消費税額/税込合計金額のいずれか又は全てに１千兆円以上の計算結果がでています。"},
+        // The vouchers print five lines and ask when there are more.
+        {"sixlines",
+         [](app::Slip& s) {
+             s.setText(app::数量(6), QStringLiteral("1"));
+             s.setText(app::単価(6), QStringLiteral("100"));
+         },
+         u"6行目以降にデータが入っています。", "deposit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString document = QString::fromLatin1(c.document);
         Workspace work;
         work.writeSlip(QStringLiteral("q.prf"), c.edit);
 
-        const Result asked = work.run({QStringLiteral("q.prf")});
+        const Result asked = work.run({QStringLiteral("-d"), document, QStringLiteral("q.prf")});
         EXPECT_EQ(asked.exitCode, 1);
         EXPECT_TRUE(asked.err.startsWith(QStringLiteral("perido-pdf: q.prf: "))) << asked.err.toStdString();
         EXPECT_TRUE(asked.err.contains(QString::fromUtf16(c.question))) << asked.err.toStdString();
         EXPECT_TRUE(asked.err.contains(QStringLiteral("--yes"))) << asked.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(work.path(QStringLiteral("q.pdf"))));
 
-        const Result answered = work.run({QStringLiteral("--yes"), QStringLiteral("q.prf")});
+        const Result answered =
+            work.run({QStringLiteral("--yes"), QStringLiteral("-d"), document, QStringLiteral("q.prf")});
         EXPECT_EQ(answered.exitCode, 0) << answered.err.toStdString();
         EXPECT_EQ(answered.err, QString());
         EXPECT_TRUE(isPdf(work.path(QStringLiteral("q.pdf"))));
