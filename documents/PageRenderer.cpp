@@ -66,13 +66,15 @@ void paintWrapped(QPainter& painter, const PageItem& item, const QFont& font, co
     QTextLayout layout(text, font);
     layout.setTextOption(option);
     layout.beginLayout();
+    // Lines follow each other one em apart, as in the fonts the layouts were drawn
+    // with; the IPA fonts' own line spacing would push the third line of a
+    // one-character-wide caption out of its box.
+    const double pitch = font.pixelSize();
     double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid() && y < box.height(); line = layout.createLine()) {
         line.setLineWidth(box.width());
         line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (y > box.height() + line.height())
-            break;
+        y += pitch;
     }
     layout.endLayout();
 

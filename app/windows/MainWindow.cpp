@@ -3,6 +3,7 @@
 #include "app/SlipSession.h"
 #include "app/windows/KeyStatusBar.h"
 #include "calc/SlipCalculator.h"
+#include "crypt/windows/CryptDialog.h"
 #include "documents/windows/PreviewOpener.h"
 #include "files/SlipFileCommands.h"
 #include "files/windows/DataConvertDialog.h"
@@ -399,6 +400,12 @@ void MainWindow::buildCommandFrame(QWidget* client) {
             setCommand(documents::kindInfo(kind).menuItem, QString(),
                        [this, kind] { previews_->printMenu(kind, this); });
     setCommand(QStringLiteral("データ変換ツール起動"), QString(), [this] { データ変換ツール起動(); });
+    const auto openCipherWindow = [this](cipher::CryptDirection direction) {
+        cipher::CryptDialog dialog(direction, session_.prompter(), fileDialogs_, this);
+        dialog.exec();
+    };
+    setCommand(QStringLiteral("暗号"), QString(), [=] { openCipherWindow(cipher::CryptDirection::Encrypt); });
+    setCommand(QStringLiteral("復号"), QString(), [=] { openCipherWindow(cipher::CryptDirection::Decrypt); });
 }
 
 void MainWindow::buildTabOrder() {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class Prompter;
+}
+
+namespace cipher {
+
+class clsCryptFile;
+
+enum class CryptDirection { Encrypt, Decrypt };
+
+// What the encrypt or decrypt window holds when its start button is pressed.
+struct CryptRequest {
+    QString source;            // Text1
+    QString destination;       // Text2
+    bool keyFileMode = false;  // file selected rather than pass
+    QString passPhrase;        // key1
+    QString keyFile;           // keyfile
+    bool deleteSource = false; // Check1
+};
+
+// The start procedure of the encrypt and decrypt windows: checks the request,
+// asks for confirmation and before replacing the destination, runs the cipher
+// and deletes the source only after it succeeded.
+class CryptStartProcedure {
+public:
+    CryptStartProcedure(CryptDirection direction, platform::Prompter& prompter, clsCryptFile& cCrypt,
+                        QString windowCaption);
+
+    // True when the run reached the cipher (the window then clears key1).
+    bool run(const CryptRequest& request);
+
+    // The confirmation's text; lines end with LF, one with CR.
+    QString confirmation(const CryptRequest& request) const;
+
+private:
+    bool encrypting() const { return direction_ == CryptDirection::Encrypt; }
+    // The first reason not to start, or an empty text.
+    QString refusal(const CryptRequest& request) const;
+    void showFailure();
+
+    CryptDirection direction_;
+    platform::Prompter& prompter_;
+    clsCryptFile& cCrypt_;
+    QString caption_;
+};
+
+} // namespace cipher

@@ -1,0 +1,351 @@
+#include "crypt/windows/CryptDialog.h"
+
+#include "crypt/windows/CryptIcons.h"
+#include "crypt/windows/KeyFileCreateDialog.h"
+#include "platform/Cp932Validator.h"
+#include "platform/FileDialogs.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace cipher {
+
+namespace {
+
+const QString kSlipFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
+const QString kEncryptedFilter = QStringLiteral("暗号済み伝票ファイル（*.pcf)|*.pcf");
+const QString kKeyFileFilter = QStringLiteral("キーファイル（*.pkf)|*.pkf");
+
+// The desktop colour of an inactive window border, which marks the key control
+// that is not in use.
+const QColor kInactiveBorder(0xF4, 0xF7, 0xFC);
+
+struct Place {
+    int left, top, width, height; // width 0: as wide as the content
+};
+
+// The two windows have the same controls in different places.
+struct Layout {
+    const char* objectName;
+    const char16_t* caption;
+    int width, height;
+    Place leftImage, arrow, rightImage;
+    const char16_t* heading;
+    double headingPoints;
+    Place label1;
+    const char16_t* warning;
+    Place label5;
+    const char16_t* sourceLabel;
+    int sourceTop;
+    const char16_t* destinationLabel;
+    int destinationTop;
+    Place image3, label4, pass, key1, file, keyfile, command6;
+    const char16_t* checkCaption;
+    Place check1;
+    const char16_t* startCaption;
+    Place command3, command4;
+};
+
+const Layout kEncryptLayout{
+    "暗号化",
+    u"ペリド　-　データ暗号処理",
+    8760,
+    6555,
+    {240, 240, 480, 480},
+    {720, 240, 0, 0},
+    {1200, 240, 480, 480},
+    u"ファイルの暗号化",
+    14.25,
+    {2280, 360, 2415, 375},
+    u"！注意！　この機能を利用した場合に復号できなくなったりしても開発者は一切責任を負いません。"
+    u"自己責任において使用して下さい。データファイルを暗号化した場合、暗号キーを忘失するとたとえ開発者でも"
+    u"データを復号することはできません。",
+    {360, 1080, 8055, 615},
+    u"暗号元データファイル",
+    2040,
+    u"暗号先データファイル",
+    2520,
+    {240, 2880, 480, 480},
+    {840, 3000, 0, 0},
+    {2160, 3000, 0, 0},
+    {2160, 3480, 6495, 270},
+    {2160, 4080, 0, 0},
+    {2160, 4560, 5535, 270},
+    {7800, 4560, 855, 255},
+    u"暗号化終了後、暗号元ファイルを削除する場合はチェック(&Y)",
+    {480, 5160, 5295, 255},
+    u"暗号化開始(&S)",
+    {1920, 5760, 1935, 375},
+    {4560, 5760, 1935, 375},
+};
+
+const Layout kDecryptLayout{
+    "復号化",
+    u"ペリド　-　データ復号処理",
+    8940,
+    6195,
+    {120, 240, 480, 480},
+    {600, 360, 0, 0},
+    {1080, 240, 480, 480},
+    u"ファイルの復号化",
+    15.75,
+    {2160, 360, 3015, 375},
+    u"！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。"
+    u"また、キーは誤っていてもエラーメッセージは表示されません（設定されたキーを利用して復号する為誤ったキー"
+    u"を"
+    u"入力すると正しく復号されません）。復号後も元のデータファイルに戻らない場合はキーが誤っています。",
+    {360, 960, 8295, 615},
+    u"暗号データファイル",
+    1800,
+    u"復号先データファイル",
+    2280,
+    {240, 2640, 480, 480},
+    {840, 2760, 0, 0},
+    {2160, 2760, 0, 0},
+    {2160, 3240, 6495, 270},
+    {2160, 3840, 0, 0},
+    {2160, 4320, 5535, 270},
+    {7800, 4320, 855, 255},
+    u"復号化終了後、暗号ファイルを削除する場合はチェック(&Y)",
+    {360, 4680, 6135, 255},
+    u"復号化開始(&S)",
+    {1920, 5160, 1935, 375},
+    {4680, 5160, 1935, 375},
+};
+
+template <typename Widget> Widget* place(Widget* widget, const char* name, const Place& at) {
+    widget->setObjectName(QString::fromUtf8(name));
+    if (at.width == 0) {
+        widget->adjustSize();
+        widget->move(platform::twipsToPixels(at.left), platform::twipsToPixels(at.top));
+    } else {
+        widget->setGeometry(platform::twipRect(at.left, at.top, at.width, at.height));
+    }
+    return widget;
+}
+
+QLabel* picture(const QPixmap& pixmap, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QFont pointFont(const QFont& base, double points, bool bold) {
+    QFont font = base;
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void setBase(QLineEdit* edit, const QColor& colour) {
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, colour);
+    edit->setPalette(palette);
+}
+
+// Pass phrases show one "*" for each character.
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
+                         platform::FileDialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      direction_(direction), prompter_(prompter), dialogs_(dialogs),
+      keys_(KeyExchangeKeyStore::defaultPath()), cCrypt(prompter, keys_),
+      procedure_(direction, prompter, cCrypt,
+                 QString::fromUtf16(direction == CryptDirection::Encrypt ? kEncryptLayout.caption
+                                                                         : kDecryptLayout.caption)) {
+    const bool encrypt = direction == CryptDirection::Encrypt;
+    const Layout& at = encrypt ? kEncryptLayout : kDecryptLayout;
+    setObjectName(QString::fromUtf8(at.objectName));
+    setWindowTitle(QString::fromUtf16(at.caption));
+    setFixedSize(platform::twipsToPixels(at.width), platform::twipsToPixels(at.height));
+
+    // The arrow runs from the plain file to the encrypted one, or back.
+    place(picture(CryptIcons::file(!encrypt), this), encrypt ? "Image2" : "Image1", at.leftImage);
+    auto* arrow = new QLabel(QStringLiteral("→"), this);
+    arrow->setFont(pointFont(font(), 20.25, true));
+    place(arrow, "Label6", at.arrow);
+    place(picture(CryptIcons::file(encrypt), this), encrypt ? "Image1" : "Image2", at.rightImage);
+
+    auto* label1 = new QLabel(QString::fromUtf16(at.heading), this);
+    label1->setFont(pointFont(font(), at.headingPoints, true));
+    place(label1, "Label1", at.label1);
+
+    label5_ = new QLabel(QString::fromUtf16(at.warning), this);
+    label5_->setWordWrap(true);
+    label5_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette red = label5_->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    label5_->setPalette(red);
+    place(label5_, "Label5", at.label5);
+
+    place(new QLabel(QString::fromUtf16(at.sourceLabel), this), "Label2", {240, at.sourceTop, 0, 0});
+    text1_ = place(new QLineEdit(this), "Text1", {2160, at.sourceTop, 5535, 270});
+    command1_ =
+        place(new QPushButton(QStringLiteral("参照(&I)"), this), "Command1", {7800, at.sourceTop, 855, 255});
+    place(new QLabel(QString::fromUtf16(at.destinationLabel), this), "Label3",
+          {240, at.destinationTop, 0, 0});
+    text2_ = place(new QLineEdit(this), "Text2", {2160, at.destinationTop, 5535, 270});
+    command2_ = place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
+                      {7800, at.destinationTop, 855, 255});
+
+    place(picture(CryptIcons::key(), this), "Image3", at.image3);
+    place(new QLabel(QStringLiteral("暗号キー"), this), "Label4", at.label4);
+    pass_ = place(new QRadioButton(QStringLiteral("キー入力（パスワード）"), this), "pass", at.pass);
+    key1_ = place(new QLineEdit(this), "key1", at.key1);
+    file_ = place(new QRadioButton(QStringLiteral("キーファイル使用"), this), "file", at.file);
+    if (encrypt)
+        command5_ = place(new QPushButton(QStringLiteral("キーファイルを自動生成"), this), "Command5",
+                          {4440, 4080, 2415, 255});
+    keyfile_ = place(new QLineEdit(this), "keyfile", at.keyfile);
+    command6_ = place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
+    check1_ = place(new QCheckBox(QString::fromUtf16(at.checkCaption), this), "Check1", at.check1);
+    command3_ = place(new QPushButton(QString::fromUtf16(at.startCaption), this), "Command3", at.command3);
+    command4_ = place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command4", at.command4);
+
+    // Paths come only from the browse buttons.
+    for (QLineEdit* path : {text1_, text2_, keyfile_})
+        path->setReadOnly(true);
+    setBase(text1_, palette().color(QPalette::Button));
+    setBase(text2_, palette().color(QPalette::Button));
+    key1_->setEchoMode(QLineEdit::Password);
+    auto* stars = new StarPasswordStyle;
+    stars->setParent(key1_);
+    key1_->setStyle(stars);
+    key1_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // What the code page cannot hold would hash as "?".
+    key1_->setValidator(new platform::Cp932Validator(0, key1_));
+
+    pass_->setChecked(true);
+    keyfile_->setEnabled(false);
+    setInactive(keyfile_, true);
+    command6_->setEnabled(false);
+    if (command5_)
+        command5_->setEnabled(false);
+    command3_->setEnabled(false);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+
+    connect(command1_, &QPushButton::clicked, this, &CryptDialog::browseSource);
+    connect(command2_, &QPushButton::clicked, this, &CryptDialog::browseDestination);
+    connect(command6_, &QPushButton::clicked, this, &CryptDialog::browseKeyFile);
+    if (command5_)
+        connect(command5_, &QPushButton::clicked, this, &CryptDialog::openKeyFileGenerator);
+    connect(pass_, &QRadioButton::clicked, this, &CryptDialog::choosePassPhrase);
+    connect(file_, &QRadioButton::clicked, this, &CryptDialog::chooseKeyFile);
+    const auto pathsChanged = [this] {
+        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty());
+    };
+    connect(text1_, &QLineEdit::textChanged, this, pathsChanged);
+    connect(text2_, &QLineEdit::textChanged, this, pathsChanged);
+    connect(key1_, &QLineEdit::textChanged, this, [this] {
+        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty() &&
+                              !key1_->text().isEmpty());
+    });
+    connect(keyfile_, &QLineEdit::textChanged, this, [this] {
+        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty() &&
+                              !keyfile_->text().isEmpty());
+    });
+    connect(command3_, &QPushButton::clicked, this, &CryptDialog::start);
+    connect(command4_, &QPushButton::clicked, this, &CryptDialog::close);
+
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+CryptDialog::~CryptDialog() = default;
+
+void CryptDialog::setInactive(QLineEdit* edit, bool inactive) {
+    setBase(edit, inactive ? kInactiveBorder : palette().color(QPalette::Base));
+}
+
+void CryptDialog::browseSource() {
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("開く");
+    request.filter = direction_ == CryptDirection::Encrypt ? kSlipFilter : kEncryptedFilter;
+    request.flags = platform::HideReadOnlyBox;
+    const std::optional<QString> chosen = dialogs_.openFile(request);
+    if (chosen && !chosen->isEmpty())
+        text1_->setText(*chosen);
+}
+
+void CryptDialog::browseDestination() {
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("保存");
+    request.filter = direction_ == CryptDirection::Encrypt ? kEncryptedFilter : kSlipFilter;
+    request.flags = platform::HideReadOnlyBox;
+    const std::optional<QString> chosen = dialogs_.saveFile(request);
+    if (chosen && !chosen->isEmpty())
+        text2_->setText(*chosen);
+}
+
+void CryptDialog::browseKeyFile() {
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("キーファイルを開く");
+    request.filter = kKeyFileFilter;
+    request.fileName = keyfile_->text();
+    request.flags = platform::HideReadOnlyBox;
+    const std::optional<QString> chosen = dialogs_.openFile(request);
+    if (chosen && !chosen->isEmpty())
+        keyfile_->setText(*chosen);
+}
+
+void CryptDialog::openKeyFileGenerator() {
+    KeyFileCreateDialog generator(prompter_, dialogs_, this);
+    generator.exec();
+}
+
+void CryptDialog::choosePassPhrase() {
+    keyfile_->setEnabled(false);
+    setInactive(keyfile_, true);
+    setInactive(key1_, false);
+    file_->setChecked(false);
+    command6_->setEnabled(false);
+    if (command5_)
+        command5_->setEnabled(false);
+    key1_->setEnabled(true);
+    command3_->setEnabled(!key1_->text().isEmpty());
+}
+
+void CryptDialog::chooseKeyFile() {
+    key1_->setEnabled(false);
+    setInactive(key1_, true);
+    pass_->setChecked(false);
+    command6_->setEnabled(true);
+    if (command5_)
+        command5_->setEnabled(true);
+    keyfile_->setEnabled(true);
+    command3_->setEnabled(!keyfile_->text().isEmpty());
+}
+
+void CryptDialog::start() {
+    CryptRequest request;
+    request.source = text1_->text();
+    request.destination = text2_->text();
+    request.keyFileMode = file_->isChecked();
+    request.passPhrase = key1_->text();
+    request.keyFile = keyfile_->text();
+    request.deleteSource = check1_->isChecked();
+    if (procedure_.run(request))
+        key1_->clear();
+}
+
+} // namespace cipher

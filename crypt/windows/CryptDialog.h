@@ -1,0 +1,64 @@
+#pragma once
+
+#include "crypt/CryptStartProcedure.h"
+#include "crypt/KeyExchangeKeyStore.h"
+#include "crypt/clsCryptFile.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class FileDialogs;
+class Prompter;
+} // namespace platform
+
+namespace cipher {
+
+// The windows "暗号化" (encrypt) and "復号化" (decrypt): a source, a destination
+// and a pass phrase or key file, handed to the start procedure. Shown modally.
+class CryptDialog : public QDialog {
+    Q_OBJECT
+public:
+    CryptDialog(CryptDirection direction, platform::Prompter& prompter, platform::FileDialogs& dialogs,
+                QWidget* parent = nullptr);
+    ~CryptDialog() override;
+
+private:
+    void browseSource();
+    void browseDestination();
+    void browseKeyFile();
+    void openKeyFileGenerator();
+    void choosePassPhrase();
+    void chooseKeyFile();
+    void start();
+    void setInactive(QLineEdit* edit, bool inactive);
+
+    CryptDirection direction_;
+    platform::Prompter& prompter_;
+    platform::FileDialogs& dialogs_;
+    KeyExchangeKeyStore keys_;
+    clsCryptFile cCrypt;
+    CryptStartProcedure procedure_;
+
+    QLabel* label5_;
+    QLineEdit* text1_;
+    QLineEdit* text2_;
+    QPushButton* command1_;
+    QPushButton* command2_;
+    QRadioButton* pass_;
+    QLineEdit* key1_;
+    QRadioButton* file_;
+    QPushButton* command5_ = nullptr; // encrypt only
+    QLineEdit* keyfile_;
+    QPushButton* command6_;
+    QCheckBox* check1_;
+    QPushButton* command3_;
+    QPushButton* command4_;
+};
+
+} // namespace cipher

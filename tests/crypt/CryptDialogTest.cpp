@@ -1,0 +1,341 @@
+#include "crypt/windows/CryptDialog.h"
+
+#include "crypt/CryptStartProcedure.h"
+
+#include "app/SlipSession.h"
+#include "app/windows/MainWindow.h"
+#include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/ScriptedPrinterService.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TypeText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <tuple>
+
+using cipher::CryptDialog;
+using cipher::CryptDirection;
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+using testsupport::ScriptedFileDialogs;
+using namespace crypttest;
+
+namespace {
+
+QString captionOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    return QString();
+}
+
+platform::FileDialogRequest request(const char* title, const char* filter,
+                                    const QString& fileName = QString()) {
+    platform::FileDialogRequest r;
+    r.title = QString::fromUtf8(title);
+    r.filter = QString::fromUtf8(filter);
+    r.fileName = fileName;
+    r.flags = 4;
+    return r;
+}
+
+class CryptDialogTest : public ::testing::TestWithParam<CryptDirection> {
+protected:
+    bool encrypting() const { return GetParam() == CryptDirection::Encrypt; }
+    template <typename Widget = QWidget> Widget* control(const char* name) {
+        auto* widget = window_.findChild<Widget*>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    bool startEnabled() { return control("Command3")->isEnabled(); }
+    void choose(const char* button, ScriptedFileDialogs::Kind kind, const platform::FileDialogRequest& r,
+                const QString& answer) {
+        dialogs_.expect(kind, r, answer);
+        QTest::mouseClick(control(button), Qt::LeftButton);
+    }
+    void chooseSource(const QString& path) {
+        choose("Command1", ScriptedFileDialogs::Kind::Open,
+               request("開く",
+                       encrypting() ? "伝票ファイル（*.prf)|*.prf" : "暗号済み伝票ファイル（*.pcf)|*.pcf"),
+               path);
+    }
+    void chooseDestination(const QString& path) {
+        choose("Command2", ScriptedFileDialogs::Kind::Save,
+               request("保存",
+                       encrypting() ? "暗号済み伝票ファイル（*.pcf)|*.pcf" : "伝票ファイル（*.prf)|*.prf"),
+               path);
+    }
+
+    testsupport::ScriptedPrompter prompter_;
+    ScriptedFileDialogs dialogs_;
+    CryptDialog window_{GetParam(), prompter_, dialogs_};
+};
+
+TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
+    struct Control {
+        const char* name;
+        QRect pixels; // an empty size: sized to the content
+        const char* caption;
+    };
+    std::vector<Control> controls;
+    if (encrypting()) {
+        EXPECT_EQ(window_.objectName(), "暗号化");
+        EXPECT_EQ(window_.windowTitle(), "ペリド　-　データ暗号処理");
+        EXPECT_EQ(window_.size(), QSize(584, 437));
+        controls = {
+            {"Image2", {16, 16, 32, 32}, ""},
+            {"Label6", {48, 16, 0, 0}, "→"},
+            {"Image1", {80, 16, 32, 32}, ""},
+            {"Label1", {152, 24, 161, 25}, "ファイルの暗号化"},
+            {"Label5",
+             {24, 72, 537, 41},
+             "！注意！　この機能を利用した場合に復号できなくなったりしても開発者は一切責任を負いません。自己"
+             "責任にお"
+             "いて使用して下さい。データファイルを暗号化した場合、暗号キーを忘失するとたとえ開発者でもデータ"
+             "を復号す"
+             "ることはできません。"},
+            {"Label2", {16, 136, 0, 0}, "暗号元データファイル"},
+            {"Text1", {144, 136, 369, 18}, ""},
+            {"Command1", {520, 136, 57, 17}, "参照(&I)"},
+            {"Label3", {16, 168, 0, 0}, "暗号先データファイル"},
+            {"Text2", {144, 168, 369, 18}, ""},
+            {"Command2", {520, 168, 57, 17}, "参照(&O)"},
+            {"Image3", {16, 192, 32, 32}, ""},
+            {"Label4", {56, 200, 0, 0}, "暗号キー"},
+            {"pass", {144, 200, 0, 0}, "キー入力（パスワード）"},
+            {"key1", {144, 232, 433, 18}, ""},
+            {"file", {144, 272, 0, 0}, "キーファイル使用"},
+            {"Command5", {296, 272, 161, 17}, "キーファイルを自動生成"},
+            {"keyfile", {144, 304, 369, 18}, ""},
+            {"Command6", {520, 304, 57, 17}, "参照"},
+            {"Check1", {32, 344, 353, 17}, "暗号化終了後、暗号元ファイルを削除する場合はチェック(&Y)"},
+            {"Command3", {128, 384, 129, 25}, "暗号化開始(&S)"},
+            {"Command4", {304, 384, 129, 25}, "閉じる(&Close)"},
+        };
+        EXPECT_DOUBLE_EQ(control("Label1")->font().pointSizeF(), 14.25);
+    } else {
+        EXPECT_EQ(window_.objectName(), "復号化");
+        EXPECT_EQ(window_.windowTitle(), "ペリド　-　データ復号処理");
+        EXPECT_EQ(window_.size(), QSize(596, 413));
+        controls = {
+            {"Image1", {8, 16, 32, 32}, ""},
+            {"Label6", {40, 24, 0, 0}, "→"},
+            {"Image2", {72, 16, 32, 32}, ""},
+            {"Label1", {144, 24, 201, 25}, "ファイルの復号化"},
+            {"Label5",
+             {24, 64, 553, 41},
+             "！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。また、"
+             "キーは誤"
+             "っていてもエラーメッセージは表示されません（設定されたキーを利用して復号する為誤ったキーを入力"
+             "すると正"
+             "しく復号されません）。復号後も元のデータファイルに戻らない場合はキーが誤っています。"},
+            {"Label2", {16, 120, 0, 0}, "暗号データファイル"},
+            {"Text1", {144, 120, 369, 18}, ""},
+            {"Command1", {520, 120, 57, 17}, "参照(&I)"},
+            {"Label3", {16, 152, 0, 0}, "復号先データファイル"},
+            {"Text2", {144, 152, 369, 18}, ""},
+            {"Command2", {520, 152, 57, 17}, "参照(&O)"},
+            {"Image3", {16, 176, 32, 32}, ""},
+            {"Label4", {56, 184, 0, 0}, "暗号キー"},
+            {"pass", {144, 184, 0, 0}, "キー入力（パスワード）"},
+            {"key1", {144, 216, 433, 18}, ""},
+            {"file", {144, 256, 0, 0}, "キーファイル使用"},
+            {"keyfile", {144, 288, 369, 18}, ""},
+            {"Command6", {520, 288, 57, 17}, "参照"},
+            {"Check1", {24, 312, 409, 17}, "復号化終了後、暗号ファイルを削除する場合はチェック(&Y)"},
+            {"Command3", {128, 344, 129, 25}, "復号化開始(&S)"},
+            {"Command4", {312, 344, 129, 25}, "閉じる(&Close)"},
+        };
+        EXPECT_EQ(window_.findChild<QWidget*>("Command5"), nullptr);
+        EXPECT_DOUBLE_EQ(control("Label1")->font().pointSizeF(), 15.75);
+    }
+    EXPECT_EQ(window_.minimumSize(), window_.maximumSize());
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        QWidget* widget = control(c.name);
+        ASSERT_NE(widget, nullptr);
+        if (c.pixels.isEmpty())
+            EXPECT_EQ(widget->pos(), c.pixels.topLeft());
+        else
+            EXPECT_EQ(widget->geometry(), c.pixels);
+        EXPECT_EQ(captionOf(widget), QString::fromUtf8(c.caption));
+    }
+    EXPECT_TRUE(control("Label1")->font().bold());
+    EXPECT_DOUBLE_EQ(control("Label6")->font().pointSizeF(), 20.25);
+    EXPECT_EQ(control("Label5")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(control<QLabel>("Image3")->pixmap().isNull());
+
+    // Initial states.
+    EXPECT_TRUE(control<QRadioButton>("pass")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("file")->isChecked());
+    EXPECT_TRUE(control("key1")->isEnabled());
+    EXPECT_FALSE(control("keyfile")->isEnabled());
+    EXPECT_FALSE(control("Command6")->isEnabled());
+    if (encrypting())
+        EXPECT_FALSE(control("Command5")->isEnabled());
+    EXPECT_FALSE(control("Command3")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>("Check1")->isChecked());
+    for (const char* path : {"Text1", "Text2", "keyfile"})
+        EXPECT_TRUE(control<QLineEdit>(path)->isReadOnly()) << path;
+    auto* key1 = control<QLineEdit>("key1");
+    EXPECT_EQ(key1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(key1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, key1), '*');
+    EXPECT_FALSE(key1->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// The start button follows whichever field changed last, as the windows always did.
+TEST_P(CryptDialogTest, StartButtonFollowsTheLastChange) {
+    window_.show();
+    auto* key1 = control<QLineEdit>("key1");
+    QTest::keyClicks(key1, "k");
+    EXPECT_FALSE(startEnabled()) << "no paths yet";
+    QTest::mouseClick(control("pass"), Qt::LeftButton);
+    EXPECT_TRUE(startEnabled()) << "pass looks at key1 alone";
+
+    chooseSource("/data/a");
+    EXPECT_FALSE(startEnabled());
+    chooseDestination("/data/b");
+    EXPECT_TRUE(startEnabled());
+    key1->clear();
+    EXPECT_FALSE(startEnabled());
+
+    QTest::mouseClick(control("file"), Qt::LeftButton);
+    EXPECT_FALSE(control<QRadioButton>("pass")->isChecked());
+    EXPECT_FALSE(key1->isEnabled());
+    EXPECT_TRUE(control("keyfile")->isEnabled());
+    EXPECT_TRUE(control("Command6")->isEnabled());
+    if (encrypting())
+        EXPECT_TRUE(control("Command5")->isEnabled());
+    EXPECT_FALSE(startEnabled());
+    choose("Command6", ScriptedFileDialogs::Kind::Open,
+           request("キーファイルを開く", "キーファイル（*.pkf)|*.pkf"), "/data/k.pkf");
+    EXPECT_TRUE(startEnabled());
+    // The key file dialog starts from the current key file; cancelling keeps it.
+    choose("Command6", ScriptedFileDialogs::Kind::Open,
+           request("キーファイルを開く", "キーファイル（*.pkf)|*.pkf", "/data/k.pkf"), "/data/k.pkf");
+    EXPECT_EQ(control<QLineEdit>("keyfile")->text(), "/data/k.pkf");
+
+    QTest::mouseClick(control("pass"), Qt::LeftButton);
+    EXPECT_FALSE(control("keyfile")->isEnabled());
+    EXPECT_FALSE(control("Command6")->isEnabled());
+    EXPECT_TRUE(key1->isEnabled());
+    EXPECT_FALSE(startEnabled()) << "key1 is empty";
+    EXPECT_EQ(control<QLineEdit>("keyfile")->text(), "/data/k.pkf");
+}
+
+// One run through the window: the key is cleared afterwards, the paths and the window stay.
+TEST_P(CryptDialogTest, RunClearsTheKeyAndKeepsThePaths) {
+    QTemporaryDir dir;
+    const QByteArray plain = noise(2000);
+    const QString source = dir.filePath(encrypting() ? "a.prf" : "a.pcf");
+    const QString destination = dir.filePath(encrypting() ? "a.pcf" : "a.prf");
+    writeBytes(source, plain);
+    window_.show();
+    chooseSource(source);
+    chooseDestination(destination);
+    testsupport::typeText(control("key1"), QStringLiteral("秘密の合言葉"));
+    QTest::mouseClick(control("Check1"), Qt::LeftButton);
+    ASSERT_TRUE(startEnabled());
+
+    const QString caption = window_.windowTitle();
+    cipher::clsCryptFile unused(prompter_, sharedKeys());
+    const cipher::CryptStartProcedure procedure(GetParam(), prompter_, unused, caption);
+    cipher::CryptRequest expected;
+    expected.source = source;
+    expected.destination = destination;
+    expected.passPhrase = QStringLiteral("秘密の合言葉");
+    expected.deleteSource = true;
+    prompter_.expect(procedure.confirmation(expected), MessageIcon::Information, MessageButtons::YesNo,
+                     MessageAnswer::Yes);
+    prompter_.expectNotice(
+        encrypting()
+            ? "暗号化は成功しました。暗号元ファイルは削除されました。暗号キーを忘失しないようにご注意下さい。"
+            : "復号化は成功しました。暗号ファイルは削除されました。",
+        MessageIcon::Information, encrypting() ? "暗号化完了" : "復号化完了");
+    QTest::mouseClick(control("Command3"), Qt::LeftButton);
+    EXPECT_TRUE(prompter_.done());
+
+    EXPECT_EQ(readBytes(destination).size(), plain.size());
+    EXPECT_FALSE(QFile::exists(source));
+    EXPECT_TRUE(control<QLineEdit>("key1")->text().isEmpty());
+    EXPECT_FALSE(startEnabled());
+    EXPECT_EQ(control<QLineEdit>("Text1")->text(), source);
+    EXPECT_EQ(control<QLineEdit>("Text2")->text(), destination);
+    EXPECT_TRUE(window_.isVisible());
+    EXPECT_EQ(caption, window_.windowTitle());
+
+    QTest::mouseClick(control("Command4"), Qt::LeftButton);
+    EXPECT_FALSE(window_.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CryptDialogTest,
+                         ::testing::Values(CryptDirection::Encrypt, CryptDirection::Decrypt),
+                         [](const auto& info) {
+                             return std::string(info.param == CryptDirection::Encrypt ? "Encrypt"
+                                                                                      : "Decrypt");
+                         });
+
+TEST(CryptWindowsOpening, KeyFileGeneratorFromTheEncryptWindow) {
+    testsupport::ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    CryptDialog window(CryptDirection::Encrypt, prompter, dialogs);
+    window.show();
+    QTest::mouseClick(window.findChild<QWidget*>("file"), Qt::LeftButton);
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        opened = modal ? modal->objectName() : QString();
+        if (modal)
+            modal->close();
+    });
+    QTest::mouseClick(window.findChild<QWidget*>("Command5"), Qt::LeftButton);
+    EXPECT_EQ(opened, "KeyFileCreate");
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(CryptWindowsOpening, ToolsMenuOpensBothWindowsModally) {
+    testsupport::MemorySettingsStore settings;
+    testsupport::ScriptedPrompter prompter;
+    testsupport::ScriptedPrinterService printers;
+    ScriptedFileDialogs dialogs;
+    app::SlipSession session{prompter, settings};
+    app::MainWindow main{session, dialogs, printers};
+    ASSERT_TRUE(session.load(QString()));
+    main.show();
+    for (const auto& [action, window, caption] :
+         {std::tuple{"暗号", "暗号化", "ペリド　-　データ暗号処理"},
+          std::tuple{"復号", "復号化", "ペリド　-　データ復号処理"}}) {
+        SCOPED_TRACE(action);
+        ASSERT_TRUE(main.action(QString::fromUtf8(action))->isEnabled());
+        QString opened;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            opened = modal->objectName();
+            title = modal->windowTitle();
+            modal->close();
+        });
+        main.action(QString::fromUtf8(action))->trigger();
+        EXPECT_EQ(opened, QString::fromUtf8(window));
+        EXPECT_EQ(title, QString::fromUtf8(caption));
+    }
+}
+
+} // namespace

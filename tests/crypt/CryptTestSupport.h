@@ -1,0 +1,38 @@
+#pragma once
+
+#include "crypt/KeyExchangeKeyStore.h"
+#include "crypt/clsCryptFile.h"
+#include "tests/files/FileTestSupport.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+
+namespace crypttest {
+
+using filestest::readBytes;
+using filestest::writeBytes;
+
+// Bytes that look like noise, the same for the same seed.
+inline QByteArray noise(qsizetype size, unsigned seed = 1) {
+    std::mt19937 generator(seed);
+    QByteArray bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+// One key-exchange key for the whole test program: making an RSA key takes a while.
+inline const cipher::KeyExchangeKeyStore& sharedKeys() {
+    static QTemporaryDir folder;
+    static cipher::KeyExchangeKeyStore keys(folder.filePath(QStringLiteral("user/keyexchange.pem")));
+    return keys;
+}
+
+// The length of the blob at the head of a wrapped-key file: a 12-byte header and
+// the wrapping by a 2048-bit key.
+inline constexpr int kBlobSize = 12 + 256;
+
+} // namespace crypttest
