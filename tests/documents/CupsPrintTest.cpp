@@ -11,6 +11,7 @@
 #include "documents/windows/VoucherWindow.h"
 #include "platform/QtPrinterService.h"
 #include "tests/documents/PdfTools.h"
+#include "tests/support/CupsPdfQueue.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/NextModal.h"
 #include "tests/support/QtPrinters.h"
@@ -18,8 +19,6 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,7 +27,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 using namespace documents;
@@ -39,50 +37,6 @@ namespace {
 
 constexpr int kDpi = 150;
 constexpr double kPointsPerPixel = 72.0 / kDpi;
-
-// Where cups-pdf writes the jobs of the user running the tests: the Out setting of
-// the queue's own configuration or the shared one, with ${HOME} and ${USER} of that user.
-QString cupsPdfFolder(const QString& queue) {
-    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
-    for (const QString& path :
-         {"/etc/cups/cups-pdf-" + queue + ".conf", QStringLiteral("/etc/cups/cups-pdf.conf")}) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QRegularExpression outLine(QStringLiteral("^\\s*Out\\s+(\\S.*)$"));
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-            const QRegularExpressionMatch match = outLine.match(line);
-            if (match.hasMatch())
-                out = match.captured(1).trimmed();
-        }
-        break;
-    }
-    const passwd* user = getpwuid(getuid());
-    if (!user)
-        return QString();
-    return out.replace("${HOME}", QString::fromLocal8Bit(user->pw_dir))
-        .replace("${USER}", QString::fromLocal8Bit(user->pw_name));
-}
-
-// The PDF of the job whose title holds tag, once cups-pdf has finished writing it.
-QString waitForJob(const QString& folder, const QString& tag) {
-    QElapsedTimer clock;
-    clock.start();
-    QString found;
-    qint64 lastSize = -1;
-    while (clock.elapsed() < 60000) {
-        const QFileInfoList files = QDir(folder).entryInfoList({"*" + tag + "*.pdf"}, QDir::Files);
-        if (!files.isEmpty()) {
-            found = files.first().absoluteFilePath();
-            const qint64 size = files.first().size();
-            if (size > 0 && size == lastSize && pdfInfo(found, "Pages") != "")
-                return found;
-            lastSize = size;
-        }
-        QTest::qWait(250);
-    }
-    return QString();
-}
 
 QRectF inPoints(const QRect& pixels) {
     return QRectF(pixels.x() * kPointsPerPixel, pixels.y() * kPointsPerPixel,
@@ -98,7 +52,7 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
         << "the default printer " << queue.printerName().toStdString() << " ("
         << queue.makeAndModel().toStdString()
         << ") is not a cups-pdf queue: scripts/cups-pdf-queue.sh adds one";
-    const QString folder = cupsPdfFolder(queue.printerName());
+    const QString folder = testsupport::cupsPdfFolder(queue.printerName());
     ASSERT_FALSE(folder.isEmpty());
 
     testsupport::MemorySettingsStore settings;
@@ -128,7 +82,7 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     ASSERT_EQ(printer.printerName(), queue.printerName());
     ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
 
-    const QString sheet = waitForJob(folder, tag);
+    const QString sheet = testsupport::waitForCupsPdfJob(folder, tag);
     ASSERT_FALSE(sheet.isEmpty()) << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
     EXPECT_EQ(pdfInfo(sheet, "Pages"), "1");
     const QString pageSize = pdfInfo(sheet, "Page size");
@@ -204,8 +158,8 @@ template <typename Window> PrintedSheets printWindow(Window& window, platform::Q
     testsupport::onNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     QTest::mouseClick(window.view()->template control<QPushButton>("Command1"), Qt::LeftButton);
 
-    const QString folder = cupsPdfFolder(queue.printerName());
-    const QString sheet = waitForJob(folder, tag);
+    const QString folder = testsupport::cupsPdfFolder(queue.printerName());
+    const QString sheet = testsupport::waitForCupsPdfJob(folder, tag);
     if (sheet.isEmpty()) {
         ADD_FAILURE() << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
         return {};

@@ -1,0 +1,159 @@
+#include "pdf/ExportOptions.h"
+
+#include "app/AppVersion.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace pdf {
+
+using documents::DocumentKind;
+
+namespace {
+
+struct KindName {
+    DocumentKind kind;
+    const char* ascii;
+};
+
+constexpr KindName kKindNames[] = {
+    {DocumentKind::Invoice, "invoice"},     {DocumentKind::DeliveryNote, "delivery"},
+    {DocumentKind::Quotation, "quotation"}, {DocumentKind::Receipt, "receipt"},
+    {DocumentKind::DepositSlip, "deposit"}, {DocumentKind::PaymentSlip, "payment"},
+    {DocumentKind::FreeForm, "free"},
+};
+
+QString kindList() {
+    QStringList names;
+    for (const KindName& entry : kKindNames)
+        names << documents::kindInfo(entry.kind).previewName + QStringLiteral(" (") +
+                     QString::fromLatin1(entry.ascii) + QLatin1Char(')');
+    return names.join(QStringLiteral("、"));
+}
+
+CommandLine usageError(const QString& message) {
+    CommandLine result;
+    result.status = CommandLineStatus::UsageError;
+    result.text = QStringLiteral("perido-pdf: ") + message +
+                  QStringLiteral("\n詳しくは perido-pdf --help を参照してください。");
+    return result;
+}
+
+} // namespace
+
+std::optional<DocumentKind> kindFromName(const QString& name) {
+    for (const KindName& entry : kKindNames) {
+        if (name == documents::kindInfo(entry.kind).previewName ||
+            name.compare(QLatin1String(entry.ascii), Qt::CaseInsensitive) == 0)
+            return entry.kind;
+    }
+    return std::nullopt;
+}
+
+QString asciiName(DocumentKind kind) {
+    for (const KindName& entry : kKindNames) {
+        if (entry.kind == kind)
+            return QString::fromLatin1(entry.ascii);
+    }
+    return QString();
+}
+
+QString pdfPathFor(const QString& slipPath, const QString& outputDir) {
+    const QFileInfo slip(slipPath);
+    const QString name = slip.completeBaseName() + QStringLiteral(".pdf");
+    // Beside the slip, in the slip's own spelling of its folder.
+    if (outputDir.isEmpty())
+        return slipPath.left(slipPath.lastIndexOf(QLatin1Char('/')) + 1) + name;
+    return QDir(outputDir).filePath(name);
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("伝票データファイルの書類を、印刷と同じレイアウトで PDF に書き出します。\n"
+                       "ディスプレイもプリンターも使いません。\n"
+                       "終了コード: 0 すべて書き出した、1 書き出せなかった伝票がある、2 使い方の誤り。"));
+    // The parser's own help option speaks English and offers Qt's options besides.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
+                                  QStringLiteral("この説明を表示する。"));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption document(
+        {QStringLiteral("d"), QStringLiteral("document")},
+        QStringLiteral("書き出す書類: ") + kindList() + QStringLiteral("。既定は請求書。"),
+        QStringLiteral("種類"), documents::kindInfo(DocumentKind::Invoice).previewName);
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("PDF の出力先ファイル。伝票ファイルが一つのとき、または --combine のとき。"),
+        QStringLiteral("ファイル"));
+    const QCommandLineOption outputDir(
+        {QStringLiteral("O"), QStringLiteral("output-dir")},
+        QStringLiteral(
+            "PDF を書き出すフォルダー。既定は伝票ファイルと同じフォルダー（伝票.prf → 伝票.pdf）。"),
+        QStringLiteral("フォルダー"));
+    const QCommandLineOption combine(
+        {QStringLiteral("c"), QStringLiteral("combine")},
+        QStringLiteral("すべての伝票を一つの PDF にまとめる（一伝票一ページ、--output "
+                       "で出力先を指定）。"));
+    const QCommandLineOption yes(
+        {QStringLiteral("y"), QStringLiteral("yes")},
+        QStringLiteral("印刷前の確認（月日、税率、１千兆円以上の金額、入金・出金伝票の6行目以降）に"
+                       "すべて「はい」と答える。指定しないと、確認が必要な伝票はエラーになります。"));
+    const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
+                                   QStringLiteral("既にある PDF を置き換える。"));
+    for (const QCommandLineOption& option : {document, output, outputDir, combine, yes, force})
+        parser.addOption(option);
+    parser.addPositionalArgument(QStringLiteral("伝票ファイル"),
+                                 QStringLiteral("書き出す伝票データファイル（.prf）。"),
+                                 QStringLiteral("伝票ファイル.prf…"));
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    CommandLine result;
+    if (parser.isSet(help)) {
+        result.status = CommandLineStatus::Help;
+        result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.status = CommandLineStatus::Version;
+        result.text = QStringLiteral("perido-pdf ") + app::versionText() + QLatin1Char('\n');
+        return result;
+    }
+
+    ExportOptions& options = result.options;
+    const QString kindName = parser.value(document);
+    const std::optional<DocumentKind> kind = kindFromName(kindName);
+    if (!kind)
+        return usageError(QStringLiteral("書類の種類「") + kindName + QStringLiteral("」はありません。") +
+                          kindList() + QStringLiteral(" のいずれかを指定してください。"));
+    options.kind = *kind;
+    options.output = parser.value(output);
+    options.outputDir = parser.value(outputDir);
+    options.combine = parser.isSet(combine);
+    options.answerYes = parser.isSet(yes);
+    options.force = parser.isSet(force);
+    options.slips = parser.positionalArguments();
+
+    if (options.slips.isEmpty())
+        return usageError(QStringLiteral("伝票ファイルを指定してください。"));
+    if (parser.isSet(output) && options.output.isEmpty())
+        return usageError(QStringLiteral("--output に出力先ファイルを指定してください。"));
+    if (parser.isSet(outputDir) && options.outputDir.isEmpty())
+        return usageError(QStringLiteral("--output-dir に出力先フォルダーを指定してください。"));
+    if (!options.output.isEmpty() && !options.outputDir.isEmpty())
+        return usageError(QStringLiteral("--output と --output-dir は同時に指定できません。"));
+    if (options.combine && options.output.isEmpty())
+        return usageError(
+            QStringLiteral("--combine では --output でまとめた PDF の出力先を指定してください。"));
+    if (!options.output.isEmpty() && !options.combine && options.slips.size() > 1)
+        return usageError(
+            QStringLiteral("--output は伝票ファイルが一つのときだけ指定できます。複数の伝票には "
+                           "--output-dir か --combine を使ってください。"));
+    result.status = CommandLineStatus::Run;
+    return result;
+}
+
+} // namespace pdf

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "documents/DocumentKind.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace pdf {
+
+// What one run of perido-pdf is asked to do.
+struct ExportOptions {
+    documents::DocumentKind kind = documents::DocumentKind::Invoice;
+    QString output;    // one PDF: the only slip's, or the combined one
+    QString outputDir; // else each slip's PDF goes here; empty: beside its slip file
+    bool combine = false;
+    bool answerYes = false;
+    bool force = false;
+    QStringList slips;
+};
+
+enum class CommandLineStatus { Run, Help, Version, UsageError };
+
+struct CommandLine {
+    CommandLineStatus status = CommandLineStatus::UsageError;
+    ExportOptions options;
+    // The help or version text for standard output, or the usage error for standard error.
+    QString text;
+};
+
+// The program's arguments, its own name first.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// A kind by its Japanese name or its short ASCII name (any case).
+std::optional<documents::DocumentKind> kindFromName(const QString& name);
+QString asciiName(documents::DocumentKind kind);
+
+// SLIP.prf → SLIP.pdf, beside the slip or in the given folder.
+QString pdfPathFor(const QString& slipPath, const QString& outputDir);
+
+} // namespace pdf

@@ -1,0 +1,133 @@
+#include "pdf/PdfExport.h"
+
+#include "pdf/PdfFile.h"
+#include "pdf/SlipPageMaker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace pdf {
+
+PdfExport::PdfExport(const ExportOptions& options, platform::SettingsStore& settings,
+                     std::function<void(const QString&)> report)
+    : options_(options), settings_(settings), report_(std::move(report)) {}
+
+void PdfExport::reportError(const QString& subject, const QString& reason) {
+    report_(QStringLiteral("perido-pdf: ") + subject + QStringLiteral(": ") + reason);
+}
+
+QString PdfExport::pdfTitle(const QString& slip) const {
+    return documents::kindInfo(options_.kind).previewName + QStringLiteral(" - ") +
+           QFileInfo(slip).fileName();
+}
+
+bool PdfExport::outputAllowed(const QString& pdfPath, const QString& slip) {
+    const QFileInfo pdf(pdfPath);
+    if (!slip.isEmpty() && pdf.absoluteFilePath() == QFileInfo(slip).absoluteFilePath()) {
+        reportError(
+            slip, QStringLiteral("出力先が伝票ファイル自身になります。--output か --output-dir で別の出力先を"
+                                 "指定してください"));
+        return false;
+    }
+    if (pdf.isDir()) {
+        reportError(pdfPath, QStringLiteral("出力先はフォルダーです"));
+        return false;
+    }
+    if (pdf.exists() && !options_.force) {
+        reportError(pdfPath, QStringLiteral("既にあります。置き換えるには --force を指定してください"));
+        return false;
+    }
+    return true;
+}
+
+SlipPageMaker PdfExport::pageMaker() {
+    StoredBackground background;
+    if (options_.kind == documents::DocumentKind::Receipt)
+        background = loadStoredBackground(settings_);
+    if (!background.warning.isEmpty())
+        report_(QStringLiteral("perido-pdf: 警告: ") + background.warning);
+    return SlipPageMaker(options_.kind, options_.answerYes, settings_, background.picture);
+}
+
+int PdfExport::run() {
+    return options_.combine ? runCombined() : runEach();
+}
+
+int PdfExport::runEach() {
+    if (!options_.outputDir.isEmpty() && !QDir().mkpath(options_.outputDir)) {
+        reportError(options_.outputDir, QStringLiteral("出力先フォルダーを作成できません"));
+        return kExitSomeFailed;
+    }
+    const SlipPageMaker maker = pageMaker();
+
+    bool allWritten = true;
+    QSet<QString> taken;
+    for (const QString& slip : options_.slips) {
+        const QString pdfPath =
+            options_.output.isEmpty() ? pdfPathFor(slip, options_.outputDir) : options_.output;
+        const QString key = QFileInfo(pdfPath).absoluteFilePath();
+        if (taken.contains(key)) {
+            reportError(slip, QStringLiteral("出力先 ") + pdfPath +
+                                  QStringLiteral(" は先の伝票ファイルの出力と重なります"));
+            allWritten = false;
+            continue;
+        }
+        taken.insert(key);
+        if (!outputAllowed(pdfPath, slip)) {
+            allWritten = false;
+            continue;
+        }
+        const SlipPageMaker::Result made = maker.make(slip);
+        if (!made.page) {
+            reportError(slip, made.error);
+            allWritten = false;
+            continue;
+        }
+        PdfFile file(pdfPath, pdfTitle(slip));
+        if (!file.addPage(*made.page) || !file.commit()) {
+            reportError(pdfPath, QStringLiteral("書き込めません（") + file.error() + QStringLiteral("）"));
+            allWritten = false;
+        }
+    }
+    return allWritten ? kExitAllWritten : kExitSomeFailed;
+}
+
+int PdfExport::runCombined() {
+    if (!outputAllowed(options_.output, QString()))
+        return kExitSomeFailed;
+    for (const QString& slip : options_.slips) {
+        if (QFileInfo(slip).absoluteFilePath() == QFileInfo(options_.output).absoluteFilePath()) {
+            reportError(slip, QStringLiteral("出力先が伝票ファイル自身になります"));
+            return kExitSomeFailed;
+        }
+    }
+    const SlipPageMaker maker = pageMaker();
+
+    bool allWritten = true;
+    PdfFile file(options_.output, documents::kindInfo(options_.kind).previewName);
+    int pages = 0;
+    for (const QString& slip : options_.slips) {
+        const SlipPageMaker::Result made = maker.make(slip);
+        if (!made.page) {
+            reportError(slip, made.error);
+            allWritten = false;
+            continue;
+        }
+        if (!file.addPage(*made.page))
+            break;
+        ++pages;
+    }
+    if (pages == 0) {
+        reportError(options_.output, QStringLiteral("書き出せる伝票がないため作成しませんでした"));
+        return kExitSomeFailed;
+    }
+    if (!file.commit()) {
+        reportError(options_.output,
+                    QStringLiteral("書き込めません（") + file.error() + QStringLiteral("）"));
+        return kExitSomeFailed;
+    }
+    return allWritten ? kExitAllWritten : kExitSomeFailed;
+}
+
+} // namespace pdf

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "pdf/ExportOptions.h"
+
+#include <functional>
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace pdf {
+
+class SlipPageMaker;
+
+// Exit statuses of perido-pdf.
+inline constexpr int kExitAllWritten = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Runs the export the options ask for: each slip through the print pre-check and
+// its page builder to a PDF. A slip that fails is reported and skipped; the others
+// are still written.
+class PdfExport {
+public:
+    // report takes each error or warning as one line for standard error.
+    PdfExport(const ExportOptions& options, platform::SettingsStore& settings,
+              std::function<void(const QString&)> report);
+
+    // kExitAllWritten when every PDF was written, else kExitSomeFailed.
+    int run();
+
+private:
+    struct Job {
+        QString slip;
+        QString pdf;
+    };
+
+    // The receipt's background is loaded once for the run.
+    SlipPageMaker pageMaker();
+    int runEach();
+    int runCombined();
+    // The PDF may be written there: not taken by another slip, the slip itself, or
+    // (without --force) an existing file.
+    bool outputAllowed(const QString& pdfPath, const QString& slip);
+    void reportError(const QString& subject, const QString& reason);
+    QString pdfTitle(const QString& slip) const;
+
+    const ExportOptions& options_;
+    platform::SettingsStore& settings_;
+    std::function<void(const QString&)> report_;
+};
+
+} // namespace pdf

@@ -1,0 +1,99 @@
+#include "pdf/SlipPageMaker.h"
+
+#include "app/SlipSession.h"
+#include "calc/SlipCalculator.h"
+#include "documents/ExtraLinesCheck.h"
+#include "documents/PageBuilder.h"
+#include "documents/PrintPreCheck.h"
+#include "documents/ReceiptBackground.h"
+#include "files/SlipFile.h"
+#include "pdf/AnsweringPrompter.h"
+#include "platform/SettingsStore.h"
+
+#include <QFileInfo>
+
+namespace pdf {
+
+using documents::DocumentKind;
+
+SlipPageMaker::SlipPageMaker(DocumentKind kind, bool answerYes, platform::SettingsStore& settings,
+                             QImage receiptBackground)
+    : kind_(kind), answerYes_(answerYes), settings_(settings),
+      receiptBackground_(std::move(receiptBackground)) {}
+
+SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
+    Result result;
+    if (!QFileInfo(slipPath).isFile()) {
+        result.error = QFileInfo(slipPath).isDir()
+                           ? QStringLiteral("フォルダーです。伝票ファイルを指定してください")
+                           : QStringLiteral("ファイルが存在しません");
+        return result;
+    }
+    const files::ReadSlipResult read = files::readSlipFile(slipPath);
+    switch (read.status) {
+    case files::ReadStatus::Unreadable:
+        result.error = QStringLiteral("読み込めません（") + read.error + QStringLiteral("）");
+        return result;
+    case files::ReadStatus::TagRejected:
+        result.error = QStringLiteral("不正なファイルです（先頭の行が伝票ファイルの形式を示していません）");
+        return result;
+    case files::ReadStatus::BodyRejected:
+        result.error = QStringLiteral("不正なファイルです（行数か内容が伝票ファイルの形式に合いません）");
+        return result;
+    case files::ReadStatus::Ok:
+        break;
+    }
+
+    AnsweringPrompter prompter(answerYes_);
+    app::SlipSession session(prompter, settings_);
+    // Filled before the calculation is plugged in, so a tax1 that differs does not
+    // compute (and ask) over a half-filled slip: the pre-check computes once, whole.
+    files::applyToSlip(read.content, session.slip());
+    calc::SlipCalculator calculator(session.slip(), session.vars(), prompter);
+    session.setCalculation([&calculator] { calculator.計算開始処理(); });
+    if (!documents::printPreCheck(session)) {
+        result.error = prompter.reason();
+        return result;
+    }
+
+    const app::Slip& slip = session.slip();
+    // The vouchers ask before they print when lines beyond their five hold data.
+    if ((kind_ == DocumentKind::DepositSlip || kind_ == DocumentKind::PaymentSlip) &&
+        !documents::ExtraLinesCheck(slip, prompter).run()) {
+        result.error = prompter.reason();
+        return result;
+    }
+    switch (kind_) {
+    case DocumentKind::Receipt:
+        result.page = documents::buildReceiptPage(slip, receiptBackground_);
+        break;
+    case DocumentKind::DepositSlip:
+    case DocumentKind::PaymentSlip:
+        result.page = documents::buildVoucherPage(kind_, slip, settings_);
+        break;
+    default:
+        result.page = documents::buildItemisedPage(kind_, documents::Layout::Print, slip, settings_);
+        break;
+    }
+    return result;
+}
+
+StoredBackground loadStoredBackground(const platform::SettingsStore& settings) {
+    StoredBackground result;
+    const QString path =
+        settings.read(QStringLiteral("perido"), QStringLiteral("Setting"), QStringLiteral("haikei"));
+    if (path.isEmpty())
+        return result;
+    if (!QFileInfo(path).isFile()) {
+        result.warning = QStringLiteral("設定されている領収書背景ファイル(") + path +
+                         QStringLiteral(")はもう存在しません。デフォルトの画像を使用します。");
+        return result;
+    }
+    result.picture = documents::ReceiptBackground::load(path);
+    if (result.picture.isNull())
+        result.warning = QStringLiteral("設定されている領収書背景ファイル(") + path +
+                         QStringLiteral(")を画像として読み込めません。デフォルトの画像を使用します。");
+    return result;
+}
+
+} // namespace pdf

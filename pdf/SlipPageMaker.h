@@ -1,0 +1,47 @@
+#pragma once
+
+#include "documents/DocumentKind.h"
+#include "documents/DocumentPage.h"
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace pdf {
+
+// One slip data file to the print layout of one document, as printing makes it:
+// the file is read as Open reads it, the calculation runs as the pre-check runs
+// it, and the page comes from the same builders.
+class SlipPageMaker {
+public:
+    // The receipt is built over the background given; null for the built-in grey.
+    SlipPageMaker(documents::DocumentKind kind, bool answerYes, platform::SettingsStore& settings,
+                  QImage receiptBackground = QImage());
+
+    struct Result {
+        std::optional<documents::DocumentPage> page;
+        QString error; // why there is no page, on one line
+    };
+    Result make(const QString& slipPath) const;
+
+private:
+    documents::DocumentKind kind_;
+    bool answerYes_;
+    platform::SettingsStore& settings_;
+    QImage receiptBackground_;
+};
+
+// The receipt background the settings name, loaded once for a whole run. Where it
+// cannot be used, the built-in grey stands in and the warning says why; the stored
+// setting is left as it is.
+struct StoredBackground {
+    QImage picture;
+    QString warning;
+};
+StoredBackground loadStoredBackground(const platform::SettingsStore& settings);
+
+} // namespace pdf

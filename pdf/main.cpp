@@ -1,0 +1,61 @@
+// perido-pdf: the print layouts of slip data files as PDF, with no display and no printer.
+#include "pdf/ExportOptions.h"
+#include "pdf/PdfExport.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/LayoutFonts.h"
+
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+
+namespace {
+
+void write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Standard error carries the program's own messages; Qt's notes about the session it
+// runs in (no runtime folder on a server, say) would only bury them.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        write(stderr, message + QLatin1Char('\n'));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Pages are drawn with the fonts and painter of the desktop program, which need a
+    // platform; the offscreen one needs no display, whatever the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQt);
+    QGuiApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("perido-pdf"));
+    QTranslator translator;
+    // The help's headings and the parser's errors in Japanese, as in the desktop program.
+    if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&translator);
+    platform::registerLayoutFonts();
+
+    const pdf::CommandLine commandLine = pdf::parseCommandLine(application.arguments());
+    switch (commandLine.status) {
+    case pdf::CommandLineStatus::Help:
+    case pdf::CommandLineStatus::Version:
+        write(stdout, commandLine.text);
+        return pdf::kExitAllWritten;
+    case pdf::CommandLineStatus::UsageError:
+        write(stderr, commandLine.text + QLatin1Char('\n'));
+        return pdf::kExitUsage;
+    case pdf::CommandLineStatus::Run:
+        break;
+    }
+
+    platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());
+    pdf::PdfExport exporter(commandLine.options, settings,
+                            [](const QString& line) { write(stderr, line + QLatin1Char('\n')); });
+    return exporter.run();
+}
