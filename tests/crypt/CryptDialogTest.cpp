@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedPrinterService.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TypeText.h"
+#include "tests/support/WidgetCaption.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -31,18 +33,9 @@ using platform::MessageButtons;
 using platform::MessageIcon;
 using testsupport::ScriptedFileDialogs;
 using namespace crypttest;
+using testsupport::captionOf;
 
 namespace {
-
-QString captionOf(QWidget* widget) {
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return edit->text();
-    return QString();
-}
 
 platform::FileDialogRequest request(const char* title, const char* filter,
                                     const QString& fileName = QString()) {

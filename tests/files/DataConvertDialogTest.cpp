@@ -4,6 +4,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WidgetCaption.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,25 +13,15 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using platform::MessageIcon;
 using testsupport::ScriptedFileDialogs;
 using namespace filestest;
+using testsupport::captionOf;
 
 namespace {
-
-QString captionOf(QWidget* widget) {
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
-    if (auto* frame = qobject_cast<QGroupBox*>(widget))
-        return frame->title();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return edit->text();
-    return QStringLiteral("<no caption>");
-}
 
 class DataConvertDialogTest : public ::testing::Test {
 protected:
