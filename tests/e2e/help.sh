@@ -6,9 +6,7 @@ set -uo pipefail
 
 perido="$1"
 help_file="$(dirname "$perido")/peridohelp.chm"
-failures=0
-work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 
 command -v xchm >/dev/null || { echo "SKIP: no viewer for .chm files (xchm)"; exit 77; }
 [ -f "$help_file" ] || { echo "FAIL: $help_file was not built"; exit 1; }
@@ -19,31 +17,10 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$HOME" "$XDG_RUNTIME_DIR" && chmod
 xdg-mime default xchm.desktop application/vnd.ms-htmlhelp
 [ "$(xdg-mime query default application/vnd.ms-htmlhelp)" = "xchm.desktop" ] || { echo "FAIL: xdg-mime"; exit 1; }
 unset QT_QPA_PLATFORM
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && export DISPLAY=":$(tr -dc 0-9 <"$work/display")" && xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || { echo "no X server could be started"; exit 1; }
+start_display
 
 title="無題.prf　-　ペリド　V 4.20.0000"
 
-# wait_window PATTERN [EXACT]: the id of a visible window whose title matches, within 10 s.
-wait_window() {
-  local id
-  for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-      if [ -z "${2:-}" ] || [ "$(xdotool getwindowname "$id")" = "$1" ]; then echo "$id"; return 0; fi
-    done
-    sleep 0.1
-  done
-  return 1
-}
-# press WINDOW KEYS...: keys to that window.
-press() { local id="$1"; shift; xdotool windowfocus --sync "$id" 2>/dev/null; xdotool key --delay 50 "$@"; }
 # The viewer runs on its own: close it by its window's process.
 close_viewer() {
   local id pid
@@ -55,9 +32,9 @@ close_viewer() {
 
 # The help file beside the program opens without a message.
 "$perido" & pid=$!
-if main=$(wait_window "$title" exact); then
-  press "$main" F1
-  wait_window "ペリド ヘルプ" >/dev/null || fail "F1 did not open the help file in the viewer"
+if main=$(wait_window "$title"); then
+  keys "$main" F1
+  wait_window_matching "ペリド ヘルプ" >/dev/null || fail "F1 did not open the help file in the viewer"
   xdotool search --onlyvisible --name "^ペリド$" >/dev/null 2>&1 && fail "F1 showed a message"
 else
   fail "no main window"
@@ -68,10 +45,10 @@ kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 # Without the help file beside it, the program asks; No ends quietly.
 mkdir -p "$work/bin" && cp "$perido" "$work/bin/perido"
 "$work/bin/perido" & pid=$!
-if main=$(wait_window "$title" exact); then
-  press "$main" F1
-  if box=$(wait_window "ペリド" exact); then
-    press "$box" Escape
+if main=$(wait_window "$title"); then
+  keys "$main" F1
+  if box=$(wait_window "ペリド"); then
+    keys "$box" Escape
     sleep 1
     kill -0 "$pid" 2>/dev/null || fail "the program ended after No"
     xdotool search --name "ペリド ヘルプ" >/dev/null 2>&1 && fail "a viewer opened after No"
@@ -79,14 +56,14 @@ if main=$(wait_window "$title" exact); then
     fail "missing help file: no question"
   fi
   # Yes, and the help file chosen in the open dialog opens.
-  press "$main" F1
-  if box=$(wait_window "ペリド" exact); then
-    press "$box" Return
-    if dialog=$(wait_window "peridohelp.chmを開く" exact); then
-      press "$dialog" ctrl+a
+  keys "$main" F1
+  if box=$(wait_window "ペリド"); then
+    keys "$box" Return
+    if dialog=$(wait_window "peridohelp.chmを開く"); then
+      keys "$dialog" ctrl+a
       xdotool type --delay 20 "$help_file"
-      press "$dialog" Return
-      wait_window "ペリド ヘルプ" >/dev/null || fail "the chosen help file did not open"
+      keys "$dialog" Return
+      wait_window_matching "ペリド ヘルプ" >/dev/null || fail "the chosen help file did not open"
     else
       fail "Yes showed no open dialog"
     fi

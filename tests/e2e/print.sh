@@ -5,16 +5,11 @@
 set -uo pipefail
 
 perido="$1"
-failures=0
-work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-die() { echo "FAIL: $*"; exit 1; }
 
 queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
 [ -n "$queue" ] || die "no default printer: scripts/cups-pdf-queue.sh adds one"
@@ -31,31 +26,7 @@ out="${out//\$\{USER\}/$user}"
 mkdir -p "$out" 2>/dev/null
 ls "$out" 2>/dev/null | sort >"$work/before"
 
-fd_file="$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
-for _ in $(seq 100); do
-  [ -s "$fd_file" ] && export DISPLAY=":$(tr -dc 0-9 <"$fd_file")" && xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || die "no X server could be started"
-
-# wait_window NAME: the id of a visible window with exactly that title, within 10 s.
-wait_window() {
-  local id
-  for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-# keys WINDOW KEY...: keys to that window once it has the focus.
-keys() {
-  local window="$1"; shift
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key --clearmodifiers "$@"
-}
+start_display
 
 # One item line of 3 at 1200: the calculation finds an amount.
 slip_file="$work/invoice.prf"

@@ -5,44 +5,12 @@
 set -uo pipefail
 
 perido="$1"
-failures=0
-work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# start_display WIDTHxHEIGHT: a fresh X server on a display number it picks itself.
-start_display() {
-  local fd_file="$work/display"
-  rm -f "$fd_file"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    if [ -s "$fd_file" ]; then
-      export DISPLAY=":$(tr -dc 0-9 <"$fd_file")"
-      xdpyinfo >/dev/null 2>&1 && return 0
-    fi
-    sleep 0.1
-  done
-  echo "no X server could be started"; exit 1
-}
-stop_display() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-
-# wait_window NAME: the id of a visible window with exactly that title, within 10 s.
-wait_window() {
-  local id
-  for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
 # ended PID: whether the process ends within 5 s.
 ended() {
   for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
