@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace cipher {
@@ -80,6 +81,24 @@ const Texts kDecryptTexts{
 
 QString text(const char16_t* s) {
     return QString::fromUtf16(s);
+}
+
+const char16_t* const kNotADataFile =
+    u"復号化は終了しましたが、復号したデータはデータファイルではないようです。暗号キーが正しいか"
+    u"確認して下さい。暗号ファイルは削除せずに残しました。";
+
+// Slip data files are code page 932 text, which never holds a control byte other
+// than tab, CR and LF; what a wrong key yields is random bytes and holds some within
+// its first few hundred.
+bool looksLikeText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(64 * 1024);
+    return std::none_of(head.begin(), head.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n';
+    });
 }
 
 } // namespace
@@ -203,6 +222,12 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
 
     if (!done) {
         showFailure();
+        return true;
+    }
+    // A wrong key decrypts without an error; deleting the encrypted file after that
+    // would lose the slip for good.
+    if (!encrypting() && request.deleteSource && !looksLikeText(request.destination)) {
+        prompter_.tell(text(kNotADataFile), MessageIcon::Warning, text(t.succeededTitle));
         return true;
     }
     // Say the source is gone only when it is.

@@ -234,10 +234,19 @@ TEST_P(CryptDialogTest, StartButtonFollowsTheLastChange) {
 // One run through the window: the key is cleared afterwards, the paths and the window stay.
 TEST_P(CryptDialogTest, RunClearsTheKeyAndKeepsThePaths) {
     QTemporaryDir dir;
-    const QByteArray plain = noise(2000);
+    const QByteArray plain = slipText(2000);
     const QString source = dir.filePath(encrypting() ? "a.prf" : "a.pcf");
     const QString destination = dir.filePath(encrypting() ? "a.pcf" : "a.prf");
-    writeBytes(source, plain);
+    if (encrypting()) {
+        writeBytes(source, plain);
+    } else {
+        writeBytes(dir.filePath("plain.prf"), plain);
+        cipher::clsCryptFile cipher(prompter_, sharedKeys());
+        cipher.setInFile(dir.filePath("plain.prf"));
+        cipher.setOutFile(source);
+        cipher.setPassword(QStringLiteral("秘密の合言葉"));
+        ASSERT_TRUE(cipher.Encrypt());
+    }
     window_.show();
     chooseSource(source);
     chooseDestination(destination);

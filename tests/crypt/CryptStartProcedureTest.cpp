@@ -64,7 +64,7 @@ protected:
     static constexpr MessageAnswer No = MessageAnswer::No;
 
     QTemporaryDir dir_;
-    const QByteArray plain_ = noise(4321);
+    const QByteArray plain_ = slipText(4321);
     testsupport::ScriptedPrompter prompter_;
     cipher::clsCryptFile cCrypt_{prompter_, sharedKeys()};
     CryptStartProcedure encrypt_{CryptDirection::Encrypt, prompter_, cCrypt_, kEncryptCaption};
@@ -287,6 +287,25 @@ TEST_F(CryptStartProcedureTest, KeyFileRoundTrip) {
     EXPECT_TRUE(decrypt_.run(back));
     EXPECT_EQ(readBytes(path("y.prf")), plain_);
     EXPECT_FALSE(QFileInfo::exists(path("x.pcf")));
+}
+
+// A wrong pass phrase decrypts without an error into noise: the encrypted file stays
+// even when the user asked to delete it, and the user is told why.
+TEST_F(CryptStartProcedureTest, WrongKeyKeepsTheEncryptedFile) {
+    const QString src = path("plain.prf");
+    prompter_.expect(encrypt_.confirmation(passRequest(src, path("x.pcf"), "right key")),
+                     MessageIcon::Information, MessageButtons::YesNo, Yes);
+    expectSuccess(CryptDirection::Encrypt, false);
+    ASSERT_TRUE(encrypt_.run(passRequest(src, path("x.pcf"), "right key")));
+
+    const CryptRequest wrong = passRequest(path("x.pcf"), path("y.prf"), "wrong key", true);
+    prompter_.expect(decrypt_.confirmation(wrong), MessageIcon::Information, MessageButtons::YesNo, Yes);
+    prompter_.expectNotice(
+        QStringLiteral("復号化は終了しましたが、復号したデータはデータファイルではないようです。暗号"
+                       "キーが正しいか確認して下さい。暗号ファイルは削除せずに残しました。"),
+        MessageIcon::Warning, QStringLiteral("復号化完了"));
+    EXPECT_TRUE(decrypt_.run(wrong));
+    EXPECT_TRUE(QFileInfo::exists(path("x.pcf")));
 }
 
 // A key file that opens with a line break gives no pass phrase: the wrapped-key

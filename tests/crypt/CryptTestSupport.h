@@ -24,6 +24,17 @@ inline QByteArray noise(qsizetype size, unsigned seed = 1) {
     return bytes;
 }
 
+// Lines of code page 932 text, as a slip data file holds, the same for the same seed.
+inline QByteArray slipText(qsizetype size, unsigned seed = 1) {
+    static const QByteArray words[] = {
+        "4.01.0816", "\x8a\x94\x8e\xae\x89\xef\x8e\xd0", "1,200", "\x8c\xe4\x92\x86", "3", "paper A4", ""};
+    std::mt19937 generator(seed);
+    QByteArray text;
+    while (text.size() < size)
+        text += words[generator() % std::size(words)] + "\r\n";
+    return text.left(size);
+}
+
 // One key-exchange key for the whole test program: making an RSA key takes a while.
 inline const cipher::KeyExchangeKeyStore& sharedKeys() {
     static QTemporaryDir folder;
