@@ -7,23 +7,21 @@ namespace app {
 
 namespace {
 
-const QString kApplication = QStringLiteral("perido");
-const QString kSection = QStringLiteral("Setting");
 
 } // namespace
 
 IssuerInfo readStoredIssuer(const platform::SettingsStore& settings) {
-    return {settings.read(kApplication, kSection, QStringLiteral("regcorp")),
-            settings.read(kApplication, kSection, QStringLiteral("regaddress")),
-            settings.read(kApplication, kSection, QStringLiteral("regaddress2")),
-            settings.read(kApplication, kSection, QStringLiteral("regname"))};
+    return {settings.read(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regcorp")),
+            settings.read(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regaddress")),
+            settings.read(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regaddress2")),
+            settings.read(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regname"))};
 }
 
 void storeIssuer(platform::SettingsStore& settings, const IssuerInfo& issuer) {
-    settings.write(kApplication, kSection, QStringLiteral("regcorp"), issuer.company);
-    settings.write(kApplication, kSection, QStringLiteral("regaddress"), issuer.address1);
-    settings.write(kApplication, kSection, QStringLiteral("regaddress2"), issuer.address2);
-    settings.write(kApplication, kSection, QStringLiteral("regname"), issuer.person);
+    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regcorp"), issuer.company);
+    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regaddress"), issuer.address1);
+    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regaddress2"), issuer.address2);
+    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regname"), issuer.person);
 }
 
 IssuerInfo slipIssuer(const Slip& slip) {

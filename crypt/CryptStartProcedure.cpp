@@ -2,10 +2,10 @@
 
 #include "crypt/KeyFileItem.h"
 #include "crypt/clsCryptFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -16,11 +16,6 @@ namespace {
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
-
-// A path is there when a regular file is there.
-bool isThere(const QString& path) {
-    return QFileInfo(path).isFile();
-}
 
 // The same file under another spelling, through a link or as a hard link.
 bool sameFile(const QString& a, const QString& b) {
@@ -111,7 +106,7 @@ QString CryptStartProcedure::refusal(const CryptRequest& request) const {
     const Texts& t = encrypting() ? kEncryptTexts : kDecryptTexts;
     if (request.source.isEmpty())
         return text(t.noSource);
-    if (!isThere(request.source))
+    if (!platform::fileExists(request.source))
         return text(t.sourceMissing);
     if (request.destination.isEmpty())
         return text(t.noDestination);
@@ -177,7 +172,7 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
                            QStringLiteral("実行エラー"));
             return false;
         }
-        if (!isThere(request.keyFile)) {
+        if (!platform::fileExists(request.keyFile)) {
             prompter_.tell(QStringLiteral("指定されたキーファイル(") + request.keyFile +
                                QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
                            MessageIcon::Error, QStringLiteral("ファイルが見つかりません"));
@@ -196,7 +191,7 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
         MessageAnswer::Yes)
         return false;
 
-    const bool replace = isThere(request.destination);
+    const bool replace = platform::fileExists(request.destination);
     if (replace &&
         prompter_.ask(text(t.overwrite), MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;

@@ -1,9 +1,9 @@
 #include "crypt/KeyFileItem.h"
 
 #include "platform/Cp932Codec.h"
+#include "platform/FileSystem.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace cipher {
 
@@ -67,7 +67,7 @@ std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device, qsizetype ma
 }
 
 std::optional<QString> KeyFileItem::passPhrase(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    if (!platform::fileExists(path))
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -3,6 +3,7 @@
 #include "crypt/KeyExchangeKeyStore.h"
 #include "crypt/SimpleBlob.h"
 #include "platform/Cp932Codec.h"
+#include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
 #include <QFile>
@@ -239,7 +240,7 @@ bool clsCryptFile::unwrappedKey(const CipherService& service, QFile& input, Secr
 bool clsCryptFile::transform(Direction direction) {
     const bool encrypt = direction == Direction::Encrypt;
 
-    if (!QFileInfo(inFile_).isFile())
+    if (!platform::fileExists(inFile_))
         return false;
     QFile input(inFile_);
     if (!input.open(QIODevice::ReadOnly))
@@ -316,11 +317,7 @@ bool clsCryptFile::transform(Direction direction) {
             break;
     }
 
-    // commit() alone lets a failed flush of the buffer pass and renames a cut-off
-    // file over the destination, so the flush is checked first.
-    if (!output.flush())
-        return false;
-    return output.commit();
+    return platform::commitWhole(output);
 }
 
 } // namespace cipher

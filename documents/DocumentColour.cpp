@@ -5,8 +5,6 @@
 namespace documents {
 
 namespace {
-const QString kApplication = QStringLiteral("perido");
-const QString kSection = QStringLiteral("setting");
 } // namespace
 
 QColor colourFromNumber(qint64 number) {
@@ -15,14 +13,14 @@ QColor colourFromNumber(qint64 number) {
 
 QColor storedColour(const platform::SettingsStore& settings, const QString& key) {
     bool ok = false;
-    const qint64 number = settings.read(kApplication, kSection, key).trimmed().toLongLong(&ok);
+    const qint64 number = settings.read(platform::kSettingsApplication, platform::kSettingsSection, key).trimmed().toLongLong(&ok);
     if (!ok || number < 0 || number > 0xFFFFFF)
         return Qt::black;
     return colourFromNumber(number);
 }
 
 void storeColour(platform::SettingsStore& settings, const QString& key, const QString& decimalText) {
-    settings.write(kApplication, kSection, key, decimalText);
+    settings.write(platform::kSettingsApplication, platform::kSettingsSection, key, decimalText);
 }
 
 const std::array<PresetColour, 5>& presetColours() {

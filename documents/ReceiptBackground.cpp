@@ -1,10 +1,10 @@
 #include "documents/ReceiptBackground.h"
 
 #include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
-#include <QFileInfo>
 #include <QImageReader>
 
 namespace documents {
@@ -15,15 +15,8 @@ using platform::MessageIcon;
 
 namespace {
 
-const QString kApplication = QStringLiteral("perido");
-const QString kSection = QStringLiteral("Setting");
 const QString kKey = QStringLiteral("haikei");
 const QString kNotFoundTitle = QStringLiteral("ファイルが見つかりません");
-
-// Hidden and read-only files count; a folder does not.
-bool fileExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
 
 } // namespace
 
@@ -31,8 +24,8 @@ ReceiptBackground::ReceiptBackground(platform::Prompter& prompter, platform::Fil
                                      platform::SettingsStore& settings)
     : prompter_(prompter), dialogs_(dialogs), settings_(settings) {}
 
-QString ReceiptBackground::storedPath() const {
-    return settings_.read(kApplication, kSection, kKey);
+QString ReceiptBackground::storedPath(const platform::SettingsStore& settings) {
+    return settings.read(platform::kSettingsApplication, platform::kSettingsSection, kKey);
 }
 
 QImage ReceiptBackground::load(const QString& path) {
@@ -43,16 +36,16 @@ QImage ReceiptBackground::load(const QString& path) {
 }
 
 QImage ReceiptBackground::atOpening() {
-    const QString path = storedPath();
+    const QString path = storedPath(settings_);
     if (path.isEmpty())
         return {};
-    if (!fileExists(path)) {
+    if (!platform::fileExists(path)) {
         prompter_.tell(
             QStringLiteral("設定されている領収書背景ファイル(") + path +
                 QStringLiteral(
                     ")はもう存在しません。パスが正しいか確認してください。デフォルトの画像を使用します。"),
             MessageIcon::Error, kNotFoundTitle);
-        settings_.write(kApplication, kSection, kKey, QString());
+        settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, QString());
         return {};
     }
     return load(path);
@@ -71,14 +64,14 @@ std::optional<QImage> ReceiptBackground::change() {
         const std::optional<QString> chosen = dialogs_.openFile(request);
         if (!chosen || chosen->isEmpty())
             return std::nullopt;
-        if (!fileExists(*chosen)) {
+        if (!platform::fileExists(*chosen)) {
             prompter_.tell(QStringLiteral("ファイル(") + *chosen +
                                QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
                            MessageIcon::Error, kNotFoundTitle);
             continue;
         }
-        settings_.write(kApplication, kSection, kKey, *chosen);
-        const QImage picture = load(storedPath());
+        settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, *chosen);
+        const QImage picture = load(storedPath(settings_));
         if (picture.isNull())
             return std::nullopt;
         return picture;
@@ -90,7 +83,7 @@ void ReceiptBackground::resetToDefault() {
             QStringLiteral("この操作を行うと、現在設定されている背景は元の背景に戻ります。\r続行しますか？"),
             MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    settings_.write(kApplication, kSection, kKey, QString());
+    settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, QString());
     prompter_.tell(QStringLiteral("変更を適用するには一度ウィンドウを閉じてから再度開き直して下さい。"),
                    MessageIcon::Information);
 }

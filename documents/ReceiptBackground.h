@@ -34,7 +34,8 @@ public:
     // keeps its picture until it is opened again.
     void resetToDefault();
 
-    QString storedPath() const;
+    // The stored picture file; empty for the built-in picture.
+    static QString storedPath(const platform::SettingsStore& settings);
 
     static QImage load(const QString& path);
 

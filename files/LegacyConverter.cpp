@@ -4,10 +4,10 @@
 #include "calc/NumberText.h"
 #include "files/TextLineFile.h"
 #include "platform/Cp932Codec.h"
+#include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <cmath>
 
 namespace files {
@@ -125,7 +125,7 @@ bool LegacyConverter::convert(std::optional<LegacyGeneration> generation, const 
         return false;
     }
 
-    if (!QFileInfo(path).isFile()) {
+    if (!platform::fileExists(path)) {
         prompter_.tell(firstSeries
                            ? QStringLiteral("ファイル(") + path +
                                  QStringLiteral(")は存在しません。パスが正しいか確認してください。")

@@ -4,9 +4,9 @@
 #include "app/SlipSession.h"
 #include "files/SlipFile.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
-#include <QFileInfo>
 
 namespace files {
 
@@ -19,11 +19,6 @@ namespace {
 const QString kCommandLineMissing =
     QStringLiteral("ファイルは存在しないか又は無効な書式です\n\n書式\n"
                    "?:\\プログラムディレクトリ\\perido.exe <完全なパスを含んだファイル名>");
-
-// Hidden and read-only files count; a directory or a device is no slip file.
-bool fileExists(const QString& path) {
-    return QFileInfo(path).isFile();
-}
 
 } // namespace
 
@@ -125,7 +120,7 @@ void SlipFileCommands::開く() {
         path = *chosen;
     }
 
-    if (!fileExists(path)) {
+    if (!platform::fileExists(path)) {
         if (fromCommandLine) {
             prompter.tell(kCommandLineMissing, MessageIcon::Error);
             session_.requestQuit();

@@ -1,6 +1,7 @@
 #include "files/TextLineFile.h"
 
 #include "platform/Cp932Codec.h"
+#include "platform/FileSystem.h"
 
 #include <QSaveFile>
 
@@ -31,16 +32,13 @@ QString TextLineFile::replace(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    // commit() alone lets a failed flush of the buffer pass and renames a cut-off
-    // file over the earlier one, so the flush is checked first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;
     }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    QString error;
+    return platform::commitWhole(file, &error) ? QString() : error;
 }
 
 } // namespace files

@@ -2,6 +2,7 @@
 
 #include "app/AppVersion.h"
 #include "documents/PageRenderer.h"
+#include "platform/FileSystem.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -82,15 +83,10 @@ bool PdfFile::commit() {
     if (!error_.isEmpty())
         return false;
     painter_.end();
-    // The writer reports no failed write of its own; the file does, and commit()
-    // alone would let a failed flush of the buffer pass and rename a cut-off file.
-    if (file_.error() != QFileDevice::NoError || !file_.flush()) {
-        fail(file_.errorString());
-        file_.cancelWriting();
-        return false;
-    }
-    if (!file_.commit()) {
-        fail(file_.errorString());
+    // The writer reports no failed write of its own; the file does.
+    QString error;
+    if (!platform::commitWhole(file_, &error)) {
+        fail(error);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "documents/ReceiptBackground.h"
 #include "files/SlipFile.h"
 #include "pdf/AnsweringPrompter.h"
+#include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
@@ -23,7 +24,7 @@ SlipPageMaker::SlipPageMaker(DocumentKind kind, bool answerYes, platform::Settin
 
 SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     Result result;
-    if (!QFileInfo(slipPath).isFile()) {
+    if (!platform::fileExists(slipPath)) {
         result.error = QFileInfo(slipPath).isDir()
                            ? QStringLiteral("フォルダーです。伝票ファイルを指定してください")
                            : QStringLiteral("ファイルが存在しません");
@@ -80,11 +81,10 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
 
 StoredBackground loadStoredBackground(const platform::SettingsStore& settings) {
     StoredBackground result;
-    const QString path =
-        settings.read(QStringLiteral("perido"), QStringLiteral("Setting"), QStringLiteral("haikei"));
+    const QString path = documents::ReceiptBackground::storedPath(settings);
     if (path.isEmpty())
         return result;
-    if (!QFileInfo(path).isFile()) {
+    if (!platform::fileExists(path)) {
         result.warning = QStringLiteral("設定されている領収書背景ファイル(") + path +
                          QStringLiteral(")はもう存在しません。デフォルトの画像を使用します。");
         return result;

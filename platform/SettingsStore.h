@@ -4,6 +4,11 @@
 
 namespace platform {
 
+// Where the program keeps its own values. Sections compare without regard to case,
+// so the "setting" some keys are written under is this one.
+inline const QString kSettingsApplication = QStringLiteral("perido");
+inline const QString kSettingsSection = QStringLiteral("Setting");
+
 // Per-user text values addressed by application, section and key, all three
 // compared without regard to case.
 class SettingsStore {

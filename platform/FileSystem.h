@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QSaveFile;
+
+namespace platform {
+
+// A path is there when a regular file is there: Linux has no hidden or system
+// attribute, and a folder, a device or a named pipe is no file of the user's.
+bool fileExists(const QString& path);
+
+// Puts a completely written QSaveFile in place of its target. commit() alone lets a
+// failed flush of the buffer pass and renames a cut-off file over the target, so the
+// flush is checked first. On failure the target stays as it was and error, when
+// given, says why.
+bool commitWhole(QSaveFile& file, QString* error = nullptr);
+
+} // namespace platform
