@@ -15,6 +15,16 @@ namespace {
 // with an exponent.
 using Buffer = std::array<char, 400>;
 
+// Appends the digits with a comma between groups of three, counted from the right.
+template <typename Digits> void appendGrouped(QString& text, Digits digits) {
+    const qsizetype count = digits.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0)
+            text += u',';
+        text += digits[i];
+    }
+}
+
 } // namespace
 
 QString formatAmount(double value) {
@@ -35,11 +45,7 @@ QString formatAmount(double value) {
     text.reserve(count + count / 3 + 1);
     if (rounded < 0)
         text += u'-';
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0)
-            text += u',';
-        text += QLatin1Char(digits[static_cast<size_t>(i)]);
-    }
+    appendGrouped(text, QLatin1StringView(digits.data(), count));
     return text;
 }
 
@@ -123,11 +129,7 @@ QString formatQuantity(QStringView text) {
     QString result;
     if (negative && !(digits.isEmpty() && decimals.isEmpty()))
         result += u'-';
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            result += u',';
-        result += digits[i];
-    }
+    appendGrouped(result, QStringView(digits));
     result += u'.';
     result += decimals;
     return result;
