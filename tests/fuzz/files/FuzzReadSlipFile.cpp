@@ -4,7 +4,6 @@
 #include "files/LegacyConverter.h"
 #include "files/SlipFile.h"
 
-#include <QFile>
 #include <QTemporaryFile>
 #include <cstddef>
 #include <cstdint>
@@ -30,13 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.status == files::ReadStatus::Ok) {
         // Whatever was accepted writes back into a file of the current layout that reads the same.
         app::Slip slip;
-        for (int i = 0; i < app::kSlipFieldCount; ++i) {
-            const auto field = static_cast<app::SlipField>(i);
-            slip.setText(field, read.content.text(field));
-        }
-        slip.setTax1(read.content.tax1);
-        for (int n = 1; n <= app::kSlipLineCount; ++n)
-            slip.setCheck(n, read.content.check(n));
+        files::applyToSlip(read.content, slip);
         const files::ReadSlipResult again =
             files::parseSlipFile(files::slipFileBytes(QStringLiteral("x"), slip));
         if (again.status != files::ReadStatus::Ok || again.content.tax1 != read.content.tax1 ||
