@@ -22,11 +22,8 @@ ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
     setWindowTitle(previewTitle(DocumentKind::Receipt));
 
     // The stored background is checked (and a missing one reported) before the page shows.
-    DocumentPage page = buildReceiptPage(context_.session.slip(), background_.atOpening());
-    const QSize size(platform::twipsToPixels(page.width()), platform::twipsToPixels(page.height()));
-    view_ = new PageView(std::move(page), this);
-    view_->setGeometry(QRect(QPoint(0, 0), size));
-    setFixedSize(size);
+    view_ = new PageView(buildReceiptPage(context_.session.slip(), background_.atOpening()), this);
+    setFixedSize(view_->size());
 
     for (const char* name : {"Text1", "Text2"})
         view_->control<QLineEdit>(QLatin1String(name))->setReadOnly(true);

@@ -22,11 +22,8 @@ VoucherWindow::VoucherWindow(DocumentKind kind, PreviewContext& context, QWidget
     setObjectName(kindInfo(kind).previewName);
     setWindowTitle(previewTitle(kind));
 
-    DocumentPage page = buildVoucherPage(kind, context_.session.slip(), context_.session.settings());
-    const QSize size(platform::twipsToPixels(page.width()), platform::twipsToPixels(page.height()));
-    view_ = new PageView(std::move(page), this);
-    view_->setGeometry(QRect(QPoint(0, 0), size));
-    setFixedSize(size);
+    view_ = new PageView(buildVoucherPage(kind, context_.session.slip(), context_.session.settings()), this);
+    setFixedSize(view_->size());
 
     const auto wire = [this](const char* name, void (VoucherWindow::*command)()) {
         auto* button = view_->control<QPushButton>(QLatin1String(name));
