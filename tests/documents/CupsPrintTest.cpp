@@ -33,18 +33,6 @@ using namespace documents;
 using namespace documentstest;
 using app::SlipField;
 
-namespace {
-
-constexpr int kDpi = 150;
-constexpr double kPointsPerPixel = 72.0 / kDpi;
-
-QRectF inPoints(const QRect& pixels) {
-    return QRectF(pixels.x() * kPointsPerPixel, pixels.y() * kPointsPerPixel,
-                  pixels.width() * kPointsPerPixel, pixels.height() * kPointsPerPixel);
-}
-
-} // namespace
-
 TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
     ASSERT_FALSE(queue.isNull()) << "no default printer: scripts/cups-pdf-queue.sh adds one";
@@ -102,8 +90,8 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
             pdf, buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings)));
     }
 
-    const QImage printed = rasterise(sheet, kDpi);
-    const QImage expected = rasterise(own, kDpi);
+    const QImage printed = rasterise(sheet);
+    const QImage expected = rasterise(own);
     ASSERT_FALSE(printed.isNull());
     ASSERT_FALSE(expected.isNull());
     const QRectF printedInk = inPoints(inkBox(printed));
@@ -173,12 +161,12 @@ template <typename Window> PrintedSheets printWindow(Window& window, platform::Q
         pdf.setPageLayout(printer.pageLayout());
         EXPECT_TRUE(PageRenderer::print(pdf, window.view()->page()));
     }
-    PrintedSheets result{rasterise(sheet, kDpi), rasterise(own, kDpi)};
+    PrintedSheets result{rasterise(sheet), rasterise(own)};
     QFile::remove(sheet);
     return result;
 }
 
-constexpr double kTwipsPerPixel = 1440.0 / kDpi;
+constexpr double kTwipsPerPixel = 1440.0 / kRasterDpi;
 
 int pixels(int twips) {
     return qRound(twips / kTwipsPerPixel);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTemporaryDir>
@@ -30,11 +31,20 @@ inline QString pdfInfo(const QString& pdf, const QString& field) {
     return QString();
 }
 
-inline QImage rasterise(const QString& pdf, int dpi = 150) {
+inline constexpr int kRasterDpi = 150;
+
+inline QImage rasterise(const QString& pdf, int dpi = kRasterDpi) {
     QTemporaryDir dir;
     const QString prefix = dir.filePath("page");
     run("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, prefix});
     return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+// A rectangle of a page rasterised at dpi, in points.
+inline QRectF inPoints(const QRect& pixels, int dpi = kRasterDpi) {
+    const double pointsPerPixel = 72.0 / dpi;
+    return QRectF(pixels.x() * pointsPerPixel, pixels.y() * pointsPerPixel, pixels.width() * pointsPerPixel,
+                  pixels.height() * pointsPerPixel);
 }
 
 // Half-way to black counts as ink.

@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr int kDpi = 150;
-constexpr double kPointsPerPixel = 72.0 / kDpi;
-
-QRectF inPoints(const QRect& pixels) {
-    return QRectF(pixels.x() * kPointsPerPixel, pixels.y() * kPointsPerPixel,
-                  pixels.width() * kPointsPerPixel, pixels.height() * kPointsPerPixel);
-}
-
 TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
     ASSERT_FALSE(queue.isNull()) << "no default printer: scripts/cups-pdf-queue.sh adds one";
@@ -43,8 +35,8 @@ TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
     const QString sheet = testsupport::waitForCupsPdfJob(folder, tag);
     ASSERT_FALSE(sheet.isEmpty()) << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
 
-    const QRectF printed = inPoints(documentstest::inkBox(documentstest::rasterise(sheet, kDpi)));
-    const QRectF own = inPoints(documentstest::inkBox(documentstest::rasterise(ownPdf, kDpi)));
+    const QRectF printed = documentstest::inPoints(documentstest::inkBox(documentstest::rasterise(sheet)));
+    const QRectF own = documentstest::inPoints(documentstest::inkBox(documentstest::rasterise(ownPdf)));
     // On paper the page starts at the printable area; in the PDF at the sheet's corner.
     const QPointF printable = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
     std::cout << "queue sheet ink " << printed.x() << "," << printed.y() << " " << printed.width() << " x "
