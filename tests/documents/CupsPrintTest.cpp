@@ -18,7 +18,6 @@
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrompter.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -27,7 +26,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace documents;
 using namespace documentstest;
@@ -36,7 +34,7 @@ using app::SlipField;
 TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
     ASSERT_FALSE(queue.isNull()) << "no default printer: scripts/cups-pdf-queue.sh adds one";
-    ASSERT_TRUE(queue.makeAndModel().contains("CUPS-PDF", Qt::CaseInsensitive))
+    ASSERT_TRUE(testsupport::isCupsPdfQueue(queue))
         << "the default printer " << queue.printerName().toStdString() << " ("
         << queue.makeAndModel().toStdString()
         << ") is not a cups-pdf queue: scripts/cups-pdf-queue.sh adds one";
@@ -56,8 +54,7 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     // The real printer dialog and printer of the program, accepted as they come.
     platform::QtPrinterService printers;
     auto& printer = static_cast<QPrinter&>(printers.printer());
-    const QString tag =
-        QStringLiteral("perido-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-test"));
     printer.setDocName(tag);
     QString dialogTitle;
     testsupport::onNextModal([&](QWidget* modal) {
@@ -135,13 +132,12 @@ struct PrintedSheets {
 
 template <typename Window> PrintedSheets printWindow(Window& window, platform::QtPrinterService& printers) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
-    if (queue.isNull() || !queue.makeAndModel().contains("CUPS-PDF", Qt::CaseInsensitive)) {
+    if (!testsupport::isCupsPdfQueue(queue)) {
         ADD_FAILURE() << "the default printer is not a cups-pdf queue: scripts/cups-pdf-queue.sh adds one";
         return {};
     }
     auto& printer = static_cast<QPrinter&>(printers.printer());
-    const QString tag =
-        QStringLiteral("perido-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-test"));
     printer.setDocName(tag);
     testsupport::onNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     QTest::mouseClick(window.view()->template control<QPushButton>("Command1"), Qt::LeftButton);

@@ -6,7 +6,6 @@
 #include "tests/pdf/PdfTestSupport.h"
 #include "tests/support/CupsPdfQueue.h"
 
-#include <QDateTime>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <iostream>
@@ -16,7 +15,7 @@ namespace {
 TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
     ASSERT_FALSE(queue.isNull()) << "no default printer: scripts/cups-pdf-queue.sh adds one";
-    ASSERT_TRUE(queue.makeAndModel().contains(QStringLiteral("CUPS-PDF"), Qt::CaseInsensitive))
+    ASSERT_TRUE(testsupport::isCupsPdfQueue(queue))
         << queue.printerName().toStdString() << " is not a cups-pdf queue";
     const QString folder = testsupport::cupsPdfFolder(queue.printerName());
 
@@ -28,8 +27,7 @@ TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
     // Printed as the desktop program prints: the default printer as it comes.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue.printerName());
-    const QString tag =
-        QStringLiteral("perido-pdf-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-pdf-test"));
     printer.setDocName(tag);
     ASSERT_TRUE(documents::PageRenderer::print(printer, page));
     const QString sheet = testsupport::waitForCupsPdfJob(folder, tag);
