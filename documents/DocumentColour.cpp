@@ -4,9 +4,6 @@
 
 namespace documents {
 
-namespace {
-} // namespace
-
 QColor colourFromNumber(qint64 number) {
     return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
 }

@@ -71,7 +71,7 @@ std::optional<QImage> ReceiptBackground::change() {
             continue;
         }
         settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, *chosen);
-        const QImage picture = load(storedPath(settings_));
+        const QImage picture = load(*chosen);
         if (picture.isNull())
             return std::nullopt;
         return picture;

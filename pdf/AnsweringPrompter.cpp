@@ -7,10 +7,15 @@ namespace pdf {
 using platform::MessageAnswer;
 using platform::MessageButtons;
 
+namespace {
+
+// A message box text on one line.
 QString oneLine(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
     return QString(text).replace(breaks, QStringLiteral(" ")).trimmed();
 }
+
+} // namespace
 
 MessageAnswer AnsweringPrompter::ask(const QString& text, platform::MessageIcon, MessageButtons buttons,
                                      const QString&) {

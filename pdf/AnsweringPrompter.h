@@ -14,7 +14,6 @@ public:
     platform::MessageAnswer ask(const QString& text, platform::MessageIcon icon,
                                 platform::MessageButtons buttons, const QString& title = QString()) override;
 
-    void forget() { reason_.clear(); }
     // Why the slip stopped, on one line; empty when nothing stopped it.
     const QString& reason() const { return reason_; }
 
@@ -22,8 +21,5 @@ private:
     bool answerYes_;
     QString reason_;
 };
-
-// A message box text on one line.
-QString oneLine(const QString& text);
 
 } // namespace pdf

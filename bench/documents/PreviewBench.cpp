@@ -2,6 +2,7 @@
 // the slip filled: the window, its page built from the slip, and its first paint.
 // Goal: under 30 ms.
 #include "app/SlipSession.h"
+#include "bench/documents/SampleSlip.h"
 #include "bench/support/YesPrompter.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
 #include "documents/windows/PageView.h"
@@ -58,29 +59,6 @@ protected:
     }
 };
 
-void fill(app::Slip& slip) {
-    using app::SlipField;
-    slip.setText(SlipField::年, QStringLiteral("2026"));
-    slip.setText(SlipField::月, QStringLiteral("4"));
-    slip.setText(SlipField::日, QStringLiteral("15"));
-    slip.setText(SlipField::発行先, QStringLiteral("株式会社ペリド商事"));
-    slip.setText(SlipField::敬称, QStringLiteral("御中"));
-    slip.setText(SlipField::書類種別, QStringLiteral("納品兼請求書"));
-    slip.setText(SlipField::コメント,
-                 QStringLiteral("毎度ありがとうございます。下記のとおりご案内申し上げます。"));
-    slip.setText(SlipField::発行会社, QStringLiteral("ペリド商店"));
-    slip.setText(SlipField::住所1, QStringLiteral("東京都千代田区一丁目1番1号"));
-    for (int n = 1; n <= app::kSlipLineCount; ++n) {
-        slip.setText(app::名称(n), QStringLiteral("商品") + QString::number(n));
-        slip.setText(app::数量(n), QString::number(n) + QStringLiteral(".5"));
-        slip.setText(app::単価(n), QStringLiteral("1,") + QString::number(100 + 37 * n));
-        slip.setText(app::合計(n), QStringLiteral("12,345"));
-    }
-    slip.setText(SlipField::小計, QStringLiteral("123,450"));
-    slip.setText(SlipField::消費税, QStringLiteral("6,172"));
-    slip.setText(SlipField::税込合計金額, QStringLiteral("129,622"));
-}
-
 void BM_OpenPreview(benchmark::State& state) {
     const auto kind = static_cast<documents::DocumentKind>(state.range(0));
     YesPrompter prompter;
@@ -88,7 +66,7 @@ void BM_OpenPreview(benchmark::State& state) {
     NoDialogs dialogs;
     NoPrinter printer;
     app::SlipSession session(prompter, settings);
-    fill(session.slip());
+    benchsupport::fillFullSlip(session.slip());
     documents::PreviewContext context{session, printer, dialogs};
     PaintCounter counter;
     for (auto _ : state) {

@@ -4,10 +4,9 @@
 
 namespace benchsupport {
 
-// A slip with all ten lines, the issuer block and both remarks filled.
-inline app::Slip fullSlip() {
+// Fills all ten lines, the issuer block and both remarks.
+inline void fillFullSlip(app::Slip& slip) {
     using app::SlipField;
-    app::Slip slip;
     slip.setText(SlipField::年, QStringLiteral("2024"));
     slip.setText(SlipField::月, QStringLiteral("12"));
     slip.setText(SlipField::日, QStringLiteral("13"));
@@ -35,6 +34,11 @@ inline app::Slip fullSlip() {
     slip.setText(SlipField::住所1, QStringLiteral("東京都千代田区丸の内1-2-3"));
     slip.setText(SlipField::住所2, QStringLiteral("TEL 03-1234-5678"));
     slip.setText(SlipField::担当, QStringLiteral("山田 太郎"));
+}
+
+inline app::Slip fullSlip() {
+    app::Slip slip;
+    fillFullSlip(slip);
     return slip;
 }
 

@@ -15,7 +15,6 @@
 #include "tests/support/CupsPdfQueue.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -180,7 +179,7 @@ BENCHMARK(BM_ExportSlips)
 // printer, a cups-pdf queue, until its PDF is complete.
 void BM_PrintInvoiceThroughQueue(benchmark::State& state) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
-    if (queue.isNull() || !queue.makeAndModel().contains(QStringLiteral("CUPS-PDF"), Qt::CaseInsensitive)) {
+    if (!testsupport::isCupsPdfQueue(queue)) {
         state.SkipWithError("no default cups-pdf queue (scripts/cups-pdf-queue.sh sets one up)");
         return;
     }
@@ -197,8 +196,7 @@ void BM_PrintInvoiceThroughQueue(benchmark::State& state) {
         const pdf::SlipPageMaker::Result made = slips.maker(0).make(slips.path(0));
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue.printerName());
-        const QString tag =
-            QStringLiteral("perido-bench-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+        const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-bench"));
         printer.setDocName(tag);
         if (!made.page || !documents::PageRenderer::print(printer, *made.page)) {
             state.SkipWithError("printing failed");

@@ -8,8 +8,6 @@
 #include "documents/windows/PreviewContext.h"
 #include "documents/windows/WindowPlacement.h"
 
-#include <QPushButton>
-
 namespace documents {
 
 ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& context, QWidget* parent)
@@ -22,15 +20,9 @@ ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& 
     view_ = new PageView(buildItemisedPage(kind, Layout::Screen, session.slip(), session.settings()), this);
     setFixedSize(view_->size());
 
-    const auto wire = [this](const char* name, void (ItemisedPreviewWindow::*command)()) {
-        if (auto* button = view_->control<QPushButton>(QLatin1String(name))) {
-            button->setAutoDefault(false);
-            connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
-        }
-    };
-    wire("Command1", &ItemisedPreviewWindow::印刷);
-    wire("Command2", &ItemisedPreviewWindow::reject);
-    wire("Color_Mod", &ItemisedPreviewWindow::色変更);
+    view_->onClick(QStringLiteral("Command1"), this, &ItemisedPreviewWindow::印刷);
+    view_->onClick(QStringLiteral("Command2"), this, &ItemisedPreviewWindow::reject);
+    view_->onClick(QStringLiteral("Color_Mod"), this, &ItemisedPreviewWindow::色変更);
 }
 
 void ItemisedPreviewWindow::印刷() {

@@ -46,9 +46,12 @@ QWidget* PageView::control(const QString& name) const {
     return nullptr;
 }
 
-void PageView::setControlsVisible(bool visible) {
+void PageView::printWithoutControls(QPagedPaintDevice& printer) {
     for (QWidget* widget : controls_)
-        widget->setVisible(visible);
+        widget->setVisible(false);
+    PageRenderer::print(printer, page_);
+    for (QWidget* widget : controls_)
+        widget->setVisible(true);
 }
 
 void PageView::paintEvent(QPaintEvent*) {

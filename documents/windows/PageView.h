@@ -2,7 +2,10 @@
 
 #include "documents/DocumentPage.h"
 
+#include <QPushButton>
 #include <QWidget>
+
+class QPagedPaintDevice;
 
 namespace documents {
 
@@ -20,8 +23,17 @@ public:
     // The control the page names; nullptr when it has none.
     QWidget* control(const QString& name) const;
     template <typename T> T* control(const QString& name) const { return qobject_cast<T*>(control(name)); }
-    // Hides or shows every control, as printing the page's own window needs.
-    void setControlsVisible(bool visible);
+    // Prints the page of the window itself: its controls hidden while it prints.
+    void printWithoutControls(QPagedPaintDevice& printer);
+    // The named button runs command on receiver when clicked and never takes Enter as
+    // the default button; a page without the button is left as it is.
+    template <typename Receiver, typename Command>
+    void onClick(const QString& name, Receiver* receiver, Command command) {
+        if (auto* button = control<QPushButton>(name)) {
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, receiver, [receiver, command] { (receiver->*command)(); });
+        }
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,14 +3,12 @@
 #include "app/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
-#include "documents/PageRenderer.h"
 #include "documents/ReceiptPage.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "documents/windows/WindowPlacement.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace documents {
@@ -22,11 +20,8 @@ ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
     setWindowTitle(previewTitle(DocumentKind::Receipt));
 
     // The stored background is checked (and a missing one reported) before the page shows.
-    DocumentPage page = buildReceiptPage(context_.session.slip(), background_.atOpening());
-    const QSize size(platform::twipsToPixels(page.width()), platform::twipsToPixels(page.height()));
-    view_ = new PageView(std::move(page), this);
-    view_->setGeometry(QRect(QPoint(0, 0), size));
-    setFixedSize(size);
+    view_ = new PageView(buildReceiptPage(context_.session.slip(), background_.atOpening()), this);
+    setFixedSize(view_->size());
 
     for (const char* name : {"Text1", "Text2"})
         view_->control<QLineEdit>(QLatin1String(name))->setReadOnly(true);
@@ -43,16 +38,11 @@ ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
             setTaxLinePrinted(false);
     });
 
-    const auto wire = [this](const char* name, void (ReceiptWindow::*command)()) {
-        auto* button = view_->control<QPushButton>(QLatin1String(name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
-    };
-    wire("Command3", &ReceiptWindow::反映);
-    wire("Command4", &ReceiptWindow::背景変更);
-    wire("Command5", &ReceiptWindow::背景をデフォルトに戻す);
-    wire("Command1", &ReceiptWindow::印刷);
-    wire("Command2", &ReceiptWindow::reject);
+    view_->onClick(QStringLiteral("Command3"), this, &ReceiptWindow::反映);
+    view_->onClick(QStringLiteral("Command4"), this, &ReceiptWindow::背景変更);
+    view_->onClick(QStringLiteral("Command5"), this, &ReceiptWindow::背景をデフォルトに戻す);
+    view_->onClick(QStringLiteral("Command1"), this, &ReceiptWindow::印刷);
+    view_->onClick(QStringLiteral("Command2"), this, &ReceiptWindow::reject);
 }
 
 void ReceiptWindow::setTaxLinePrinted(bool printed) {
@@ -83,10 +73,8 @@ void ReceiptWindow::印刷() {
         auto* notPrinted = view_->control<QRadioButton>(QStringLiteral("Option2"));
         const bool printedOn = printed->isChecked();
         const bool notPrintedOn = notPrinted->isChecked();
-        view_->setControlsVisible(false);
-        // The page's controls never reach paper: what prints is the receipt area and the white band.
-        PageRenderer::print(printer, view_->page());
-        view_->setControlsVisible(true);
+        // What prints is the receipt area and the white band.
+        view_->printWithoutControls(printer);
         printed->setChecked(printedOn);
         notPrinted->setChecked(notPrintedOn);
     });

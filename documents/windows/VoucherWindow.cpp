@@ -3,7 +3,6 @@
 #include "app/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
-#include "documents/PageRenderer.h"
 #include "documents/VoucherPage.h"
 #include "documents/windows/ColourWindow.h"
 #include "documents/windows/PageView.h"
@@ -11,7 +10,6 @@
 #include "documents/windows/WindowPlacement.h"
 
 #include <QEvent>
-#include <QPushButton>
 #include <QScreen>
 
 namespace documents {
@@ -22,20 +20,12 @@ VoucherWindow::VoucherWindow(DocumentKind kind, PreviewContext& context, QWidget
     setObjectName(kindInfo(kind).previewName);
     setWindowTitle(previewTitle(kind));
 
-    DocumentPage page = buildVoucherPage(kind, context_.session.slip(), context_.session.settings());
-    const QSize size(platform::twipsToPixels(page.width()), platform::twipsToPixels(page.height()));
-    view_ = new PageView(std::move(page), this);
-    view_->setGeometry(QRect(QPoint(0, 0), size));
-    setFixedSize(size);
+    view_ = new PageView(buildVoucherPage(kind, context_.session.slip(), context_.session.settings()), this);
+    setFixedSize(view_->size());
 
-    const auto wire = [this](const char* name, void (VoucherWindow::*command)()) {
-        auto* button = view_->control<QPushButton>(QLatin1String(name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
-    };
-    wire("Color_Mod", &VoucherWindow::色変更);
-    wire("Command1", &VoucherWindow::印刷);
-    wire("Command2", &VoucherWindow::reject);
+    view_->onClick(QStringLiteral("Color_Mod"), this, &VoucherWindow::色変更);
+    view_->onClick(QStringLiteral("Command1"), this, &VoucherWindow::印刷);
+    view_->onClick(QStringLiteral("Command2"), this, &VoucherWindow::reject);
 
     // Centred on the screen rather than on the window that opened it.
     if (const QScreen* screen = parent ? parent->screen() : this->screen())
@@ -83,11 +73,8 @@ void VoucherWindow::色変更() {
 
 void VoucherWindow::印刷() {
     ownDialog([this] {
-        return printAfterDialog(context_.printers, [this](QPagedPaintDevice& printer) {
-            view_->setControlsVisible(false);
-            PageRenderer::print(printer, view_->page());
-            view_->setControlsVisible(true);
-        });
+        return printAfterDialog(context_.printers,
+                                [this](QPagedPaintDevice& printer) { view_->printWithoutControls(printer); });
     });
 }
 

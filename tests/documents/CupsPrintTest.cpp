@@ -18,7 +18,6 @@
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrompter.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -27,28 +26,15 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace documents;
 using namespace documentstest;
 using app::SlipField;
 
-namespace {
-
-constexpr int kDpi = 150;
-constexpr double kPointsPerPixel = 72.0 / kDpi;
-
-QRectF inPoints(const QRect& pixels) {
-    return QRectF(pixels.x() * kPointsPerPixel, pixels.y() * kPointsPerPixel,
-                  pixels.width() * kPointsPerPixel, pixels.height() * kPointsPerPixel);
-}
-
-} // namespace
-
 TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
     ASSERT_FALSE(queue.isNull()) << "no default printer: scripts/cups-pdf-queue.sh adds one";
-    ASSERT_TRUE(queue.makeAndModel().contains("CUPS-PDF", Qt::CaseInsensitive))
+    ASSERT_TRUE(testsupport::isCupsPdfQueue(queue))
         << "the default printer " << queue.printerName().toStdString() << " ("
         << queue.makeAndModel().toStdString()
         << ") is not a cups-pdf queue: scripts/cups-pdf-queue.sh adds one";
@@ -68,8 +54,7 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     // The real printer dialog and printer of the program, accepted as they come.
     platform::QtPrinterService printers;
     auto& printer = static_cast<QPrinter&>(printers.printer());
-    const QString tag =
-        QStringLiteral("perido-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-test"));
     printer.setDocName(tag);
     QString dialogTitle;
     testsupport::onNextModal([&](QWidget* modal) {
@@ -102,8 +87,8 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
             pdf, buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings)));
     }
 
-    const QImage printed = rasterise(sheet, kDpi);
-    const QImage expected = rasterise(own, kDpi);
+    const QImage printed = rasterise(sheet);
+    const QImage expected = rasterise(own);
     ASSERT_FALSE(printed.isNull());
     ASSERT_FALSE(expected.isNull());
     const QRectF printedInk = inPoints(inkBox(printed));
@@ -147,13 +132,12 @@ struct PrintedSheets {
 
 template <typename Window> PrintedSheets printWindow(Window& window, platform::QtPrinterService& printers) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
-    if (queue.isNull() || !queue.makeAndModel().contains("CUPS-PDF", Qt::CaseInsensitive)) {
+    if (!testsupport::isCupsPdfQueue(queue)) {
         ADD_FAILURE() << "the default printer is not a cups-pdf queue: scripts/cups-pdf-queue.sh adds one";
         return {};
     }
     auto& printer = static_cast<QPrinter&>(printers.printer());
-    const QString tag =
-        QStringLiteral("perido-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-test"));
     printer.setDocName(tag);
     testsupport::onNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     QTest::mouseClick(window.view()->template control<QPushButton>("Command1"), Qt::LeftButton);
@@ -173,12 +157,12 @@ template <typename Window> PrintedSheets printWindow(Window& window, platform::Q
         pdf.setPageLayout(printer.pageLayout());
         EXPECT_TRUE(PageRenderer::print(pdf, window.view()->page()));
     }
-    PrintedSheets result{rasterise(sheet, kDpi), rasterise(own, kDpi)};
+    PrintedSheets result{rasterise(sheet), rasterise(own)};
     QFile::remove(sheet);
     return result;
 }
 
-constexpr double kTwipsPerPixel = 1440.0 / kDpi;
+constexpr double kTwipsPerPixel = 1440.0 / kRasterDpi;
 
 int pixels(int twips) {
     return qRound(twips / kTwipsPerPixel);

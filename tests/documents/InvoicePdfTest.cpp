@@ -4,6 +4,7 @@
 #include "documents/PageRenderer.h"
 
 #include "app/Slip.h"
+#include "tests/documents/PdfTools.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 
@@ -27,28 +28,9 @@ using documents::DocumentPage;
 using documents::PageItem;
 using documents::TextAlign;
 
-// Points, as pdftotext gives them.
-struct WordBox {
-    QString text;
-    double xMin;
-    double yMin;
-    double xMax;
-    double yMax;
-};
+using documentstest::Word;
 
 constexpr double kTwipsPerPoint = 20;
-
-std::vector<WordBox> readWords(const QString& xhtml) {
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<WordBox> words;
-    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                         m.captured(3).toDouble(), m.captured(4).toDouble()});
-    }
-    return words;
-}
 
 const QString kLongAmount = QStringLiteral("1,234,567,890,123,456,789,012,345");
 
@@ -100,21 +82,21 @@ protected:
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         QFile html(htmlPath);
         ASSERT_TRUE(html.open(QIODevice::ReadOnly));
-        words = readWords(QString::fromUtf8(html.readAll()));
+        words = documentstest::bboxWords(QString::fromUtf8(html.readAll()));
         ASSERT_FALSE(words.empty());
     }
 
     // The words that make up an item's text on the line that starts at its top; the
     // words of other items with the same text lie on other lines.
-    std::optional<WordBox> wordsOf(const QString& text, double expectedTop) const {
+    std::optional<Word> wordsOf(const QString& text, double expectedTop) const {
         const QStringList parts =
             text.split(QRegularExpression(QStringLiteral("[ \u3000]+")), Qt::SkipEmptyParts);
-        std::optional<WordBox> all;
+        std::optional<Word> all;
         for (const QString& part : parts) {
-            const WordBox* best = nullptr;
-            for (const WordBox& word : words)
-                if (word.text == part &&
-                    (!best || std::abs(word.yMin - expectedTop) < std::abs(best->yMin - expectedTop)))
+            const Word* best = nullptr;
+            for (const Word& word : words)
+                if (word.text == part && (!best || std::abs(word.box.top() - expectedTop) <
+                                                       std::abs(best->box.top() - expectedTop)))
                     best = &word;
             if (!best)
                 return std::nullopt;
@@ -122,10 +104,7 @@ protected:
                 all = *best;
                 continue;
             }
-            all->xMin = std::min(all->xMin, best->xMin);
-            all->yMin = std::min(all->yMin, best->yMin);
-            all->xMax = std::max(all->xMax, best->xMax);
-            all->yMax = std::max(all->yMax, best->yMax);
+            all->box = all->box.united(best->box);
         }
         return all;
     }
@@ -134,14 +113,14 @@ protected:
     DocumentPage page = documents::buildItemisedPage(documents::DocumentKind::Invoice,
                                                      documents::Layout::Print, invoiceSlip(), settings);
     QTemporaryDir dir;
-    std::vector<WordBox> words;
+    std::vector<Word> words;
 };
 
 // Left-aligned words start at the item's left, right-aligned ones end at its right
 // edge, centred ones are centred in the box; each starts at its item's top.
 TEST_F(InvoicePdf, WordsSitWhereTheLayoutPutsTheirItems) {
     const PageItem& title = page.item(QStringLiteral("伝票名称"));
-    const std::optional<WordBox> titleWords = wordsOf(title.text, 0);
+    const std::optional<Word> titleWords = wordsOf(title.text, 0);
     ASSERT_TRUE(titleWords);
 
     const char* checked[] = {"Label1",       "伝票番号", "発行先", "Label2",  "社名",    "発行者",  "Label3",
@@ -152,22 +131,22 @@ TEST_F(InvoicePdf, WordsSitWhereTheLayoutPutsTheirItems) {
         SCOPED_TRACE(name);
         const PageItem& item = page.item(QString::fromUtf8(name));
         const QString firstLine = item.text.section(u'\r', 0, 0);
-        const double top = titleWords->yMin + (item.top - title.top) / kTwipsPerPoint;
-        const std::optional<WordBox> box = wordsOf(firstLine, top);
+        const double top = titleWords->box.top() + (item.top - title.top) / kTwipsPerPoint;
+        const std::optional<Word> box = wordsOf(firstLine, top);
         ASSERT_TRUE(box) << "not in the PDF: " << firstLine.toStdString();
 
         const int right = item.autoWidth ? item.left : item.left + item.width;
         double expected = item.left;
-        double found = box->xMin;
+        double found = box->box.left();
         if (item.align == TextAlign::Right) {
             expected = right;
-            found = box->xMax;
+            found = box->box.right();
         } else if (item.align == TextAlign::Centre) {
             expected = (item.left + right) / 2.0;
-            found = (box->xMin + box->xMax) / 2;
+            found = (box->box.left() + box->box.right()) / 2;
         }
-        EXPECT_NEAR(found - titleWords->xMin, (expected - title.left) / kTwipsPerPoint, 1.0);
-        EXPECT_NEAR(box->yMin, top, 1.0);
+        EXPECT_NEAR(found - titleWords->box.left(), (expected - title.left) / kTwipsPerPoint, 1.0);
+        EXPECT_NEAR(box->box.top(), top, 1.0);
     }
 }
 
@@ -175,15 +154,15 @@ TEST_F(InvoicePdf, WordsSitWhereTheLayoutPutsTheirItems) {
 // rule, whole.
 TEST_F(InvoicePdf, LongAmountGrowsToTheLeft) {
     const PageItem& title = page.item(QStringLiteral("伝票名称"));
-    const std::optional<WordBox> titleWords = wordsOf(title.text, 0);
+    const std::optional<Word> titleWords = wordsOf(title.text, 0);
     ASSERT_TRUE(titleWords);
     const PageItem& amount = page.item(QStringLiteral("合計5"));
-    const std::optional<WordBox> box =
-        wordsOf(kLongAmount, titleWords->yMin + (amount.top - title.top) / kTwipsPerPoint);
+    const std::optional<Word> box =
+        wordsOf(kLongAmount, titleWords->box.top() + (amount.top - title.top) / kTwipsPerPoint);
     ASSERT_TRUE(box);
     const double columnRule = 5760;
-    EXPECT_LT(box->xMin - titleWords->xMin, (columnRule - title.left) / kTwipsPerPoint);
-    EXPECT_NEAR(box->xMax - titleWords->xMin, (amount.left - title.left) / kTwipsPerPoint, 1.0);
+    EXPECT_LT(box->box.left() - titleWords->box.left(), (columnRule - title.left) / kTwipsPerPoint);
+    EXPECT_NEAR(box->box.right() - titleWords->box.left(), (amount.left - title.left) / kTwipsPerPoint, 1.0);
 }
 
 } // namespace

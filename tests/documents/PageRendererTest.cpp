@@ -1,7 +1,7 @@
 #include "documents/PageRenderer.h"
+#include "tests/documents/RenderedPage.h"
 
 #include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace documents;
@@ -12,13 +12,7 @@ namespace {
 constexpr double kTwipsPerTestPixel = 5.0;
 
 QImage render(const DocumentPage& page) {
-    QImage image(int(page.width() / kTwipsPerTestPixel), int(page.height() / kTwipsPerTestPixel),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(1 / kTwipsPerTestPixel, 1 / kTwipsPerTestPixel);
-    PageRenderer::paint(painter, page);
-    return image;
+    return documentstest::renderedPage(page, kTwipsPerTestPixel);
 }
 
 bool isInk(QRgb pixel) {

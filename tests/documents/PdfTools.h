@@ -3,9 +3,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace documentstest {
 
@@ -30,11 +33,43 @@ inline QString pdfInfo(const QString& pdf, const QString& field) {
     return QString();
 }
 
-inline QImage rasterise(const QString& pdf, int dpi = 150) {
+inline constexpr int kRasterDpi = 150;
+
+struct Word {
+    QString text;
+    QRectF box; // points from the page's top-left
+};
+
+// The words of what pdftotext -bbox wrote.
+inline std::vector<Word> bboxWords(const QString& html) {
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<Word> result;
+    for (const QRegularExpressionMatch& m : word.globalMatch(html)) {
+        const double x1 = m.captured(1).toDouble(), y1 = m.captured(2).toDouble();
+        const double x2 = m.captured(3).toDouble(), y2 = m.captured(4).toDouble();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        result.push_back({text, QRectF(QPointF(x1, y1), QPointF(x2, y2))});
+    }
+    return result;
+}
+
+inline QImage rasterise(const QString& pdf, int dpi = kRasterDpi) {
     QTemporaryDir dir;
     const QString prefix = dir.filePath("page");
     run("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, prefix});
     return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+// A rectangle of a page rasterised at dpi, in points.
+inline QRectF inPoints(const QRect& pixels, int dpi = kRasterDpi) {
+    const double pointsPerPixel = 72.0 / dpi;
+    return QRectF(pixels.x() * pointsPerPixel, pixels.y() * pointsPerPixel, pixels.width() * pointsPerPixel,
+                  pixels.height() * pointsPerPixel);
 }
 
 // Half-way to black counts as ink.

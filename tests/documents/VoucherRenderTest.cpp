@@ -1,10 +1,9 @@
 #include "app/Slip.h"
 #include "documents/PageBuilder.h"
-#include "documents/PageRenderer.h"
+#include "tests/documents/RenderedPage.h"
 #include "tests/support/MemorySettingsStore.h"
 
 #include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace documents;
@@ -48,13 +47,7 @@ TEST(VoucherRenderTest, EachDigitOfAnEightDigitAmountStandsInItsOwnColumn) {
                    QStringLiteral("255"));
     const DocumentPage page = buildVoucherPage(DocumentKind::DepositSlip, slip, settings);
 
-    QImage image(page.width() / kTwipsPerTestPixel, page.height() / kTwipsPerTestPixel, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.scale(1.0 / kTwipsPerTestPixel, 1.0 / kTwipsPerTestPixel);
-        PageRenderer::paint(painter, page);
-    }
+    const QImage image = documentstest::renderedPage(page, kTwipsPerTestPixel);
 
     // Line 1's row and the total's row both hold 12345678.
     for (const auto& [top, bottom] : {std::pair{2040, 2520}, std::pair{4440, 4920}}) {

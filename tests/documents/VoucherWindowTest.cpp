@@ -91,9 +91,7 @@ TEST_F(VoucherWindowTest, TheQuestionComesAgainAfterTheColourWindow) {
 
     prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
     QString colourWindow;
-    QTimer::singleShot(0, &window, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
+    testsupport::onNextModal([&](QWidget* modal) {
         colourWindow = modal->objectName();
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
     });

@@ -7,6 +7,7 @@
 #include "pdf/ExportOptions.h"
 #include "pdf/SlipPageMaker.h"
 #include "platform/IniSettingsStore.h"
+#include "tests/documents/PdfTools.h"
 
 #include <QDir>
 #include <QImage>
@@ -140,30 +141,13 @@ inline QSizeF pageSize(const QString& pdf) {
                   match.captured(4).toDouble() - match.captured(2).toDouble());
 }
 
-struct Word {
-    QString text;
-    QRectF box; // points from the page's top-left
-};
+using documentstest::Word;
 
 // The words pdftotext reads from the text layer of page 1.
 inline std::vector<Word> words(const QString& pdf) {
-    const QString html = tool(QStringLiteral("pdftotext"),
-                              {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                               QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    std::vector<Word> result;
-    for (const QRegularExpressionMatch& m : word.globalMatch(html)) {
-        const double x1 = m.captured(1).toDouble(), y1 = m.captured(2).toDouble();
-        const double x2 = m.captured(3).toDouble(), y2 = m.captured(4).toDouble();
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
-            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-            .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-        result.push_back({text, QRectF(QPointF(x1, y1), QPointF(x2, y2))});
-    }
-    return result;
+    return documentstest::bboxWords(tool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                      QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")}));
 }
 
 // The page perido-pdf builds for the slip, with the settings it reads.

@@ -6,25 +6,16 @@
 #include "tests/pdf/PdfTestSupport.h"
 #include "tests/support/CupsPdfQueue.h"
 
-#include <QDateTime>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <iostream>
 
 namespace {
 
-constexpr int kDpi = 150;
-constexpr double kPointsPerPixel = 72.0 / kDpi;
-
-QRectF inPoints(const QRect& pixels) {
-    return QRectF(pixels.x() * kPointsPerPixel, pixels.y() * kPointsPerPixel,
-                  pixels.width() * kPointsPerPixel, pixels.height() * kPointsPerPixel);
-}
-
 TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
     ASSERT_FALSE(queue.isNull()) << "no default printer: scripts/cups-pdf-queue.sh adds one";
-    ASSERT_TRUE(queue.makeAndModel().contains(QStringLiteral("CUPS-PDF"), Qt::CaseInsensitive))
+    ASSERT_TRUE(testsupport::isCupsPdfQueue(queue))
         << queue.printerName().toStdString() << " is not a cups-pdf queue";
     const QString folder = testsupport::cupsPdfFolder(queue.printerName());
 
@@ -36,15 +27,14 @@ TEST(QueueComparison, TheInvoiceMatchesTheSheetPrintedThroughTheQueue) {
     // Printed as the desktop program prints: the default printer as it comes.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue.printerName());
-    const QString tag =
-        QStringLiteral("perido-pdf-test-%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-pdf-test"));
     printer.setDocName(tag);
     ASSERT_TRUE(documents::PageRenderer::print(printer, page));
     const QString sheet = testsupport::waitForCupsPdfJob(folder, tag);
     ASSERT_FALSE(sheet.isEmpty()) << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
 
-    const QRectF printed = inPoints(documentstest::inkBox(documentstest::rasterise(sheet, kDpi)));
-    const QRectF own = inPoints(documentstest::inkBox(documentstest::rasterise(ownPdf, kDpi)));
+    const QRectF printed = documentstest::inPoints(documentstest::inkBox(documentstest::rasterise(sheet)));
+    const QRectF own = documentstest::inPoints(documentstest::inkBox(documentstest::rasterise(ownPdf)));
     // On paper the page starts at the printable area; in the PDF at the sheet's corner.
     const QPointF printable = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
     std::cout << "queue sheet ink " << printed.x() << "," << printed.y() << " " << printed.width() << " x "

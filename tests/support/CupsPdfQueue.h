@@ -3,9 +3,11 @@
 // The cups-pdf queue that scripts/cups-pdf-queue.sh makes the default printer: where
 // its PDFs land and when one is complete. For the print tests and the benchmarks.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -13,6 +15,15 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+inline bool isCupsPdfQueue(const QPrinterInfo& queue) {
+    return !queue.isNull() && queue.makeAndModel().contains(QStringLiteral("CUPS-PDF"), Qt::CaseInsensitive);
+}
+
+// A job title no other run shares, to find the job's PDF by: prefix-pid-milliseconds.
+inline QString uniqueJobTag(const QString& prefix) {
+    return QStringLiteral("%1-%2-%3").arg(prefix).arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+}
 
 // Where cups-pdf writes the jobs of the user running the tests: the Out setting of
 // the queue's own configuration or the shared one, with ${HOME} and ${USER} of that user.

@@ -1,7 +1,14 @@
 // Test main for every suite: a QApplication (offscreen unless told otherwise) around GoogleTest.
+// A suite that links no Qt Widgets, and so proves its library needs none, gets a QGuiApplication.
 #include "platform/LayoutFonts.h"
 
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -11,7 +18,7 @@ int main(int argc, char** argv) {
     // Keep the real per-user settings and locks out of reach of the tests.
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     platform::registerLayoutFonts();
     return RUN_ALL_TESTS();
 }
