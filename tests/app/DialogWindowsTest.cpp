@@ -3,6 +3,7 @@
 #include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
 #include "tests/support/MemorySettingsStore.h"
+#include "tests/support/NextModal.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrinterService.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ const IssuerInfo kStored{"ペリド商店", "東京都千代田区1-1", "TEL 03-
 // Runs steps on the modal window the command opens; the command returns once it closed.
 void withModal(const std::function<void()>& command, const std::function<void(QDialog*)>& steps) {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    testsupport::onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         seen = true;
         steps(dialog);
