@@ -7,21 +7,31 @@ namespace app {
 
 namespace {
 
+// The settings key of each item of the block.
+constexpr struct {
+    QString IssuerInfo::*item;
+    const char* key;
+} kStoredItems[] = {
+    {&IssuerInfo::company, "regcorp"},
+    {&IssuerInfo::address1, "regaddress"},
+    {&IssuerInfo::address2, "regaddress2"},
+    {&IssuerInfo::person, "regname"},
+};
 
 } // namespace
 
 IssuerInfo readStoredIssuer(const platform::SettingsStore& settings) {
-    return {settings.read(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regcorp")),
-            settings.read(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regaddress")),
-            settings.read(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regaddress2")),
-            settings.read(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regname"))};
+    IssuerInfo issuer;
+    for (const auto& [item, key] : kStoredItems)
+        issuer.*item = settings.read(platform::kSettingsApplication, platform::kSettingsSection,
+                                     QString::fromLatin1(key));
+    return issuer;
 }
 
 void storeIssuer(platform::SettingsStore& settings, const IssuerInfo& issuer) {
-    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regcorp"), issuer.company);
-    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regaddress"), issuer.address1);
-    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regaddress2"), issuer.address2);
-    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("regname"), issuer.person);
+    for (const auto& [item, key] : kStoredItems)
+        settings.write(platform::kSettingsApplication, platform::kSettingsSection, QString::fromLatin1(key),
+                       issuer.*item);
 }
 
 IssuerInfo slipIssuer(const Slip& slip) {

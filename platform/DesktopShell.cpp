@@ -27,6 +27,11 @@ bool desktopFileExists(const QString& id) {
                 .isEmpty();
 }
 
+// A program on the PATH or at the given path.
+bool canRun(const QString& program) {
+    return !QStandardPaths::findExecutable(program).isEmpty() || QFileInfo(program).isExecutable();
+}
+
 } // namespace
 
 DesktopShell::DesktopShell(QString opener, QString mimeQuery)
@@ -67,7 +72,7 @@ int DesktopShell::openFile(const QString& name, const QString& workingFolder) {
 }
 
 QString DesktopShell::handlerFor(const QString& mimeType) {
-    if (QStandardPaths::findExecutable(mimeQuery_).isEmpty() && !QFileInfo(mimeQuery_).isExecutable())
+    if (!canRun(mimeQuery_))
         return QString();
     QProcess query;
     query.start(mimeQuery_, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
@@ -81,7 +86,7 @@ QString DesktopShell::handlerFor(const QString& mimeType) {
 }
 
 int DesktopShell::start(const QString& target, const QString& workingFolder) {
-    if (QStandardPaths::findExecutable(opener_).isEmpty() && !QFileInfo(opener_).isExecutable())
+    if (!canRun(opener_))
         return shellresult::kNoAssociation;
     if (!QProcess::startDetached(opener_, {target}, workingFolder))
         return shellresult::kOutOfResources;

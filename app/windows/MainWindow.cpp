@@ -1,6 +1,7 @@
 #include "app/windows/MainWindow.h"
 
 #include "app/SlipSession.h"
+#include "app/windows/DialogLayout.h"
 #include "app/windows/KeyStatusBar.h"
 #include "calc/SlipCalculator.h"
 #include "crypt/windows/CryptDialog.h"
@@ -33,8 +34,6 @@ namespace {
 // Width and height of the client area in twips: the frames end at 11775 and 9120.
 constexpr int kClientWidth = 12015;
 constexpr int kClientHeight = 9360;
-constexpr int kTextBoxHeight = 270;
-constexpr int kLabelHeight = 255;
 constexpr int kButtonHeight = 300;
 constexpr int kLineTop = 2760;
 constexpr int kLinePitch = 480;
@@ -43,21 +42,20 @@ const QColor kRed(0xFF, 0, 0);
 
 QLabel* addLabel(QWidget* client, const QString& text, int left, int top, int width = 0,
                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    if (width <= 0) {
+        QLabel* label = layout::label(client, QString(), text, left, top);
+        label->setAlignment(align);
+        return label;
+    }
     auto* label = new QLabel(text, client);
     label->setAlignment(align);
-    if (width > 0) {
-        // Fonts differ from the layout's: a caption wider than its box grows
-        // around the box's centre instead of being cut.
-        QRect box = twipRect(left, top, width, kLabelHeight);
-        const int grow = label->sizeHint().width() - box.width();
-        if (grow > 0)
-            box.adjust(-grow / 2, 0, grow - grow / 2, 0);
-        label->setGeometry(box);
-    } else {
-        label->adjustSize();
-        label->move(twipsToPixels(left), twipsToPixels(top));
-        label->resize(label->width(), twipsToPixels(kLabelHeight));
-    }
+    // Fonts differ from the layout's: a caption wider than its box grows
+    // around the box's centre instead of being cut.
+    QRect box = twipRect(left, top, width, layout::kLabelHeight);
+    const int grow = label->sizeHint().width() - box.width();
+    if (grow > 0)
+        box.adjust(-grow / 2, 0, grow - grow / 2, 0);
+    label->setGeometry(box);
     return label;
 }
 
@@ -229,9 +227,7 @@ void MainWindow::buildMenus() {
 }
 
 QLineEdit* MainWindow::addField(QWidget* client, SlipField f, int left, int top, int width) {
-    auto* edit = new QLineEdit(client);
-    edit->setObjectName(fieldName(f));
-    edit->setGeometry(twipRect(left, top, width, kTextBoxHeight));
+    QLineEdit* edit = layout::textBox(client, fieldName(f), left, top, width);
     if (isRightAligned(f))
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (isComputed(f)) {
@@ -249,9 +245,7 @@ QLineEdit* MainWindow::addField(QWidget* client, SlipField f, int left, int top,
 
 QPushButton* MainWindow::addButton(QWidget* client, const QString& name, const QString& caption, int left, int top,
                                    int width, int height) {
-    auto* button = new QPushButton(caption, client);
-    button->setObjectName(name);
-    button->setGeometry(twipRect(left, top, width, height));
+    QPushButton* button = layout::button(client, name, caption, left, top, width, height);
     button->setAutoDefault(false);
     button->setEnabled(false);
     return button;

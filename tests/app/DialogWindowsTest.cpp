@@ -2,7 +2,9 @@
 #include "app/SlipSession.h"
 #include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
+#include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
+#include "tests/support/NextModal.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrinterService.h"
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ using namespace app;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
+using testsupport::childNamed;
 
 namespace {
 
@@ -34,8 +36,8 @@ const IssuerInfo kStored{"ペリド商店", "東京都千代田区1-1", "TEL 03-
 // Runs steps on the modal window the command opens; the command returns once it closed.
 void withModal(const std::function<void()>& command, const std::function<void(QDialog*)>& steps) {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    testsupport::onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         seen = true;
         steps(dialog);
@@ -46,12 +48,6 @@ void withModal(const std::function<void()>& command, const std::function<void(QD
     });
     command();
     EXPECT_TRUE(seen);
-}
-
-template <typename T> T* child(QWidget* parent, const QString& name) {
-    T* widget = parent->findChild<T*>(name);
-    EXPECT_NE(widget, nullptr) << name.toStdString();
-    return widget;
 }
 
 QStringList tabOrder(QWidget* first, int count) {
@@ -69,7 +65,7 @@ protected:
         EXPECT_TRUE(session.load(QString()));
     }
 
-    void click(const QString& button) { child<QPushButton>(&window, button)->click(); }
+    void click(const QString& button) { childNamed<QPushButton>(&window, button)->click(); }
     void trigger(const QString& action) { window.action(action)->trigger(); }
 
     testsupport::MemorySettingsStore settings;
@@ -95,14 +91,15 @@ TEST_F(DialogWindowsTest, RemarksDialogAsLaidOut) {
             EXPECT_EQ(d->size(), QSize(541, 200));
             EXPECT_EQ(d->minimumSize(), d->maximumSize());
             EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-            EXPECT_EQ(child<QLineEdit>(d, "備考1")->geometry(), QRect(64, 80, 441, 18));
-            EXPECT_EQ(child<QLineEdit>(d, "備考2")->geometry(), QRect(64, 112, 441, 18));
-            EXPECT_EQ(child<QPushButton>(d, "Command1")->geometry(), QRect(136, 152, 97, 25));
-            EXPECT_EQ(child<QPushButton>(d, "Command1")->text(), "O K (&O)");
-            EXPECT_EQ(child<QPushButton>(d, "Command2")->text(), "Cancel (&C)");
-            EXPECT_EQ(child<QLabel>(d, "Label2")->text(), "伝票の備考欄（伝票下部にあります）に記述する文を入"
-                                                          "力してＯＫを押して下さい。２行まで入力できます。");
-            EXPECT_EQ(child<QLabel>(d, "Label3")->text(), "Line1");
+            EXPECT_EQ(childNamed<QLineEdit>(d, "備考1")->geometry(), QRect(64, 80, 441, 18));
+            EXPECT_EQ(childNamed<QLineEdit>(d, "備考2")->geometry(), QRect(64, 112, 441, 18));
+            EXPECT_EQ(childNamed<QPushButton>(d, "Command1")->geometry(), QRect(136, 152, 97, 25));
+            EXPECT_EQ(childNamed<QPushButton>(d, "Command1")->text(), "O K (&O)");
+            EXPECT_EQ(childNamed<QPushButton>(d, "Command2")->text(), "Cancel (&C)");
+            EXPECT_EQ(childNamed<QLabel>(d, "Label2")->text(),
+                      "伝票の備考欄（伝票下部にあります）に記述する文を入"
+                      "力してＯＫを押して下さい。２行まで入力できます。");
+            EXPECT_EQ(childNamed<QLabel>(d, "Label3")->text(), "Line1");
             EXPECT_EQ(d->focusWidget()->objectName(), "Command1");
             EXPECT_EQ(tabOrder(d->focusWidget(), 5),
                       QStringList({"Command1", "Command2", "備考1", "備考2", "Command1"}));
@@ -115,26 +112,26 @@ TEST_F(DialogWindowsTest, RemarksOkCopiesBackAndCancelTouchesNothing) {
     const QString longLine(200, QChar(u'備'));
     withModal([&] { click("Command2"); },
               [&](QDialog* d) {
-                  auto* line1 = child<QLineEdit>(d, "備考1");
+                  auto* line1 = childNamed<QLineEdit>(d, "備考1");
                   EXPECT_EQ(line1->text(), "前の備考");
                   line1->clear();
                   testsupport::typeText(line1, "編集したが取り消す");
-                  child<QPushButton>(d, "Command2")->click();
+                  childNamed<QPushButton>(d, "Command2")->click();
               });
     EXPECT_EQ(session.slip().text(SlipField::備考1), "前の備考");
     EXPECT_EQ(session.slip().datare(), "0");
 
     withModal([&] { click("Command2"); },
               [&](QDialog* d) {
-                  testsupport::typeText(child<QLineEdit>(d, "備考2"), longLine);
+                  testsupport::typeText(childNamed<QLineEdit>(d, "備考2"), longLine);
                   QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
               });
     EXPECT_EQ(session.slip().text(SlipField::備考2), "");
 
     withModal([&] { click("Command2"); },
               [&](QDialog* d) {
-                  testsupport::typeText(child<QLineEdit>(d, "備考2"), longLine);
-                  child<QPushButton>(d, "Command1")->click();
+                  testsupport::typeText(childNamed<QLineEdit>(d, "備考2"), longLine);
+                  childNamed<QPushButton>(d, "Command1")->click();
               });
     EXPECT_EQ(session.slip().text(SlipField::備考1), "前の備考");
     EXPECT_EQ(session.slip().text(SlipField::備考2), longLine);
@@ -147,15 +144,15 @@ TEST_F(DialogWindowsTest, IssuerDialogAsLaidOut) {
                   EXPECT_EQ(d->objectName(), "発行者情報");
                   EXPECT_EQ(d->windowTitle(), "発行者情報登録");
                   EXPECT_EQ(d->size(), QSize(468, 359));
-                  EXPECT_EQ(child<QGroupBox>(d, "Frame1")->title(), "発行者情報");
-                  EXPECT_EQ(child<QGroupBox>(d, "Frame1")->geometry(), QRect(16, 16, 433, 329));
-                  EXPECT_EQ(child<QLineEdit>(d, "Text3")->geometry(), QRect(128, 88, 289, 18));
-                  EXPECT_EQ(child<QPushButton>(d, "Command2")->geometry(), QRect(216, 288, 185, 25));
+                  EXPECT_EQ(childNamed<QGroupBox>(d, "Frame1")->title(), "発行者情報");
+                  EXPECT_EQ(childNamed<QGroupBox>(d, "Frame1")->geometry(), QRect(16, 16, 433, 329));
+                  EXPECT_EQ(childNamed<QLineEdit>(d, "Text3")->geometry(), QRect(128, 88, 289, 18));
+                  EXPECT_EQ(childNamed<QPushButton>(d, "Command2")->geometry(), QRect(216, 288, 185, 25));
                   const QStringList captions = {
                       "Command4=レジストリの値を呼び出す(&1)", "Command1=この値をレジストリに記録する(&2)",
                       "Command3=書類の情報を変更して終了(&3)", "Command2=閉じる(&9)"};
                   for (const QString& c : captions)
-                      EXPECT_EQ(child<QPushButton>(d, c.section('=', 0, 0))->text(), c.section('=', 1))
+                      EXPECT_EQ(childNamed<QPushButton>(d, c.section('=', 0, 0))->text(), c.section('=', 1))
                           << c.toStdString();
                   EXPECT_EQ(d->focusWidget()->objectName(), "Text1");
                   EXPECT_EQ(tabOrder(d->focusWidget(), 9),
@@ -180,7 +177,7 @@ TEST_F(DialogWindowsTest, IssuerFieldsCountFullWidthAsTwo) {
                       {"Text4", QString(16, QChar(u'担')), QString(15, QChar(u'担'))},
                   };
                   for (const auto& c : cases) {
-                      auto* edit = child<QLineEdit>(d, c.name);
+                      auto* edit = childNamed<QLineEdit>(d, c.name);
                       edit->clear();
                       testsupport::typeText(edit, c.typed);
                       EXPECT_EQ(edit->text(), c.kept) << c.name.toStdString();
@@ -195,28 +192,28 @@ TEST_F(DialogWindowsTest, IssuerStoreRecallApplyAndClose) {
     withModal(
         [&] { click("Command1"); },
         [&](QDialog* d) {
-            EXPECT_EQ(child<QLineEdit>(d, "Text1")->text(), "");
-            EXPECT_EQ(child<QLineEdit>(d, "Text4")->text(), "鈴木");
-            testsupport::typeText(child<QLineEdit>(d, "Text1"), "丸角商会");
+            EXPECT_EQ(childNamed<QLineEdit>(d, "Text1")->text(), "");
+            EXPECT_EQ(childNamed<QLineEdit>(d, "Text4")->text(), "鈴木");
+            testsupport::typeText(childNamed<QLineEdit>(d, "Text1"), "丸角商会");
             // Enter in a text box presses no button: the edit stays.
-            QTest::keyClick(child<QLineEdit>(d, "Text1"), Qt::Key_Return);
+            QTest::keyClick(childNamed<QLineEdit>(d, "Text1"), Qt::Key_Return);
             EXPECT_TRUE(d->isVisible());
-            EXPECT_EQ(child<QLineEdit>(d, "Text1")->text(), "丸角商会");
+            EXPECT_EQ(childNamed<QLineEdit>(d, "Text1")->text(), "丸角商会");
 
             prompter
                 .expect(
                     "今までレジストリに記録されていた値は新しく設定した値に変更されます。\r続行しますか？",
                     MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
                 .expectNotice("正常に記録されました", MessageIcon::Information);
-            child<QPushButton>(d, "Command1")->click();
+            childNamed<QPushButton>(d, "Command1")->click();
             EXPECT_TRUE(d->isVisible());
             EXPECT_EQ(readStoredIssuer(settings), (IssuerInfo{"丸角商会", "", "", "鈴木"}));
 
-            child<QLineEdit>(d, "Text2")->setText("書いたが呼び戻す");
-            child<QPushButton>(d, "Command4")->click();
-            EXPECT_EQ(child<QLineEdit>(d, "Text2")->text(), "");
-            EXPECT_EQ(child<QLineEdit>(d, "Text1")->text(), "丸角商会");
-            child<QPushButton>(d, "Command2")->click();
+            childNamed<QLineEdit>(d, "Text2")->setText("書いたが呼び戻す");
+            childNamed<QPushButton>(d, "Command4")->click();
+            EXPECT_EQ(childNamed<QLineEdit>(d, "Text2")->text(), "");
+            EXPECT_EQ(childNamed<QLineEdit>(d, "Text1")->text(), "丸角商会");
+            childNamed<QPushButton>(d, "Command2")->click();
         });
     // Storing and closing leave the slip as it was.
     EXPECT_EQ(slipIssuer(session.slip()), (IssuerInfo{"", "", "", "鈴木"}));
@@ -224,8 +221,8 @@ TEST_F(DialogWindowsTest, IssuerStoreRecallApplyAndClose) {
 
     withModal([&] { click("Command1"); },
               [&](QDialog* d) {
-                  child<QLineEdit>(d, "Text3")->setText("FAX 06-1111-1111");
-                  child<QPushButton>(d, "Command3")->click();
+                  childNamed<QLineEdit>(d, "Text3")->setText("FAX 06-1111-1111");
+                  childNamed<QPushButton>(d, "Command3")->click();
               });
     EXPECT_EQ(slipIssuer(session.slip()), (IssuerInfo{"", "", "FAX 06-1111-1111", "鈴木"}));
     EXPECT_EQ(session.slip().datare(), "1");
@@ -239,11 +236,12 @@ TEST_F(DialogWindowsTest, AboutWindowAsLaidOut) {
             EXPECT_EQ(d->objectName(), "H_About");
             EXPECT_EQ(d->windowTitle(), "製品情報");
             EXPECT_EQ(d->size(), QSize(399, 465));
-            EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), "ペリド");
-            EXPECT_EQ(child<QLabel>(d, "lblVersion")->text(), "Ver. 4.20.0000");
-            EXPECT_EQ(child<QLabel>(d, "Label2")->text(), "( 2006-05-04 Release βVersion)");
-            EXPECT_EQ(child<QLabel>(d, "Label6")->palette().color(QPalette::WindowText), QColor(Qt::red));
-            EXPECT_FALSE(child<QLabel>(d, "picIcon")->pixmap().isNull());
+            EXPECT_EQ(childNamed<QLabel>(d, "lblTitle")->text(), "ペリド");
+            EXPECT_EQ(childNamed<QLabel>(d, "lblVersion")->text(), "Ver. 4.20.0000");
+            EXPECT_EQ(childNamed<QLabel>(d, "Label2")->text(), "( 2006-05-04 Release βVersion)");
+            EXPECT_EQ(childNamed<QLabel>(d, "Label6")->palette().color(QPalette::WindowText),
+                      QColor(Qt::red));
+            EXPECT_FALSE(childNamed<QLabel>(d, "picIcon")->pixmap().isNull());
             const struct {
                 QString name;
                 QString text;
@@ -255,7 +253,7 @@ TEST_F(DialogWindowsTest, AboutWindowAsLaidOut) {
                  "クリックすると開発者宛の電子メール送信画面が表示されます"},
             };
             for (const auto& l : links) {
-                auto* label = child<QLabel>(d, l.name);
+                auto* label = childNamed<QLabel>(d, l.name);
                 EXPECT_EQ(label->text(), l.text);
                 EXPECT_EQ(label->toolTip(), l.tip);
                 EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -264,7 +262,7 @@ TEST_F(DialogWindowsTest, AboutWindowAsLaidOut) {
                 EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
                 EXPECT_EQ(label->x(), 208);
             }
-            auto* ok = child<QPushButton>(d, "OK");
+            auto* ok = childNamed<QPushButton>(d, "OK");
             EXPECT_EQ(ok->geometry(), QRect(288, 392, 97, 25));
             EXPECT_EQ(ok->text(), "OK(&O)");
             EXPECT_EQ(ok->toolTip(), "このウインドウを閉じます");
@@ -279,15 +277,15 @@ TEST_F(DialogWindowsTest, AboutLinksOpenTheirAddresses) {
     withModal([&] { trigger("製品情報メニュー"); },
               [&](QDialog* d) {
                   shell.expect("https://www.example.com/perido/", "", platform::shellresult::kNoAssociation);
-                  QTest::mouseClick(child<QLabel>(d, "URL"), Qt::LeftButton);
+                  QTest::mouseClick(childNamed<QLabel>(d, "URL"), Qt::LeftButton);
                   shell.expect("mailto:perido@example.com?subject=ペリドについて", "",
                                platform::shellresult::kStarted);
-                  QTest::mouseClick(child<QLabel>(d, "Mail"), Qt::LeftButton);
+                  QTest::mouseClick(childNamed<QLabel>(d, "Mail"), Qt::LeftButton);
                   shell.expect("https://www.example.com/perido/mail.html", "",
                                platform::shellresult::kStarted);
-                  QTest::mouseClick(child<QLabel>(d, "Mail_Form"), Qt::LeftButton);
+                  QTest::mouseClick(childNamed<QLabel>(d, "Mail_Form"), Qt::LeftButton);
                   EXPECT_TRUE(shell.done());
-                  QTest::keyClick(child<QPushButton>(d, "OK"), Qt::Key_Return);
+                  QTest::keyClick(childNamed<QPushButton>(d, "OK"), Qt::Key_Return);
               });
 }
 
@@ -296,7 +294,7 @@ TEST_F(DialogWindowsTest, HelpCommandsFromMenuButtonAndF1) {
          {"ヘルプメニュー", "公式webアクセス", "電子メール送る", "製品情報メニュー", "発行者情報メニュー"})
         EXPECT_TRUE(window.action(name)->isEnabled()) << name.toStdString();
     for (const QString& name : {"ヘルプボタン", "Command1", "Command2"})
-        EXPECT_TRUE(child<QPushButton>(&window, name)->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(childNamed<QPushButton>(&window, name)->isEnabled()) << name.toStdString();
 
     shell.expect("peridohelp.chm", "/opt/perido", platform::shellresult::kStarted);
     click("ヘルプボタン");

@@ -1,5 +1,6 @@
 #include "app/SlipSession.h"
 #include "app/windows/MainWindow.h"
+#include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TypeText.h"
@@ -45,11 +46,7 @@ protected:
         ADD_FAILURE() << "no field " << name.toStdString();
         return SlipField::年;
     }
-    template <typename T> T* find(const QString& name) {
-        T* widget = window.findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
+    template <typename T> T* find(const QString& name) { return testsupport::childNamed<T>(&window, name); }
 
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrompter prompter;

@@ -12,14 +12,14 @@ command -v xchm >/dev/null || { echo "SKIP: no viewer for .chm files (xchm)"; ex
 [ -f "$help_file" ] || { echo "FAIL: $help_file was not built"; exit 1; }
 
 # A desktop of its own: .chm files open with xchm.
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+private_session
+export XDG_DATA_HOME="$work/data" HOME="$work/home"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$HOME"
 xdg-mime default xchm.desktop application/vnd.ms-htmlhelp
 [ "$(xdg-mime query default application/vnd.ms-htmlhelp)" = "xchm.desktop" ] || { echo "FAIL: xdg-mime"; exit 1; }
-unset QT_QPA_PLATFORM
 start_display
 
-title="無題.prf　-　ペリド　V 4.20.0000"
+title="$(main_title 無題.prf)"
 
 # The viewer runs on its own: close it by its window's process.
 close_viewer() {

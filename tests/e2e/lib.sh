@@ -7,6 +7,17 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 die() { echo "FAIL: $*"; exit 1; }
 
+# Settings and the instance lock of the program in the work folder, and its
+# windows on the X server rather than offscreen.
+private_session() {
+  export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORM
+}
+
+# main_title FILE_NAME: the main window's title with that slip file.
+main_title() { echo "$1　-　ペリド　V 4.20.0000"; }
+
 # start_display [WIDTHxHEIGHT]: a fresh X server on a display number it picks itself.
 start_display() {
   local fd_file="$work/display"

@@ -7,9 +7,7 @@ set -uo pipefail
 perido="$1"
 source "$(dirname "$0")/lib.sh"
 
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+private_session
 
 queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
 [ -n "$queue" ] || die "no default printer: scripts/cups-pdf-queue.sh adds one"
@@ -42,7 +40,7 @@ slip_file="$work/invoice.prf"
 } >"$slip_file"
 
 "$perido" "$slip_file" & pid=$!
-main=$(wait_window "$slip_file　-　ペリド　V 4.20.0000") || die "the slip file did not open"
+main=$(wait_window "$(main_title "$slip_file")") || die "the slip file did not open"
 keys "$main" alt+p
 select=$(wait_window "印刷する形式") || die "印刷 did not open the document choice"
 keys "$select" alt+1

@@ -7,9 +7,7 @@ set -uo pipefail
 perido="$1"
 source "$(dirname "$0")/lib.sh"
 
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+private_session
 
 # ended PID: whether the process ends within 5 s.
 ended() {
@@ -17,7 +15,7 @@ ended() {
   return 1
 }
 
-title="無題.prf　-　ペリド　V 4.20.0000"
+title="$(main_title 無題.prf)"
 
 # expect_message_then_end CASE PID BOX_TITLE: a message box with that title and no
 # main window; answering it ends the program.
@@ -80,7 +78,7 @@ slip_file="$work/slip one.prf"
 } >"$slip_file"
 # shellcheck disable=SC2086
 "$perido" $slip_file & pid=$!
-wait_window "$slip_file　-　ペリド　V 4.20.0000" >/dev/null || fail "command-line file: not opened"
+wait_window "$(main_title "$slip_file")" >/dev/null || fail "command-line file: not opened"
 kill "$pid"; wait "$pid" 2>/dev/null
 
 # A rejected file is reported, and the program goes on with the slip it prepared.

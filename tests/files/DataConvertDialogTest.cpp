@@ -1,6 +1,7 @@
 #include "files/windows/DataConvertDialog.h"
 
 #include "tests/files/FileTestSupport.h"
+#include "tests/support/ChildNamed.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -26,9 +27,7 @@ namespace {
 class DataConvertDialogTest : public ::testing::Test {
 protected:
     template <typename Widget = QWidget> Widget* control(const char* name) {
-        auto* widget = window_.findChild<Widget*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return testsupport::childNamed<Widget>(&window_, QLatin1String(name));
     }
 
     testsupport::ScriptedPrompter prompter_;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/Prompter.h"
+#include "tests/support/FileBytes.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -12,18 +12,8 @@
 
 namespace filestest {
 
-inline QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // Lines joined with CR LF after each, as the files are written.
 inline QByteArray crlf(const QList<QByteArray>& lines) {

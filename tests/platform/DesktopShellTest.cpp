@@ -1,4 +1,5 @@
 #include "platform/DesktopShell.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -23,18 +24,14 @@ protected:
         // One name per process: ctest runs the cases of this fixture side by side.
         viewerName = QStringLiteral("perido-test-viewer-%1.desktop").arg(QCoreApplication::applicationPid());
         viewer = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + "/" + viewerName;
-        QFile file(viewer);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Desktop Entry]\nType=Application\nName=viewer\nExec=true %f\n");
+        testsupport::writeBytes(viewer, "[Desktop Entry]\nType=Application\nName=viewer\nExec=true %f\n");
     }
     ~DesktopShellTest() override { QFile::remove(viewer); }
 
     QString script(const QString& name, const QString& body) {
         const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(("#!/bin/sh\n" + body).toUtf8());
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::writeBytes(path, ("#!/bin/sh\n" + body).toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
     // A type query that names the given desktop file for every type ("" for none).
@@ -43,9 +40,7 @@ protected:
     QString helpFile() {
         const QString path = dir.filePath("help/peridohelp.chm");
         QDir().mkpath(dir.filePath("help"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("ITSF");
+        testsupport::writeBytes(path, "ITSF");
         return path;
     }
 

@@ -1,30 +1,17 @@
 #include "platform/MessageBoxPrompter.h"
 #include "platform/QtFileDialogs.h"
+#include "tests/support/NextModal.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
 
-namespace {
-
-// Runs check on the modal window the code under test opens next.
-void onNextModal(std::function<void(QWidget*)> check) {
-    QTimer::singleShot(0, [check] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        check(modal);
-    });
-}
-
-} // namespace
+using testsupport::onNextModal;
 
 TEST(QtFileDialogs, FiltersInQtForm) {
     EXPECT_EQ(QtFileDialogs::qtFilters("伝票ファイル（*.prf)|*.prf"), QStringList{"伝票ファイル（*.prf) (*.prf)"});
