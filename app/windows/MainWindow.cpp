@@ -11,6 +11,7 @@
 #include "platform/Cp932Validator.h"
 #include "platform/PrinterService.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 namespace app {
 
@@ -171,8 +171,7 @@ MainWindow::MainWindow(SlipSession& session, platform::FileDialogs& fileDialogs,
                    ~Qt::WindowMaximizeButtonHint);
     adjustSize();
     setFixedSize(sizeHint());
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(*this);
 }
 
 void MainWindow::buildMenus() {

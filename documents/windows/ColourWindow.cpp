@@ -2,12 +2,12 @@
 
 #include "app/SlipSession.h"
 #include "documents/windows/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace documents {
 
@@ -59,8 +59,7 @@ ColourWindow::ColourWindow(app::SlipSession& session, QWidget* parent)
     option1_->setChecked(true);
     presetMode();
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(*this);
 }
 
 void ColourWindow::presetMode() {

@@ -8,6 +8,7 @@
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "documents/windows/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -28,8 +29,7 @@ VoucherWindow::VoucherWindow(DocumentKind kind, PreviewContext& context, QWidget
     view_->onClick(QStringLiteral("Command2"), this, &VoucherWindow::reject);
 
     // Centred on the screen rather than on the window that opened it.
-    if (const QScreen* screen = parent ? parent->screen() : this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(*this, parent ? parent->screen() : nullptr);
 }
 
 template <typename Step> auto VoucherWindow::ownDialog(Step step) {

@@ -3,13 +3,13 @@
 #include "files/SlipFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace files {
 
@@ -101,8 +101,7 @@ DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::Fil
     connect(command2_, &QPushButton::clicked, this, &DataConvertDialog::convert);
     connect(command3_, &QPushButton::clicked, this, &DataConvertDialog::close);
 
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(*this);
 }
 
 void DataConvertDialog::browse() {
