@@ -5,28 +5,23 @@
 #include "platform/CommandLine.h"
 #include "platform/DesktopShell.h"
 #include "platform/IniSettingsStore.h"
-#include "platform/LayoutFonts.h"
 #include "platform/InstanceLock.h"
+#include "platform/Japanese.h"
 #include "platform/MessageBoxPrompter.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtPrinterService.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 
 namespace {
 
-// Qt's own buttons and dialogs in Japanese, and the layouts' font names mapped to
-// the IPA fonts of this desktop.
+// Qt's own buttons and dialogs in Japanese, the layouts' font names mapped to the IPA
+// fonts of this desktop, and the windows' own font.
 void installJapanese(QApplication& application, QTranslator& translator) {
-    if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&translator);
-    platform::registerLayoutFonts();
+    platform::installJapanese(application, translator);
     // The windows name the IPA font itself: resolving a substituted name costs start-up time.
     application.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
 }

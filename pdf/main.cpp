@@ -2,11 +2,9 @@
 #include "pdf/ExportOptions.h"
 #include "pdf/PdfExport.h"
 #include "platform/IniSettingsStore.h"
-#include "platform/LayoutFonts.h"
+#include "platform/Japanese.h"
 
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 
@@ -36,10 +34,7 @@ int main(int argc, char** argv) {
     application.setApplicationName(QStringLiteral("perido-pdf"));
     QTranslator translator;
     // The help's headings and the parser's errors in Japanese, as in the desktop program.
-    if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&translator);
-    platform::registerLayoutFonts();
+    platform::installJapanese(application, translator);
 
     const pdf::CommandLine commandLine = pdf::parseCommandLine(application.arguments());
     switch (commandLine.status) {
