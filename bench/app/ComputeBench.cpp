@@ -2,47 +2,24 @@
 // filled: the calculation and the window showing its results. Goal: under 5 ms.
 #include "app/SlipSession.h"
 #include "app/windows/MainWindow.h"
+#include "bench/support/QuietPlatform.h"
 #include "bench/support/YesPrompter.h"
-#include "platform/FileDialogs.h"
-#include "platform/PrinterService.h"
-#include "platform/SettingsStore.h"
+#include "tests/support/MemorySettingsStore.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPdfWriter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using benchsupport::NoDialogs;
+using benchsupport::NoPrinter;
 using benchsupport::YesPrompter;
-
-class NoSettings : public platform::SettingsStore {
-public:
-    QString read(const QString&, const QString&, const QString&) const override { return {}; }
-    void write(const QString&, const QString&, const QString&, const QString&) override {}
-};
-
-class NoDialogs : public platform::FileDialogs {
-public:
-    std::optional<QString> openFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-};
-
-class NoPrinter : public platform::PrinterService {
-public:
-    bool showPrinterDialog(const QString&, unsigned) override { return false; }
-    QPagedPaintDevice& printer() override { return writer_; }
-
-private:
-    QTemporaryDir dir_;
-    QPdfWriter writer_{dir_.filePath(QStringLiteral("bench.pdf"))};
-};
 
 void BM_ComputeOnTheMainWindow(benchmark::State& state) {
     YesPrompter prompter;
-    NoSettings settings;
+    testsupport::MemorySettingsStore settings;
     NoDialogs dialogs;
     NoPrinter printer;
     app::SlipSession session(prompter, settings);

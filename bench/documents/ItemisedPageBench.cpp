@@ -5,7 +5,6 @@
 #include "documents/PageBuilder.h"
 #include "documents/PageRenderer.h"
 #include "platform/LayoutFonts.h"
-#include "platform/SettingsStore.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -18,19 +17,9 @@
 
 namespace {
 
-class BlueInvoices : public platform::SettingsStore {
-public:
-    QString read(const QString&, const QString&, const QString& key) const override {
-        return key.compare(QLatin1String("Seikyu_Color"), Qt::CaseInsensitive) == 0
-                   ? QStringLiteral("16711680")
-                   : QString();
-    }
-    void write(const QString&, const QString&, const QString&, const QString&) override {}
-};
-
 void BM_OpenInvoicePreview(benchmark::State& state) {
     const app::Slip slip = benchsupport::fullSlip();
-    const BlueInvoices settings;
+    const testsupport::MemorySettingsStore settings = benchsupport::blueInvoices();
     for (auto _ : state) {
         const documents::DocumentPage page = documents::buildItemisedPage(
             documents::DocumentKind::Invoice, documents::Layout::Screen, slip, settings);
@@ -47,7 +36,7 @@ BENCHMARK(BM_OpenInvoicePreview)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 
 void BM_PrintInvoiceToPdf(benchmark::State& state) {
     const app::Slip slip = benchsupport::fullSlip();
-    const BlueInvoices settings;
+    const testsupport::MemorySettingsStore settings = benchsupport::blueInvoices();
     for (auto _ : state) {
         const documents::DocumentPage page = documents::buildItemisedPage(
             documents::DocumentKind::Invoice, documents::Layout::Print, slip, settings);

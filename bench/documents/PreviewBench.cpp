@@ -3,49 +3,23 @@
 // Goal: under 30 ms.
 #include "app/SlipSession.h"
 #include "bench/documents/SampleSlip.h"
+#include "bench/support/QuietPlatform.h"
 #include "bench/support/YesPrompter.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
-#include "platform/FileDialogs.h"
 #include "platform/LayoutFonts.h"
-#include "platform/PrinterService.h"
-#include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
-#include <QPdfWriter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using benchsupport::NoDialogs;
+using benchsupport::NoPrinter;
 using benchsupport::YesPrompter;
-
-class MemorySettings : public platform::SettingsStore {
-public:
-    QString read(const QString&, const QString&, const QString& key) const override {
-        return key == QStringLiteral("Seikyu_Color") ? QStringLiteral("16711680") : QString();
-    }
-    void write(const QString&, const QString&, const QString&, const QString&) override {}
-};
-
-class NoDialogs : public platform::FileDialogs {
-public:
-    std::optional<QString> openFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-};
-
-class NoPrinter : public platform::PrinterService {
-public:
-    bool showPrinterDialog(const QString&, unsigned) override { return false; }
-    QPagedPaintDevice& printer() override { return writer_; }
-
-private:
-    QTemporaryDir dir_;
-    QPdfWriter writer_{dir_.filePath(QStringLiteral("bench.pdf"))};
-};
 
 // Counts the paints of the page, to show each opening did paint it.
 class PaintCounter : public QObject {
@@ -62,7 +36,7 @@ protected:
 void BM_OpenPreview(benchmark::State& state) {
     const auto kind = static_cast<documents::DocumentKind>(state.range(0));
     YesPrompter prompter;
-    MemorySettings settings;
+    testsupport::MemorySettingsStore settings = benchsupport::blueInvoices();
     NoDialogs dialogs;
     NoPrinter printer;
     app::SlipSession session(prompter, settings);

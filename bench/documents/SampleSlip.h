@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Slip.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace benchsupport {
 
@@ -40,6 +41,14 @@ inline app::Slip fullSlip() {
     app::Slip slip;
     fillFullSlip(slip);
     return slip;
+}
+
+// Settings with invoices stored in blue, so the benchmarked pages are coloured.
+inline testsupport::MemorySettingsStore blueInvoices() {
+    testsupport::MemorySettingsStore settings;
+    settings.write(platform::kSettingsApplication, platform::kSettingsSection, QStringLiteral("Seikyu_Color"),
+                   QStringLiteral("16711680"));
+    return settings;
 }
 
 } // namespace benchsupport
