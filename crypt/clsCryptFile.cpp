@@ -40,15 +40,18 @@ struct MdDeleter {
     void operator()(EVP_MD* md) const { EVP_MD_free(md); }
 };
 
-bool readExactly(QFile& file, char* data, qint64 size) {
+// Reads until size bytes are in or the file ends: the bytes read, or -1 on an error.
+qint64 readUpTo(QFile& file, char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
         const qint64 got = file.read(data + done, size - done);
-        if (got <= 0)
-            return false;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
         done += got;
     }
-    return true;
+    return done;
 }
 
 } // namespace
@@ -203,13 +206,13 @@ bool clsCryptFile::unwrappedKey(const CipherService& service, QFile& input, Secr
     char length[4];
     const qint64 rest = input.size() - 4;
     qint32 blobSize = 0;
-    if (readExactly(input, length, 4))
+    if (readUpTo(input, length, 4) == 4)
         blobSize = qFromLittleEndian<qint32>(length);
     // Nothing is read or allocated beyond the file, nor beyond any blob a key can make.
     QByteArray blob;
     if (blobSize > 0 && blobSize <= rest && blobSize <= SimpleBlob::kMaxSize) {
         blob.resize(blobSize);
-        if (!readExactly(input, blob.data(), blobSize))
+        if (readUpTo(input, blob.data(), blobSize) != blobSize)
             return false;
     }
     const std::optional<QByteArray> wrapped = SimpleBlob::wrappedKey(blob);
@@ -284,15 +287,9 @@ bool clsCryptFile::transform(Direction direction) {
     qint64 count = 0;
     unsigned char buffer[kChunkSize];
     for (;;) {
-        qint64 got = 0;
-        while (got < kChunkSize) {
-            const qint64 n = input.read(reinterpret_cast<char*>(buffer) + got, kChunkSize - got);
-            if (n < 0)
-                return false;
-            if (n == 0)
-                break;
-            got += n;
-        }
+        const qint64 got = readUpTo(input, reinterpret_cast<char*>(buffer), kChunkSize);
+        if (got < 0)
+            return false;
         const bool last = got < kChunkSize;
         int transformed = 0;
         if (got > 0 &&
