@@ -2,6 +2,7 @@
 
 #include "crypt/windows/CryptIcons.h"
 #include "crypt/windows/KeyFileCreateDialog.h"
+#include "crypt/windows/WindowLayout.h"
 #include "platform/Cp932Validator.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
@@ -25,10 +26,6 @@ const QString kKeyFileFilter = QStringLiteral("キーファイル（*.pkf)|*.pkf
 // The desktop colour of an inactive window border, which marks the key control
 // that is not in use.
 const QColor kInactiveBorder(0xF4, 0xF7, 0xFC);
-
-struct Place {
-    int left, top, width, height; // width 0: as wide as the content
-};
 
 // The two windows have the same controls in different places.
 struct Layout {
@@ -118,17 +115,6 @@ const Layout kDecryptLayout{
     {4680, 5160, 1935, 375},
 };
 
-template <typename Widget> Widget* place(Widget* widget, const char* name, const Place& at) {
-    widget->setObjectName(QString::fromUtf8(name));
-    if (at.width == 0) {
-        widget->adjustSize();
-        widget->move(platform::twipsToPixels(at.left), platform::twipsToPixels(at.top));
-    } else {
-        widget->setGeometry(platform::twipRect(at.left, at.top, at.width, at.height));
-    }
-    return widget;
-}
-
 QLabel* picture(const QPixmap& pixmap, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setPixmap(pixmap);
@@ -188,9 +174,7 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     label1->setFont(pointFont(font(), at.headingPoints, true));
     place(label1, "Label1", at.label1);
 
-    label5_ = new QLabel(QString::fromUtf16(at.warning), this);
-    label5_->setWordWrap(true);
-    label5_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label5_ = wrappedLabel(QString::fromUtf16(at.warning), this);
     QPalette red = label5_->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     label5_->setPalette(red);
