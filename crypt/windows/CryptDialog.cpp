@@ -1,8 +1,10 @@
 #include "crypt/windows/CryptDialog.h"
 
+#include "crypt/KeyFileGenerator.h"
 #include "crypt/windows/CryptIcons.h"
 #include "crypt/windows/KeyFileCreateDialog.h"
 #include "crypt/windows/WindowLayout.h"
+#include "files/SlipFile.h"
 #include "platform/Cp932Validator.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
@@ -19,9 +21,7 @@ namespace cipher {
 
 namespace {
 
-const QString kSlipFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
 const QString kEncryptedFilter = QStringLiteral("暗号済み伝票ファイル（*.pcf)|*.pcf");
-const QString kKeyFileFilter = QStringLiteral("キーファイル（*.pkf)|*.pkf");
 
 // The desktop colour of an inactive window border, which marks the key control
 // that is not in use.
@@ -263,7 +263,7 @@ void CryptDialog::setInactive(QLineEdit* edit, bool inactive) {
 void CryptDialog::browseSource() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("開く");
-    request.filter = direction_ == CryptDirection::Encrypt ? kSlipFilter : kEncryptedFilter;
+    request.filter = direction_ == CryptDirection::Encrypt ? files::kSlipFileFilter : kEncryptedFilter;
     request.flags = platform::HideReadOnlyBox;
     const std::optional<QString> chosen = dialogs_.openFile(request);
     if (chosen && !chosen->isEmpty())
@@ -273,7 +273,7 @@ void CryptDialog::browseSource() {
 void CryptDialog::browseDestination() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("保存");
-    request.filter = direction_ == CryptDirection::Encrypt ? kEncryptedFilter : kSlipFilter;
+    request.filter = direction_ == CryptDirection::Encrypt ? kEncryptedFilter : files::kSlipFileFilter;
     request.flags = platform::HideReadOnlyBox;
     const std::optional<QString> chosen = dialogs_.saveFile(request);
     if (chosen && !chosen->isEmpty())
