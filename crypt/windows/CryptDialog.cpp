@@ -174,21 +174,21 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     label1->setFont(pointFont(font(), at.headingPoints, true));
     place(label1, "Label1", at.label1);
 
-    label5_ = wrappedLabel(QString::fromUtf16(at.warning), this);
-    QPalette red = label5_->palette();
+    auto* label5 = wrappedLabel(QString::fromUtf16(at.warning), this);
+    QPalette red = label5->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    label5_->setPalette(red);
-    place(label5_, "Label5", at.label5);
+    label5->setPalette(red);
+    place(label5, "Label5", at.label5);
 
     place(new QLabel(QString::fromUtf16(at.sourceLabel), this), "Label2", {240, at.sourceTop, 0, 0});
     text1_ = place(new QLineEdit(this), "Text1", {2160, at.sourceTop, 5535, 270});
-    command1_ =
+    auto* command1 =
         place(new QPushButton(QStringLiteral("参照(&I)"), this), "Command1", {7800, at.sourceTop, 855, 255});
     place(new QLabel(QString::fromUtf16(at.destinationLabel), this), "Label3",
           {240, at.destinationTop, 0, 0});
     text2_ = place(new QLineEdit(this), "Text2", {2160, at.destinationTop, 5535, 270});
-    command2_ = place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
-                      {7800, at.destinationTop, 855, 255});
+    auto* command2 = place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
+                           {7800, at.destinationTop, 855, 255});
 
     place(picture(CryptIcons::key(), this), "Image3", at.image3);
     place(new QLabel(QStringLiteral("暗号キー"), this), "Label4", at.label4);
@@ -202,7 +202,7 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     command6_ = place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
     check1_ = place(new QCheckBox(QString::fromUtf16(at.checkCaption), this), "Check1", at.check1);
     command3_ = place(new QPushButton(QString::fromUtf16(at.startCaption), this), "Command3", at.command3);
-    command4_ = place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command4", at.command4);
+    auto* command4 = place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command4", at.command4);
 
     // Paths come only from the browse buttons.
     for (QLineEdit* path : {text1_, text2_, keyfile_})
@@ -227,8 +227,8 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 
-    connect(command1_, &QPushButton::clicked, this, &CryptDialog::browseSource);
-    connect(command2_, &QPushButton::clicked, this, &CryptDialog::browseDestination);
+    connect(command1, &QPushButton::clicked, this, &CryptDialog::browseSource);
+    connect(command2, &QPushButton::clicked, this, &CryptDialog::browseDestination);
     connect(command6_, &QPushButton::clicked, this, &CryptDialog::browseKeyFile);
     if (command5_)
         connect(command5_, &QPushButton::clicked, this, &CryptDialog::openKeyFileGenerator);
@@ -248,7 +248,7 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
                               !keyfile_->text().isEmpty());
     });
     connect(command3_, &QPushButton::clicked, this, &CryptDialog::start);
-    connect(command4_, &QPushButton::clicked, this, &CryptDialog::close);
+    connect(command4, &QPushButton::clicked, this, &CryptDialog::close);
 
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

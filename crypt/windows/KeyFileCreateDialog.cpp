@@ -53,7 +53,7 @@ KeyFileCreateDialog::KeyFileCreateDialog(platform::Prompter& prompter, platform:
     loopkai_->setMaxLength(5);
     loopkai_->setAttribute(Qt::WA_InputMethodEnabled, false);
     place(new QLabel(QStringLiteral("回"), this), "Label4", {5160, 1560});
-    startButton_ =
+    auto* startButton =
         place(new QPushButton(QStringLiteral("生成開始"), this), "Start_Button", {6000, 1560, 1575, 375});
 
     auto* frame1 = place(new QGroupBox(QStringLiteral("注意事項"), this), "Frame1", {480, 2160, 7575, 5295});
@@ -96,13 +96,13 @@ KeyFileCreateDialog::KeyFileCreateDialog(platform::Prompter& prompter, platform:
               frame1),
           "Label13", {240, 4560, 7215, 495});
 
-    closeButton_ =
+    auto* closeButton =
         place(new QPushButton(QStringLiteral("閉じる"), this), "Close_Button", {3120, 7800, 2535, 375});
-    for (QPushButton* button : {startButton_, closeButton_})
+    for (QPushButton* button : {startButton, closeButton})
         button->setAutoDefault(false);
 
-    connect(startButton_, &QPushButton::clicked, this, [this] { generator_.generate(loopkai_->text()); });
-    connect(closeButton_, &QPushButton::clicked, this, &KeyFileCreateDialog::close);
+    connect(startButton, &QPushButton::clicked, this, [this] { generator_.generate(loopkai_->text()); });
+    connect(closeButton, &QPushButton::clicked, this, &KeyFileCreateDialog::close);
 
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

@@ -7,7 +7,6 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
 
 namespace platform {
 class FileDialogs;
@@ -31,8 +30,6 @@ private:
     KeyFileGenerator generator_;
 
     QLineEdit* loopkai_;
-    QPushButton* startButton_;
-    QPushButton* closeButton_;
 };
 
 } // namespace cipher
