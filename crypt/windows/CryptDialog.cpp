@@ -234,19 +234,14 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
         connect(command5_, &QPushButton::clicked, this, &CryptDialog::openKeyFileGenerator);
     connect(pass_, &QRadioButton::clicked, this, &CryptDialog::choosePassPhrase);
     connect(file_, &QRadioButton::clicked, this, &CryptDialog::chooseKeyFile);
-    const auto pathsChanged = [this] {
-        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty());
-    };
-    connect(text1_, &QLineEdit::textChanged, this, pathsChanged);
-    connect(text2_, &QLineEdit::textChanged, this, pathsChanged);
-    connect(key1_, &QLineEdit::textChanged, this, [this] {
-        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty() &&
-                              !key1_->text().isEmpty());
-    });
-    connect(keyfile_, &QLineEdit::textChanged, this, [this] {
-        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty() &&
-                              !keyfile_->text().isEmpty());
-    });
+    // The start button follows whichever field changed last.
+    const auto pathsGiven = [this] { return !text1_->text().isEmpty() && !text2_->text().isEmpty(); };
+    for (QLineEdit* path : {text1_, text2_})
+        connect(path, &QLineEdit::textChanged, this,
+                [this, pathsGiven] { command3_->setEnabled(pathsGiven()); });
+    for (QLineEdit* key : {key1_, keyfile_})
+        connect(key, &QLineEdit::textChanged, this,
+                [this, key, pathsGiven] { command3_->setEnabled(pathsGiven() && !key->text().isEmpty()); });
     connect(command3_, &QPushButton::clicked, this, &CryptDialog::start);
     connect(command4, &QPushButton::clicked, this, &CryptDialog::close);
 
