@@ -54,6 +54,18 @@ qint64 readUpTo(QFile& file, char* data, qint64 size) {
     return done;
 }
 
+using PkeyContextPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter>;
+
+// The key-exchange key set up to wrap or unwrap a session key with PKCS #1 v1.5
+// padding; null when OpenSSL refuses.
+PkeyContextPtr rsaWrapping(OSSL_LIB_CTX* context, EVP_PKEY* exchangeKey, bool wrap) {
+    PkeyContextPtr rsa(EVP_PKEY_CTX_new_from_pkey(context, exchangeKey, nullptr));
+    if (!rsa || (wrap ? EVP_PKEY_encrypt_init(rsa.get()) : EVP_PKEY_decrypt_init(rsa.get())) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(rsa.get(), RSA_PKCS1_PADDING) != 1)
+        return nullptr;
+    return rsa;
+}
+
 } // namespace
 
 // Key bytes that are wiped when they go.
@@ -177,12 +189,9 @@ bool clsCryptFile::newWrappedKey(const CipherService& service, QSaveFile& output
         showError(QStringLiteral("パブリックキー取得に失敗しました。"));
         return false;
     }
-    std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter> wrap(
-        EVP_PKEY_CTX_new_from_pkey(service.context(), exchangeKey.get(), nullptr));
+    const PkeyContextPtr wrap = rsaWrapping(service.context(), exchangeKey.get(), true);
     size_t wrappedSize = 0;
-    if (!wrap || EVP_PKEY_encrypt_init(wrap.get()) != 1 ||
-        EVP_PKEY_CTX_set_rsa_padding(wrap.get(), RSA_PKCS1_PADDING) != 1 ||
-        EVP_PKEY_encrypt(wrap.get(), nullptr, &wrappedSize, key.data(), kRc4KeyBytes) != 1 ||
+    if (!wrap || EVP_PKEY_encrypt(wrap.get(), nullptr, &wrappedSize, key.data(), kRc4KeyBytes) != 1 ||
         wrappedSize == 0) {
         showError(QStringLiteral("キーメモリ割り当てに失敗しました。"));
         return false;
@@ -217,15 +226,13 @@ bool clsCryptFile::unwrappedKey(const CipherService& service, QFile& input, Secr
     }
     const std::optional<QByteArray> wrapped = SimpleBlob::wrappedKey(blob);
     const PkeyPtr exchangeKey = wrapped ? keys_.load(service.context()) : nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter> unwrap(
-        exchangeKey ? EVP_PKEY_CTX_new_from_pkey(service.context(), exchangeKey.get(), nullptr) : nullptr);
+    const PkeyContextPtr unwrap =
+        exchangeKey ? rsaWrapping(service.context(), exchangeKey.get(), false) : nullptr;
     unsigned char unwrapped[SimpleBlob::kMaxSize - SimpleBlob::kHeaderSize];
     size_t unwrappedSize = sizeof unwrapped;
     const bool imported = unwrap &&
                           EVP_PKEY_get_size(exchangeKey.get()) == static_cast<int>(wrapped->size()) &&
                           EVP_PKEY_get_size(exchangeKey.get()) <= static_cast<int>(sizeof unwrapped) &&
-                          EVP_PKEY_decrypt_init(unwrap.get()) == 1 &&
-                          EVP_PKEY_CTX_set_rsa_padding(unwrap.get(), RSA_PKCS1_PADDING) == 1 &&
                           EVP_PKEY_decrypt(unwrap.get(), unwrapped, &unwrappedSize,
                                            reinterpret_cast<const unsigned char*>(wrapped->constData()),
                                            static_cast<size_t>(wrapped->size())) == 1 &&
