@@ -287,7 +287,7 @@ void CryptDialog::browseKeyFile() {
 }
 
 void CryptDialog::openKeyFileGenerator() {
-    KeyFileCreateDialog generator(prompter_, dialogs_, this);
+    KeyFileCreateDialog generator(prompter_, dialogs_, cCrypt, this);
     generator.exec();
 }
 

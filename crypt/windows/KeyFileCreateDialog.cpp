@@ -20,10 +20,9 @@ const QString kCaption = QStringLiteral("キーファイル自動生成");
 } // namespace
 
 KeyFileCreateDialog::KeyFileCreateDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs,
-                                         QWidget* parent)
+                                         clsCryptFile& cCrypt, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      keys_(KeyExchangeKeyStore::defaultPath()), cCrypt(prompter, keys_),
       generator_(prompter, dialogs, cCrypt, kCaption) {
     setObjectName(QStringLiteral("KeyFileCreate"));
     setWindowTitle(kCaption);

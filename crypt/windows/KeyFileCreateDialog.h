@@ -1,8 +1,6 @@
 #pragma once
 
-#include "crypt/KeyExchangeKeyStore.h"
 #include "crypt/KeyFileGenerator.h"
-#include "crypt/clsCryptFile.h"
 
 #include <QDialog>
 
@@ -16,17 +14,15 @@ class Prompter;
 namespace cipher {
 
 // The window "KeyFileCreate": takes a loop count and hands it to the key file
-// generator. Shown modally from the encrypt window.
+// generator, which runs on the encrypt window's cipher. Shown modally from that window.
 class KeyFileCreateDialog : public QDialog {
     Q_OBJECT
 public:
-    KeyFileCreateDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs,
+    KeyFileCreateDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs, clsCryptFile& cCrypt,
                         QWidget* parent = nullptr);
     ~KeyFileCreateDialog() override;
 
 private:
-    KeyExchangeKeyStore keys_;
-    clsCryptFile cCrypt;
     KeyFileGenerator generator_;
 
     QLineEdit* loopkai_;
