@@ -26,53 +26,37 @@ bool sameFile(const QString& a, const QString& b) {
            first.st_ino == second.st_ino;
 }
 
-struct Texts {
-    const char16_t* interrupted;
-    const char16_t* noSource;
-    const char16_t* sourceMissing;
-    const char16_t* noDestination;
+// The two windows' messages say the same things in the words of their own direction.
+struct Words {
+    const char16_t* action;
+    const char16_t* source;      // the data file read
+    const char16_t* destination; // the data file written
+    const char16_t* sourceFile;  // the source as the success message names it
     const char16_t* shortKey;
-    const char16_t* destinationIsSource;
-    const char16_t* keyFileIsData;
-    const char16_t* overwrite;
-    const char16_t* succeededDeleted;
-    const char16_t* succeededKept;
-    const char16_t* succeededTitle;
-    const char16_t* failed;
-    const char16_t* failedTitle;
+    const char16_t* reminder; // closes the success message
 };
 
-const Texts kEncryptTexts{
-    u"次の理由により暗号化は中断されました。",
-    u"暗号元データファイルが指定されていません。",
-    u"暗号元データファイルへのパス及びファイルは存在しません",
-    u"暗号先データファイルが指定されていません。",
+const Words kEncryptWords{
+    u"暗号化",
+    u"暗号元データファイル",
+    u"暗号先データファイル",
+    u"暗号元ファイル",
     u"暗号キーは最低５文字入力して下さい。",
-    u"暗号先データファイルに暗号元データファイルと同じファイルが指定されています。",
-    u"暗号キーファイルに暗号元データファイル又は暗号先データファイルと同じファイルが指定されています。",
-    u"指定された暗号先データファイルは既に存在します。上書きしますか？",
-    u"暗号化は成功しました。暗号元ファイルは削除されました。暗号キーを忘失しないようにご注意下さい。",
-    u"暗号化は成功しました。暗号元ファイルは残っています。暗号キーを忘失しないようにご注意下さい。",
-    u"暗号化完了",
-    u"暗号化に失敗しました。",
-    u"暗号化失敗",
+    u"暗号キーを忘失しないようにご注意下さい。",
 };
 
-const Texts kDecryptTexts{
-    u"次の理由により復号化は中断されました。",
-    u"暗号データファイルが指定されていません。",
-    u"暗号データファイルへのパス及びファイルは存在しません",
-    u"復号先データファイルが指定されていません。",
+const Words kDecryptWords{
+    u"復号化",
+    u"暗号データファイル",
+    u"復号先データファイル",
+    u"暗号ファイル",
     u"復号キーが入力されていません。最低１文字入力して下さい。",
-    u"復号先データファイルに暗号データファイルと同じファイルが指定されています。",
-    u"暗号キーファイルに暗号データファイル又は復号先データファイルと同じファイルが指定されています。",
-    u"指定された復号先データファイルは既に存在します。上書きしますか？",
-    u"復号化は成功しました。暗号ファイルは削除されました。",
-    u"復号化は成功しました。暗号ファイルは残っています。",
-    u"復号化完了",
-    u"復号化に失敗しました。",
-    u"復号化失敗",
+    u"",
 };
+
+const Words& wordsFor(bool encrypting) {
+    return encrypting ? kEncryptWords : kDecryptWords;
+}
 
 QString text(const char16_t* s) {
     return QString::fromUtf16(s);
@@ -103,22 +87,26 @@ CryptStartProcedure::CryptStartProcedure(CryptDirection direction, platform::Pro
     : direction_(direction), prompter_(prompter), cCrypt_(cCrypt), caption_(std::move(windowCaption)) {}
 
 QString CryptStartProcedure::refusal(const CryptRequest& request) const {
-    const Texts& t = encrypting() ? kEncryptTexts : kDecryptTexts;
+    const Words& w = wordsFor(encrypting());
+    const QString source = text(w.source);
+    const QString destination = text(w.destination);
     if (request.source.isEmpty())
-        return text(t.noSource);
+        return source + QStringLiteral("が指定されていません。");
     if (!platform::fileExists(request.source))
-        return text(t.sourceMissing);
+        return source + QStringLiteral("へのパス及びファイルは存在しません");
     if (request.destination.isEmpty())
-        return text(t.noDestination);
+        return destination + QStringLiteral("が指定されていません。");
     if (!request.keyFileMode && request.passPhrase.size() < (encrypting() ? 5 : 1))
-        return text(t.shortKey);
+        return text(w.shortKey);
     // Replacing the destination would delete the source before it is read.
     if (sameFile(request.source, request.destination))
-        return text(t.destinationIsSource);
+        return destination + QStringLiteral("に") + source +
+               QStringLiteral("と同じファイルが指定されています。");
     // A key file that is replaced or deleted by the run takes the only key with it.
     if (request.keyFileMode &&
         (sameFile(request.keyFile, request.source) || sameFile(request.keyFile, request.destination)))
-        return text(t.keyFileIsData);
+        return QStringLiteral("暗号キーファイルに") + source + QStringLiteral("又は") + destination +
+               QStringLiteral("と同じファイルが指定されています。");
     return QString();
 }
 
@@ -128,11 +116,12 @@ QString CryptStartProcedure::confirmation(const CryptRequest& request) const {
     const QString keyLine = request.keyFileMode
                                 ? QStringLiteral("暗号キーファイル　　　　　:　") + request.keyFile
                                 : QStringLiteral("暗号キー　　　　　　　　　:　(セキュリティ保護の為非表示)");
-    QStringList lines{QStringLiteral("処理内容を確認して下さい。"), QString(),
-                      QStringLiteral("暗号元データファイル　　:　") + request.source};
+    QStringList lines{
+        QStringLiteral("処理内容を確認して下さい。"), QString(),
+        QStringLiteral("暗号元データファイル　　:　") + request.source,
+        text(wordsFor(encrypting()).destination) + QStringLiteral("　　:　") + request.destination, keyLine};
     if (encrypting()) {
-        lines << QStringLiteral("暗号先データファイル　　:　") + request.destination << keyLine
-              << QStringLiteral("暗号元ファイルの処理　:　") + choice << QString();
+        lines << QStringLiteral("暗号元ファイルの処理　:　") + choice << QString();
         if (request.keyFileMode)
             lines << QStringLiteral(
                          "暗号は共通鍵方式によって行われます。復号時に暗号キーファイルが必要となります。")
@@ -147,8 +136,7 @@ QString CryptStartProcedure::confirmation(const CryptRequest& request) const {
                                     "絶対に忘失しないようにご注意ください。")
                   << QStringLiteral("暗号キーを忘失すると、たとえ開発者でも暗号を解読することはできません。");
     } else {
-        lines << QStringLiteral("復号先データファイル　　:　") + request.destination << keyLine
-              << QStringLiteral("暗号ファイルの処理　　:　") + choice << QString()
+        lines << QStringLiteral("暗号ファイルの処理　　:　") + choice << QString()
               << QStringLiteral("復号は指定されたキーを利用して復号されます。"
                                 "復号後もファイルが元に戻らない場合はキーが異なります。"
                                 "キーが違うとファイルは正常に復号できません。");
@@ -158,13 +146,14 @@ QString CryptStartProcedure::confirmation(const CryptRequest& request) const {
 }
 
 void CryptStartProcedure::showFailure() {
-    const Texts& t = encrypting() ? kEncryptTexts : kDecryptTexts;
-    prompter_.tell(text(t.failed) + QStringLiteral("\n処理内容を確認して再度実行して下さい。"),
-                   MessageIcon::Error, text(t.failedTitle));
+    const QString action = text(wordsFor(encrypting()).action);
+    prompter_.tell(action + QStringLiteral("に失敗しました。\n処理内容を確認して再度実行して下さい。"),
+                   MessageIcon::Error, action + QStringLiteral("失敗"));
 }
 
 bool CryptStartProcedure::run(const CryptRequest& request) {
-    const Texts& t = encrypting() ? kEncryptTexts : kDecryptTexts;
+    const Words& w = wordsFor(encrypting());
+    const QString action = text(w.action);
 
     if (request.keyFileMode) {
         if (request.keyFile.isEmpty()) {
@@ -182,7 +171,8 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
 
     const QString reason = refusal(request);
     if (!reason.isEmpty()) {
-        prompter_.tell(text(t.interrupted) + QStringLiteral("\n\nエラー内容を確認して下さい。\n\n") + reason,
+        prompter_.tell(QStringLiteral("次の理由により") + action +
+                           QStringLiteral("は中断されました。\n\nエラー内容を確認して下さい。\n\n") + reason,
                        MessageIcon::Error, caption_);
         return false;
     }
@@ -192,8 +182,9 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
         return false;
 
     const bool replace = platform::fileExists(request.destination);
-    if (replace &&
-        prompter_.ask(text(t.overwrite), MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
+    if (replace && prompter_.ask(QStringLiteral("指定された") + text(w.destination) +
+                                     QStringLiteral("は既に存在します。上書きしますか？"),
+                                 MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
 
     // The key file is read before the destination goes, so an unreadable one costs nothing.
@@ -222,13 +213,15 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
     // A wrong key decrypts without an error; deleting the encrypted file after that
     // would lose the slip for good.
     if (!encrypting() && request.deleteSource && !looksLikeText(request.destination)) {
-        prompter_.tell(text(kNotADataFile), MessageIcon::Warning, text(t.succeededTitle));
+        prompter_.tell(text(kNotADataFile), MessageIcon::Warning, action + QStringLiteral("完了"));
         return true;
     }
     // Say the source is gone only when it is.
     const bool deleted = request.deleteSource && QFile::remove(request.source);
-    prompter_.tell(text(deleted ? t.succeededDeleted : t.succeededKept), MessageIcon::Information,
-                   text(t.succeededTitle));
+    prompter_.tell(action + QStringLiteral("は成功しました。") + text(w.sourceFile) +
+                       (deleted ? QStringLiteral("は削除されました。") : QStringLiteral("は残っています。")) +
+                       text(w.reminder),
+                   MessageIcon::Information, action + QStringLiteral("完了"));
     return true;
 }
 

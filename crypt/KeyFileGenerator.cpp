@@ -139,7 +139,7 @@ void KeyFileGenerator::generate(const QString& loopText) {
 
     platform::FileDialogRequest request;
     request.title = QStringLiteral("キーファイルの保存");
-    request.filter = QStringLiteral("キーファイル（*.pkf)|*.pkf");
+    request.filter = kKeyFileFilter;
     request.flags = platform::AskBeforeReplacing | platform::HideReadOnlyBox | platform::RefuseReadOnly;
     const std::optional<QString> chosen = dialogs_.saveFile(request);
     if (!chosen || chosen->isEmpty())

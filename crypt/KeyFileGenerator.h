@@ -14,6 +14,9 @@ namespace cipher {
 
 class clsCryptFile;
 
+// The file dialogs' filter for key files.
+inline const QString kKeyFileFilter = QStringLiteral("キーファイル（*.pkf)|*.pkf");
+
 // Makes a key file: the text of many random draws, encrypted under a one-time
 // pass phrase that is thrown away, saved where the user chooses.
 class KeyFileGenerator {

@@ -7,19 +7,20 @@
 
 namespace cipher {
 
-namespace {
-std::optional<QByteArray> bounded(const QByteArray& item, qsizetype maxItemBytes) {
-    if (item.size() > maxItemBytes)
-        return std::nullopt;
-    return item;
-}
-} // namespace
-
 std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device, qsizetype maxItemBytes) {
     // Code page 932 never uses these bytes as a trail byte, so bytes can be cut
     // before decoding.
     enum class State { Leading, Quoted, Plain } state = State::Leading;
     QByteArray item;
+    // A plain item ends without its trailing blanks, wherever it ends.
+    const auto finish = [&]() -> std::optional<QByteArray> {
+        if (state == State::Plain)
+            while (item.endsWith(' '))
+                item.chop(1);
+        if (item.size() > maxItemBytes)
+            return std::nullopt;
+        return item;
+    };
     char block[4096];
     for (;;) {
         const qint64 got = device.read(block, sizeof block);
@@ -36,7 +37,7 @@ std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device, qsizetype ma
                 if (c == ' ')
                     continue;
                 if (c == ',' || c == '\r' || c == '\n')
-                    return bounded(item, maxItemBytes);
+                    return finish();
                 if (c == '"') {
                     state = State::Quoted;
                     continue;
@@ -46,24 +47,18 @@ std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device, qsizetype ma
                 break;
             case State::Quoted:
                 if (c == '"')
-                    return bounded(item, maxItemBytes);
+                    return finish();
                 item.append(c);
                 break;
             case State::Plain:
-                if (c == ',' || c == '\r' || c == '\n') {
-                    while (item.endsWith(' '))
-                        item.chop(1);
-                    return bounded(item, maxItemBytes);
-                }
+                if (c == ',' || c == '\r' || c == '\n')
+                    return finish();
                 item.append(c);
                 break;
             }
         }
     }
-    if (state == State::Plain)
-        while (item.endsWith(' '))
-            item.chop(1);
-    return bounded(item, maxItemBytes);
+    return finish();
 }
 
 std::optional<QString> KeyFileItem::passPhrase(const QString& path) {

@@ -40,15 +40,30 @@ struct MdDeleter {
     void operator()(EVP_MD* md) const { EVP_MD_free(md); }
 };
 
-bool readExactly(QFile& file, char* data, qint64 size) {
+// Reads until size bytes are in or the file ends: the bytes read, or -1 on an error.
+qint64 readUpTo(QFile& file, char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
         const qint64 got = file.read(data + done, size - done);
-        if (got <= 0)
-            return false;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
         done += got;
     }
-    return true;
+    return done;
+}
+
+using PkeyContextPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter>;
+
+// The key-exchange key set up to wrap or unwrap a session key with PKCS #1 v1.5
+// padding; null when OpenSSL refuses.
+PkeyContextPtr rsaWrapping(OSSL_LIB_CTX* context, EVP_PKEY* exchangeKey, bool wrap) {
+    PkeyContextPtr rsa(EVP_PKEY_CTX_new_from_pkey(context, exchangeKey, nullptr));
+    if (!rsa || (wrap ? EVP_PKEY_encrypt_init(rsa.get()) : EVP_PKEY_decrypt_init(rsa.get())) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(rsa.get(), RSA_PKCS1_PADDING) != 1)
+        return nullptr;
+    return rsa;
 }
 
 } // namespace
@@ -174,12 +189,9 @@ bool clsCryptFile::newWrappedKey(const CipherService& service, QSaveFile& output
         showError(QStringLiteral("パブリックキー取得に失敗しました。"));
         return false;
     }
-    std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter> wrap(
-        EVP_PKEY_CTX_new_from_pkey(service.context(), exchangeKey.get(), nullptr));
+    const PkeyContextPtr wrap = rsaWrapping(service.context(), exchangeKey.get(), true);
     size_t wrappedSize = 0;
-    if (!wrap || EVP_PKEY_encrypt_init(wrap.get()) != 1 ||
-        EVP_PKEY_CTX_set_rsa_padding(wrap.get(), RSA_PKCS1_PADDING) != 1 ||
-        EVP_PKEY_encrypt(wrap.get(), nullptr, &wrappedSize, key.data(), kRc4KeyBytes) != 1 ||
+    if (!wrap || EVP_PKEY_encrypt(wrap.get(), nullptr, &wrappedSize, key.data(), kRc4KeyBytes) != 1 ||
         wrappedSize == 0) {
         showError(QStringLiteral("キーメモリ割り当てに失敗しました。"));
         return false;
@@ -203,26 +215,24 @@ bool clsCryptFile::unwrappedKey(const CipherService& service, QFile& input, Secr
     char length[4];
     const qint64 rest = input.size() - 4;
     qint32 blobSize = 0;
-    if (readExactly(input, length, 4))
+    if (readUpTo(input, length, 4) == 4)
         blobSize = qFromLittleEndian<qint32>(length);
     // Nothing is read or allocated beyond the file, nor beyond any blob a key can make.
     QByteArray blob;
     if (blobSize > 0 && blobSize <= rest && blobSize <= SimpleBlob::kMaxSize) {
         blob.resize(blobSize);
-        if (!readExactly(input, blob.data(), blobSize))
+        if (readUpTo(input, blob.data(), blobSize) != blobSize)
             return false;
     }
     const std::optional<QByteArray> wrapped = SimpleBlob::wrappedKey(blob);
     const PkeyPtr exchangeKey = wrapped ? keys_.load(service.context()) : nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter> unwrap(
-        exchangeKey ? EVP_PKEY_CTX_new_from_pkey(service.context(), exchangeKey.get(), nullptr) : nullptr);
+    const PkeyContextPtr unwrap =
+        exchangeKey ? rsaWrapping(service.context(), exchangeKey.get(), false) : nullptr;
     unsigned char unwrapped[SimpleBlob::kMaxSize - SimpleBlob::kHeaderSize];
     size_t unwrappedSize = sizeof unwrapped;
     const bool imported = unwrap &&
                           EVP_PKEY_get_size(exchangeKey.get()) == static_cast<int>(wrapped->size()) &&
                           EVP_PKEY_get_size(exchangeKey.get()) <= static_cast<int>(sizeof unwrapped) &&
-                          EVP_PKEY_decrypt_init(unwrap.get()) == 1 &&
-                          EVP_PKEY_CTX_set_rsa_padding(unwrap.get(), RSA_PKCS1_PADDING) == 1 &&
                           EVP_PKEY_decrypt(unwrap.get(), unwrapped, &unwrappedSize,
                                            reinterpret_cast<const unsigned char*>(wrapped->constData()),
                                            static_cast<size_t>(wrapped->size())) == 1 &&
@@ -284,15 +294,9 @@ bool clsCryptFile::transform(Direction direction) {
     qint64 count = 0;
     unsigned char buffer[kChunkSize];
     for (;;) {
-        qint64 got = 0;
-        while (got < kChunkSize) {
-            const qint64 n = input.read(reinterpret_cast<char*>(buffer) + got, kChunkSize - got);
-            if (n < 0)
-                return false;
-            if (n == 0)
-                break;
-            got += n;
-        }
+        const qint64 got = readUpTo(input, reinterpret_cast<char*>(buffer), kChunkSize);
+        if (got < 0)
+            return false;
         const bool last = got < kChunkSize;
         int transformed = 0;
         if (got > 0 &&

@@ -5,7 +5,6 @@
 #include "crypt/KeyExchangeKeyStore.h"
 #include "crypt/KeyFileGenerator.h"
 #include "crypt/clsCryptFile.h"
-#include "platform/Cp932Codec.h"
 #include "platform/FileDialogs.h"
 
 #include <QCryptographicHash>
@@ -51,7 +50,7 @@ QString input(qint64 mib) {
 
 // The key the cipher derives from the pass phrase, for the openssl tool.
 QString rc4KeyHex() {
-    const QByteArray hashed = platform::Cp932Codec::encode(kPassPhrase).left(kPassPhrase.size());
+    const QByteArray hashed = cipher::clsCryptFile::passPhraseBytes(kPassPhrase);
     const QByteArray key =
         QCryptographicHash::hash(hashed, QCryptographicHash::Md5).left(5) + QByteArray(11, '\0');
     return QString::fromLatin1(key.toHex());

@@ -1,7 +1,10 @@
 #include "crypt/windows/CryptDialog.h"
 
+#include "crypt/KeyFileGenerator.h"
 #include "crypt/windows/CryptIcons.h"
 #include "crypt/windows/KeyFileCreateDialog.h"
+#include "crypt/windows/WindowLayout.h"
+#include "files/SlipFile.h"
 #include "platform/Cp932Validator.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
@@ -18,17 +21,11 @@ namespace cipher {
 
 namespace {
 
-const QString kSlipFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
 const QString kEncryptedFilter = QStringLiteral("暗号済み伝票ファイル（*.pcf)|*.pcf");
-const QString kKeyFileFilter = QStringLiteral("キーファイル（*.pkf)|*.pkf");
 
 // The desktop colour of an inactive window border, which marks the key control
 // that is not in use.
 const QColor kInactiveBorder(0xF4, 0xF7, 0xFC);
-
-struct Place {
-    int left, top, width, height; // width 0: as wide as the content
-};
 
 // The two windows have the same controls in different places.
 struct Layout {
@@ -118,17 +115,6 @@ const Layout kDecryptLayout{
     {4680, 5160, 1935, 375},
 };
 
-template <typename Widget> Widget* place(Widget* widget, const char* name, const Place& at) {
-    widget->setObjectName(QString::fromUtf8(name));
-    if (at.width == 0) {
-        widget->adjustSize();
-        widget->move(platform::twipsToPixels(at.left), platform::twipsToPixels(at.top));
-    } else {
-        widget->setGeometry(platform::twipRect(at.left, at.top, at.width, at.height));
-    }
-    return widget;
-}
-
 QLabel* picture(const QPixmap& pixmap, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setPixmap(pixmap);
@@ -188,23 +174,21 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     label1->setFont(pointFont(font(), at.headingPoints, true));
     place(label1, "Label1", at.label1);
 
-    label5_ = new QLabel(QString::fromUtf16(at.warning), this);
-    label5_->setWordWrap(true);
-    label5_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette red = label5_->palette();
+    auto* label5 = wrappedLabel(QString::fromUtf16(at.warning), this);
+    QPalette red = label5->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    label5_->setPalette(red);
-    place(label5_, "Label5", at.label5);
+    label5->setPalette(red);
+    place(label5, "Label5", at.label5);
 
     place(new QLabel(QString::fromUtf16(at.sourceLabel), this), "Label2", {240, at.sourceTop, 0, 0});
     text1_ = place(new QLineEdit(this), "Text1", {2160, at.sourceTop, 5535, 270});
-    command1_ =
+    auto* command1 =
         place(new QPushButton(QStringLiteral("参照(&I)"), this), "Command1", {7800, at.sourceTop, 855, 255});
     place(new QLabel(QString::fromUtf16(at.destinationLabel), this), "Label3",
           {240, at.destinationTop, 0, 0});
     text2_ = place(new QLineEdit(this), "Text2", {2160, at.destinationTop, 5535, 270});
-    command2_ = place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
-                      {7800, at.destinationTop, 855, 255});
+    auto* command2 = place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
+                           {7800, at.destinationTop, 855, 255});
 
     place(picture(CryptIcons::key(), this), "Image3", at.image3);
     place(new QLabel(QStringLiteral("暗号キー"), this), "Label4", at.label4);
@@ -218,7 +202,7 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     command6_ = place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
     check1_ = place(new QCheckBox(QString::fromUtf16(at.checkCaption), this), "Check1", at.check1);
     command3_ = place(new QPushButton(QString::fromUtf16(at.startCaption), this), "Command3", at.command3);
-    command4_ = place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command4", at.command4);
+    auto* command4 = place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command4", at.command4);
 
     // Paths come only from the browse buttons.
     for (QLineEdit* path : {text1_, text2_, keyfile_})
@@ -243,28 +227,23 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 
-    connect(command1_, &QPushButton::clicked, this, &CryptDialog::browseSource);
-    connect(command2_, &QPushButton::clicked, this, &CryptDialog::browseDestination);
+    connect(command1, &QPushButton::clicked, this, &CryptDialog::browseSource);
+    connect(command2, &QPushButton::clicked, this, &CryptDialog::browseDestination);
     connect(command6_, &QPushButton::clicked, this, &CryptDialog::browseKeyFile);
     if (command5_)
         connect(command5_, &QPushButton::clicked, this, &CryptDialog::openKeyFileGenerator);
     connect(pass_, &QRadioButton::clicked, this, &CryptDialog::choosePassPhrase);
     connect(file_, &QRadioButton::clicked, this, &CryptDialog::chooseKeyFile);
-    const auto pathsChanged = [this] {
-        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty());
-    };
-    connect(text1_, &QLineEdit::textChanged, this, pathsChanged);
-    connect(text2_, &QLineEdit::textChanged, this, pathsChanged);
-    connect(key1_, &QLineEdit::textChanged, this, [this] {
-        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty() &&
-                              !key1_->text().isEmpty());
-    });
-    connect(keyfile_, &QLineEdit::textChanged, this, [this] {
-        command3_->setEnabled(!text1_->text().isEmpty() && !text2_->text().isEmpty() &&
-                              !keyfile_->text().isEmpty());
-    });
+    // The start button follows whichever field changed last.
+    const auto pathsGiven = [this] { return !text1_->text().isEmpty() && !text2_->text().isEmpty(); };
+    for (QLineEdit* path : {text1_, text2_})
+        connect(path, &QLineEdit::textChanged, this,
+                [this, pathsGiven] { command3_->setEnabled(pathsGiven()); });
+    for (QLineEdit* key : {key1_, keyfile_})
+        connect(key, &QLineEdit::textChanged, this,
+                [this, key, pathsGiven] { command3_->setEnabled(pathsGiven() && !key->text().isEmpty()); });
     connect(command3_, &QPushButton::clicked, this, &CryptDialog::start);
-    connect(command4_, &QPushButton::clicked, this, &CryptDialog::close);
+    connect(command4, &QPushButton::clicked, this, &CryptDialog::close);
 
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -279,7 +258,7 @@ void CryptDialog::setInactive(QLineEdit* edit, bool inactive) {
 void CryptDialog::browseSource() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("開く");
-    request.filter = direction_ == CryptDirection::Encrypt ? kSlipFilter : kEncryptedFilter;
+    request.filter = direction_ == CryptDirection::Encrypt ? files::kSlipFileFilter : kEncryptedFilter;
     request.flags = platform::HideReadOnlyBox;
     const std::optional<QString> chosen = dialogs_.openFile(request);
     if (chosen && !chosen->isEmpty())
@@ -289,7 +268,7 @@ void CryptDialog::browseSource() {
 void CryptDialog::browseDestination() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("保存");
-    request.filter = direction_ == CryptDirection::Encrypt ? kEncryptedFilter : kSlipFilter;
+    request.filter = direction_ == CryptDirection::Encrypt ? kEncryptedFilter : files::kSlipFileFilter;
     request.flags = platform::HideReadOnlyBox;
     const std::optional<QString> chosen = dialogs_.saveFile(request);
     if (chosen && !chosen->isEmpty())
@@ -308,7 +287,7 @@ void CryptDialog::browseKeyFile() {
 }
 
 void CryptDialog::openKeyFileGenerator() {
-    KeyFileCreateDialog generator(prompter_, dialogs_, this);
+    KeyFileCreateDialog generator(prompter_, dialogs_, cCrypt, this);
     generator.exec();
 }
 

@@ -7,7 +7,6 @@
 #include <QDialog>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -45,11 +44,8 @@ private:
     clsCryptFile cCrypt;
     CryptStartProcedure procedure_;
 
-    QLabel* label5_;
     QLineEdit* text1_;
     QLineEdit* text2_;
-    QPushButton* command1_;
-    QPushButton* command2_;
     QRadioButton* pass_;
     QLineEdit* key1_;
     QRadioButton* file_;
@@ -58,7 +54,6 @@ private:
     QPushButton* command6_;
     QCheckBox* check1_;
     QPushButton* command3_;
-    QPushButton* command4_;
 };
 
 } // namespace cipher

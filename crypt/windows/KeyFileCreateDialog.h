@@ -1,13 +1,10 @@
 #pragma once
 
-#include "crypt/KeyExchangeKeyStore.h"
 #include "crypt/KeyFileGenerator.h"
-#include "crypt/clsCryptFile.h"
 
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
 
 namespace platform {
 class FileDialogs;
@@ -17,22 +14,18 @@ class Prompter;
 namespace cipher {
 
 // The window "KeyFileCreate": takes a loop count and hands it to the key file
-// generator. Shown modally from the encrypt window.
+// generator, which runs on the encrypt window's cipher. Shown modally from that window.
 class KeyFileCreateDialog : public QDialog {
     Q_OBJECT
 public:
-    KeyFileCreateDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs,
+    KeyFileCreateDialog(platform::Prompter& prompter, platform::FileDialogs& dialogs, clsCryptFile& cCrypt,
                         QWidget* parent = nullptr);
     ~KeyFileCreateDialog() override;
 
 private:
-    KeyExchangeKeyStore keys_;
-    clsCryptFile cCrypt;
     KeyFileGenerator generator_;
 
     QLineEdit* loopkai_;
-    QPushButton* startButton_;
-    QPushButton* closeButton_;
 };
 
 } // namespace cipher

@@ -335,18 +335,13 @@ TEST_F(CryptFileTest, NoKeyPairWhereItCannotBeStored) {
 // Without RC4's provider the service cannot be opened.
 TEST_F(CryptFileTest, MissingLegacyProviderIsReported) {
     writeBytes(path("plain.prf"), noise(100));
-    const QByteArray previous = qgetenv("OPENSSL_MODULES");
-    qputenv("OPENSSL_MODULES", dir_.path().toLocal8Bit());
+    const ScopedEnvironment modules("OPENSSL_MODULES", dir_.path().toLocal8Bit());
     for (bool encrypting : {true, false}) {
         prompter_.expectNotice(QStringLiteral("エラー:\n\nデフォルトプロバイダハンドル取得に失敗しました。"),
                                MessageIcon::Error);
         EXPECT_FALSE(run(encrypting, path("plain.prf"), path("out"), QStringLiteral("secret")));
         EXPECT_FALSE(QFileInfo::exists(path("out")));
     }
-    if (previous.isNull())
-        qunsetenv("OPENSSL_MODULES");
-    else
-        qputenv("OPENSSL_MODULES", previous);
 }
 
 } // namespace

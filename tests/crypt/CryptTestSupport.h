@@ -35,6 +35,27 @@ inline QByteArray slipText(qsizetype size, unsigned seed = 1) {
     return text.left(size);
 }
 
+// Sets an environment variable for its lifetime, then puts back what was there,
+// unset included.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : name_(name), previous_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (previous_.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, previous_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    QByteArray previous_;
+};
+
 // One key-exchange key for the whole test program: making an RSA key takes a while.
 inline const cipher::KeyExchangeKeyStore& sharedKeys() {
     static QTemporaryDir folder;

@@ -1,5 +1,6 @@
 #include "crypt/windows/KeyFileCreateDialog.h"
 
+#include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -26,7 +27,8 @@ protected:
 
     testsupport::ScriptedPrompter prompter_;
     testsupport::ScriptedFileDialogs dialogs_;
-    cipher::KeyFileCreateDialog window_{prompter_, dialogs_};
+    cipher::clsCryptFile cCrypt_{prompter_, crypttest::sharedKeys()};
+    cipher::KeyFileCreateDialog window_{prompter_, dialogs_, cCrypt_};
 };
 
 TEST_F(KeyFileCreateDialogTest, LaysOutEveryControlAsDesigned) {

@@ -37,17 +37,8 @@ platform::FileDialogRequest saveRequest() {
 
 class KeyFileGeneratorTest : public ::testing::Test {
 protected:
-    KeyFileGeneratorTest() {
-        // The generator's temporary file goes where the test can see it.
-        previousTemp_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temp_.path().toLocal8Bit());
-    }
     ~KeyFileGeneratorTest() override {
         EXPECT_TRUE(QDir(temp_.path()).isEmpty()) << "the temporary file is removed at the end of every run";
-        if (previousTemp_.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", previousTemp_);
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -75,13 +66,15 @@ protected:
 
     QTemporaryDir dir_;
     QTemporaryDir temp_;
-    QByteArray previousTemp_;
     testsupport::ScriptedPrompter prompter_;
     ScriptedFileDialogs dialogs_;
     cipher::clsCryptFile cCrypt_{prompter_, sharedKeys()};
     std::mt19937 random_{42};
     QList<QByteArray> drawn_;
     KeyFileGenerator generator_{prompter_, dialogs_, cCrypt_, kCaption, [this] { return draw(); }};
+    // The generator's temporary file goes where the test can see it; set last, as
+    // the shared key pair's folder must not go there.
+    ScopedEnvironment tmpdir_{"TMPDIR", temp_.path().toLocal8Bit()};
 };
 
 TEST_F(KeyFileGeneratorTest, DrawTexts) {
