@@ -11,7 +11,7 @@
 #include "platform/Cp932Validator.h"
 #include "platform/PrinterService.h"
 #include "platform/Twips.h"
-#include "platform/WindowPlacement.h"
+#include "platform/WindowLayout.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,11 +3,11 @@
 #include "crypt/KeyFileGenerator.h"
 #include "crypt/windows/CryptIcons.h"
 #include "crypt/windows/KeyFileCreateDialog.h"
-#include "crypt/windows/WindowLayout.h"
 #include "files/SlipFile.h"
 #include "platform/Cp932Validator.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
+#include "platform/WindowLayout.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,7 +15,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace cipher {
 
@@ -32,21 +31,21 @@ struct Layout {
     const char* objectName;
     const char16_t* caption;
     int width, height;
-    Place leftImage, arrow, rightImage;
+    platform::Place leftImage, arrow, rightImage;
     const char16_t* heading;
     double headingPoints;
-    Place label1;
+    platform::Place label1;
     const char16_t* warning;
-    Place label5;
+    platform::Place label5;
     const char16_t* sourceLabel;
     int sourceTop;
     const char16_t* destinationLabel;
     int destinationTop;
-    Place image3, label4, pass, key1, file, keyfile, command6;
+    platform::Place image3, label4, pass, key1, file, keyfile, command6;
     const char16_t* checkCaption;
-    Place check1;
+    platform::Place check1;
     const char16_t* startCaption;
-    Place command3, command4;
+    platform::Place command3, command4;
 };
 
 const Layout kEncryptLayout{
@@ -150,10 +149,8 @@ public:
 
 CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
                          platform::FileDialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      direction_(direction), prompter_(prompter), dialogs_(dialogs),
-      keys_(KeyExchangeKeyStore::defaultPath()), cCrypt(prompter, keys_),
+    : QDialog(parent, platform::kFixedWindowFlags), direction_(direction), prompter_(prompter),
+      dialogs_(dialogs), keys_(KeyExchangeKeyStore::defaultPath()), cCrypt(prompter, keys_),
       procedure_(direction, prompter, cCrypt,
                  QString::fromUtf16(direction == CryptDirection::Encrypt ? kEncryptLayout.caption
                                                                          : kDecryptLayout.caption)) {
@@ -164,45 +161,47 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     setFixedSize(platform::twipsToPixels(at.width), platform::twipsToPixels(at.height));
 
     // The arrow runs from the plain file to the encrypted one, or back.
-    place(picture(CryptIcons::file(!encrypt), this), encrypt ? "Image2" : "Image1", at.leftImage);
+    platform::place(picture(CryptIcons::file(!encrypt), this), encrypt ? "Image2" : "Image1", at.leftImage);
     auto* arrow = new QLabel(QStringLiteral("→"), this);
     arrow->setFont(pointFont(font(), 20.25, true));
-    place(arrow, "Label6", at.arrow);
-    place(picture(CryptIcons::file(encrypt), this), encrypt ? "Image1" : "Image2", at.rightImage);
+    platform::place(arrow, "Label6", at.arrow);
+    platform::place(picture(CryptIcons::file(encrypt), this), encrypt ? "Image1" : "Image2", at.rightImage);
 
     auto* label1 = new QLabel(QString::fromUtf16(at.heading), this);
     label1->setFont(pointFont(font(), at.headingPoints, true));
-    place(label1, "Label1", at.label1);
+    platform::place(label1, "Label1", at.label1);
 
-    auto* label5 = wrappedLabel(QString::fromUtf16(at.warning), this);
-    QPalette red = label5->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    label5->setPalette(red);
-    place(label5, "Label5", at.label5);
+    auto* label5 = platform::wrappedLabel(QString::fromUtf16(at.warning), this);
+    platform::setTextColour(label5, QColor(255, 0, 0));
+    platform::place(label5, "Label5", at.label5);
 
-    place(new QLabel(QString::fromUtf16(at.sourceLabel), this), "Label2", {240, at.sourceTop, 0, 0});
-    text1_ = place(new QLineEdit(this), "Text1", {2160, at.sourceTop, 5535, 270});
-    auto* command1 =
-        place(new QPushButton(QStringLiteral("参照(&I)"), this), "Command1", {7800, at.sourceTop, 855, 255});
-    place(new QLabel(QString::fromUtf16(at.destinationLabel), this), "Label3",
-          {240, at.destinationTop, 0, 0});
-    text2_ = place(new QLineEdit(this), "Text2", {2160, at.destinationTop, 5535, 270});
-    auto* command2 = place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
-                           {7800, at.destinationTop, 855, 255});
+    platform::place(new QLabel(QString::fromUtf16(at.sourceLabel), this), "Label2",
+                    {240, at.sourceTop, 0, 0});
+    text1_ = platform::place(new QLineEdit(this), "Text1", {2160, at.sourceTop, 5535, 270});
+    auto* command1 = platform::place(new QPushButton(QStringLiteral("参照(&I)"), this), "Command1",
+                                     {7800, at.sourceTop, 855, 255});
+    platform::place(new QLabel(QString::fromUtf16(at.destinationLabel), this), "Label3",
+                    {240, at.destinationTop, 0, 0});
+    text2_ = platform::place(new QLineEdit(this), "Text2", {2160, at.destinationTop, 5535, 270});
+    auto* command2 = platform::place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
+                                     {7800, at.destinationTop, 855, 255});
 
-    place(picture(CryptIcons::key(), this), "Image3", at.image3);
-    place(new QLabel(QStringLiteral("暗号キー"), this), "Label4", at.label4);
-    pass_ = place(new QRadioButton(QStringLiteral("キー入力（パスワード）"), this), "pass", at.pass);
-    key1_ = place(new QLineEdit(this), "key1", at.key1);
-    file_ = place(new QRadioButton(QStringLiteral("キーファイル使用"), this), "file", at.file);
+    platform::place(picture(CryptIcons::key(), this), "Image3", at.image3);
+    platform::place(new QLabel(QStringLiteral("暗号キー"), this), "Label4", at.label4);
+    pass_ =
+        platform::place(new QRadioButton(QStringLiteral("キー入力（パスワード）"), this), "pass", at.pass);
+    key1_ = platform::place(new QLineEdit(this), "key1", at.key1);
+    file_ = platform::place(new QRadioButton(QStringLiteral("キーファイル使用"), this), "file", at.file);
     if (encrypt)
-        command5_ = place(new QPushButton(QStringLiteral("キーファイルを自動生成"), this), "Command5",
-                          {4440, 4080, 2415, 255});
-    keyfile_ = place(new QLineEdit(this), "keyfile", at.keyfile);
-    command6_ = place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
-    check1_ = place(new QCheckBox(QString::fromUtf16(at.checkCaption), this), "Check1", at.check1);
-    command3_ = place(new QPushButton(QString::fromUtf16(at.startCaption), this), "Command3", at.command3);
-    auto* command4 = place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command4", at.command4);
+        command5_ = platform::place(new QPushButton(QStringLiteral("キーファイルを自動生成"), this),
+                                    "Command5", {4440, 4080, 2415, 255});
+    keyfile_ = platform::place(new QLineEdit(this), "keyfile", at.keyfile);
+    command6_ = platform::place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
+    check1_ = platform::place(new QCheckBox(QString::fromUtf16(at.checkCaption), this), "Check1", at.check1);
+    command3_ =
+        platform::place(new QPushButton(QString::fromUtf16(at.startCaption), this), "Command3", at.command3);
+    auto* command4 =
+        platform::place(new QPushButton(QStringLiteral("閉じる(&Close)"), this), "Command4", at.command4);
 
     // Paths come only from the browse buttons.
     for (QLineEdit* path : {text1_, text2_, keyfile_})
@@ -245,8 +244,7 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     connect(command3_, &QPushButton::clicked, this, &CryptDialog::start);
     connect(command4, &QPushButton::clicked, this, &CryptDialog::close);
 
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(*this);
 }
 
 CryptDialog::~CryptDialog() = default;

@@ -1,8 +1,7 @@
 #include "documents/windows/ColourWindow.h"
 
 #include "app/SlipSession.h"
-#include "documents/windows/WindowPlacement.h"
-#include "platform/WindowPlacement.h"
+#include "platform/WindowLayout.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -12,16 +11,18 @@
 namespace documents {
 
 ColourWindow::ColourWindow(app::SlipSession& session, QWidget* parent)
-    : QDialog(parent, kFixedWindowFlags), choice_(session.vars(), session.settings(), session.prompter()) {
+    : QDialog(parent, platform::kFixedWindowFlags),
+      choice_(session.vars(), session.settings(), session.prompter()) {
     setObjectName(QStringLiteral("Color_Mod1"));
     setWindowTitle(QStringLiteral("色変更"));
     setFixedSize(platform::twipsToPixels(4215), platform::twipsToPixels(3705));
 
-    option1_ = placeTwips(new QRadioButton(QStringLiteral("定型色選択"), this), QStringLiteral("Option1"),
-                          240, 240, 1335, 255);
+    option1_ = platform::place(new QRadioButton(QStringLiteral("定型色選択"), this),
+                               QStringLiteral("Option1"), {240, 240, 1335, 255});
     int left = 1080;
     for (const PresetColour& preset : presetColours()) {
-        auto* button = placeTwips(new QPushButton(preset.button, this), preset.button, left, 600, 375, 375);
+        auto* button =
+            platform::place(new QPushButton(preset.button, this), preset.button, {left, 600, 375, 375});
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, &preset] {
             choice_.choose(preset);
@@ -29,17 +30,17 @@ ColourWindow::ColourWindow(app::SlipSession& session, QWidget* parent)
         });
         left += 480;
     }
-    option2_ = placeTwips(new QRadioButton(QStringLiteral("色コード入力"), this), QStringLiteral("Option2"),
-                          240, 1680, 1575, 255);
-    text1_ = placeTwips(new QLineEdit(this), QStringLiteral("Text1"), 1080, 2040, 1575, 375);
+    option2_ = platform::place(new QRadioButton(QStringLiteral("色コード入力"), this),
+                               QStringLiteral("Option2"), {240, 1680, 1575, 255});
+    text1_ = platform::place(new QLineEdit(this), QStringLiteral("Text1"), {1080, 2040, 1575, 375});
     QPalette palette = text1_->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     text1_->setPalette(palette);
-    command1_ = placeTwips(new QPushButton(QStringLiteral("OK (&O)"), this), QStringLiteral("Command1"), 2880,
-                           2040, 855, 375);
+    command1_ = platform::place(new QPushButton(QStringLiteral("OK (&O)"), this), QStringLiteral("Command1"),
+                                {2880, 2040, 855, 375});
     command1_->setAutoDefault(false);
-    auto* close = placeTwips(new QPushButton(QStringLiteral("閉じる (&Close)"), this),
-                             QStringLiteral("Command2"), 1320, 3120, 1455, 375);
+    auto* close = platform::place(new QPushButton(QStringLiteral("閉じる (&Close)"), this),
+                                  QStringLiteral("Command2"), {1320, 3120, 1455, 375});
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -6,12 +6,12 @@
 #include "documents/windows/ColourWindow.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
-#include "documents/windows/WindowPlacement.h"
+#include "platform/WindowLayout.h"
 
 namespace documents {
 
 ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& context, QWidget* parent)
-    : QDialog(parent, kFixedWindowFlags), kind_(kind), context_(context) {
+    : QDialog(parent, platform::kFixedWindowFlags), kind_(kind), context_(context) {
     setObjectName(kindInfo(kind).previewName);
     setWindowTitle(previewTitle(kind));
 

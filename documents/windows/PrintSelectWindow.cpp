@@ -1,7 +1,7 @@
 #include "documents/windows/PrintSelectWindow.h"
 
 #include "documents/windows/PreviewOpener.h"
-#include "documents/windows/WindowPlacement.h"
+#include "platform/WindowLayout.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,7 +18,7 @@ constexpr int kButtonHeight = 495;
 } // namespace
 
 PrintSelectWindow::PrintSelectWindow(PreviewOpener& opener, QWidget* parent)
-    : QDialog(parent, kFixedWindowFlags) {
+    : QDialog(parent, platform::kFixedWindowFlags) {
     setObjectName(QStringLiteral("PrintSelect"));
     setWindowTitle(QStringLiteral("印刷する形式"));
     setFixedSize(platform::twipsToPixels(kWidth), platform::twipsToPixels(kHeight));
@@ -27,7 +27,7 @@ PrintSelectWindow::PrintSelectWindow(PreviewOpener& opener, QWidget* parent)
         auto* label = new QLabel(text, this);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        placeTwips(label, name, 120, top, kWidth - 240, 255);
+        platform::place(label, name, {120, top, kWidth - 240, 255});
         label->resize(label->width(), label->heightForWidth(label->width()));
     };
     addText(QStringLiteral("Label1"), QStringLiteral("印刷プレビューを表示し、印刷します。"), 120);
@@ -36,19 +36,21 @@ PrintSelectWindow::PrintSelectWindow(PreviewOpener& opener, QWidget* parent)
 
     for (DocumentKind kind : kAllDocumentKinds) {
         const DocumentKindInfo& info = kindInfo(kind);
-        auto* button = placeTwips(new QPushButton(info.selectCaption, this), info.selectButton, kButtonLeft,
-                                  1440 + 720 * static_cast<int>(kind), kButtonWidth, kButtonHeight);
+        auto* button =
+            platform::place(new QPushButton(info.selectCaption, this), info.selectButton,
+                            {kButtonLeft, 1440 + 720 * static_cast<int>(kind), kButtonWidth, kButtonHeight});
         button->setAutoDefault(false);
         button->setEnabled(PreviewOpener::available(kind));
         connect(button, &QPushButton::clicked, this,
                 [this, &opener, kind] { opener.openPreview(kind, this); });
     }
 
-    auto* separator = placeTwips(new QFrame(this), QStringLiteral("Line1"), 0, 6480 - 15, kWidth, 30);
+    auto* separator = platform::place(new QFrame(this), QStringLiteral("Line1"), {0, 6480 - 15, kWidth, 30});
     separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
-    auto* close = placeTwips(new QPushButton(QStringLiteral("閉じる (&Close)"), this),
-                             QStringLiteral("Command5"), kButtonLeft, 6720, kButtonWidth, kButtonHeight);
+    auto* close =
+        platform::place(new QPushButton(QStringLiteral("閉じる (&Close)"), this), QStringLiteral("Command5"),
+                        {kButtonLeft, 6720, kButtonWidth, kButtonHeight});
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }

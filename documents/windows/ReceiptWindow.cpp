@@ -6,7 +6,7 @@
 #include "documents/ReceiptPage.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
-#include "documents/windows/WindowPlacement.h"
+#include "platform/WindowLayout.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -14,7 +14,7 @@
 namespace documents {
 
 ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
-    : QDialog(parent, kFixedWindowFlags), context_(context),
+    : QDialog(parent, platform::kFixedWindowFlags), context_(context),
       background_(context.session.prompter(), context.fileDialogs, context.session.settings()) {
     setObjectName(QStringLiteral("領収書"));
     setWindowTitle(previewTitle(DocumentKind::Receipt));

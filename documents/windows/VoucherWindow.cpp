@@ -7,8 +7,7 @@
 #include "documents/windows/ColourWindow.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
-#include "documents/windows/WindowPlacement.h"
-#include "platform/WindowPlacement.h"
+#include "platform/WindowLayout.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -16,7 +15,7 @@
 namespace documents {
 
 VoucherWindow::VoucherWindow(DocumentKind kind, PreviewContext& context, QWidget* parent)
-    : QDialog(parent, kFixedWindowFlags), kind_(kind), context_(context),
+    : QDialog(parent, platform::kFixedWindowFlags), kind_(kind), context_(context),
       check_(context.session.slip(), context.session.prompter()) {
     setObjectName(kindInfo(kind).previewName);
     setWindowTitle(previewTitle(kind));

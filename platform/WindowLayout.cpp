@@ -1,4 +1,4 @@
-#include "platform/WindowPlacement.h"
+#include "platform/WindowLayout.h"
 
 #include <QScreen>
 #include <QWidget>
