@@ -5,6 +5,7 @@
 #include "app/SlipSession.h"
 #include "app/windows/MainWindow.h"
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrinterService.h"
@@ -51,9 +52,7 @@ class CryptDialogTest : public ::testing::TestWithParam<CryptDirection> {
 protected:
     bool encrypting() const { return GetParam() == CryptDirection::Encrypt; }
     template <typename Widget = QWidget> Widget* control(const char* name) {
-        auto* widget = window_.findChild<Widget*>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return testsupport::childNamed<Widget>(&window_, QString::fromUtf8(name));
     }
     bool startEnabled() { return control("Command3")->isEnabled(); }
     void choose(const char* button, ScriptedFileDialogs::Kind kind, const platform::FileDialogRequest& r,

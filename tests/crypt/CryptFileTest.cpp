@@ -2,6 +2,7 @@
 
 #include "platform/Cp932Codec.h"
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/files/FileTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QCryptographicHash>

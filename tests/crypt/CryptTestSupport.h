@@ -2,7 +2,7 @@
 
 #include "crypt/KeyExchangeKeyStore.h"
 #include "crypt/clsCryptFile.h"
-#include "tests/files/FileTestSupport.h"
+#include "tests/support/FileBytes.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -12,8 +12,8 @@
 
 namespace crypttest {
 
-using filestest::readBytes;
-using filestest::writeBytes;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // Bytes that look like noise, the same for the same seed.
 inline QByteArray noise(qsizetype size, unsigned seed = 1) {

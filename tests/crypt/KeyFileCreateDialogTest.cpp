@@ -1,6 +1,7 @@
 #include "crypt/windows/KeyFileCreateDialog.h"
 
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/ChildNamed.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -20,9 +21,7 @@ namespace {
 class KeyFileCreateDialogTest : public ::testing::Test {
 protected:
     template <typename Widget = QWidget> Widget* control(const char* name) {
-        auto* widget = window_.findChild<Widget*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return testsupport::childNamed<Widget>(&window_, QString::fromUtf8(name));
     }
 
     testsupport::ScriptedPrompter prompter_;

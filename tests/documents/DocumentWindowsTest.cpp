@@ -6,6 +6,7 @@
 #include "documents/windows/PreviewOpener.h"
 #include "platform/Twips.h"
 #include "tests/documents/PdfTools.h"
+#include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/NextModal.h"
 #include "tests/support/QtPrinters.h"
@@ -36,9 +37,7 @@ const DocumentKind kItemised[] = {DocumentKind::Invoice, DocumentKind::DeliveryN
                                   DocumentKind::FreeForm};
 
 template <typename T = QPushButton> T* control(QWidget* window, const QString& name) {
-    T* widget = window->findChild<T*>(name);
-    EXPECT_NE(widget, nullptr) << name.toStdString();
-    return widget;
+    return testsupport::childNamed<T>(window, name);
 }
 
 void click(QWidget* window, const QString& name) {
