@@ -1,6 +1,7 @@
 // Encrypting and decrypting a 256 MiB file, side by side with the openssl tool
 // on the same file and key; the peak memory of one run for 1 MiB and 256 MiB;
 // generating a key file of 10,000 draws.
+#include "bench/support/PeakMemory.h"
 #include "bench/support/YesPrompter.h"
 #include "crypt/KeyExchangeKeyStore.h"
 #include "crypt/KeyFileGenerator.h"
@@ -114,16 +115,6 @@ void BM_OpensslEnc256MiB(benchmark::State& state) {
     QFile::remove(out);
 }
 
-long statusKiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // The process's peak resident memory during one encryption, and how far it rose
 // above what the process held before.
 void BM_PeakMemory(benchmark::State& state) {
@@ -136,16 +127,14 @@ void BM_PeakMemory(benchmark::State& state) {
     long peak = 0;
     for (auto _ : state) {
         QFile::remove(out);
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) {
+        if (!benchsupport::resetPeakMemory()) {
             state.SkipWithError("cannot reset the peak");
             break;
         }
-        reset.close();
-        const long before = statusKiB("VmRSS:");
+        const long before = benchsupport::statusKiB("VmRSS:");
         if (!cipher.run(true, in, out))
             state.SkipWithError("the cipher failed");
-        peak = statusKiB("VmHWM:");
+        peak = benchsupport::statusKiB("VmHWM:");
         growth = std::max(growth, peak - before);
     }
     state.counters["peak_rss_KiB"] = static_cast<double>(peak);

@@ -3,6 +3,7 @@
 // Each export runs the whole path of the program: read the slip file, the pre-check's
 // calculation, the page builder, the renderer, and the file written beside its target.
 #include "app/Slip.h"
+#include "bench/support/PeakMemory.h"
 #include "documents/DocumentColour.h"
 #include "documents/DocumentKind.h"
 #include "documents/PageRenderer.h"
@@ -20,9 +21,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -58,21 +57,8 @@ app::Slip slipNumber(int i) {
 }
 
 // The peak resident memory since the last reset, in MB.
-void resetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 double peakMemoryMb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
+    return std::max(0L, benchsupport::statusKiB("VmHWM:")) / 1024.0;
 }
 
 // Slip files of a mix of documents and the settings a user would have.
@@ -149,7 +135,7 @@ void BM_ExportSlips(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         slips.clearOutput();
-        resetPeakMemory();
+        benchsupport::resetPeakMemory();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuSeconds();
@@ -190,7 +176,7 @@ void BM_PrintInvoiceThroughQueue(benchmark::State& state) {
     int printed = 0;
     double peak = 0;
     for (auto _ : state) {
-        resetPeakMemory();
+        benchsupport::resetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuSeconds();
         const pdf::SlipPageMaker::Result made = slips.maker(0).make(slips.path(0));
