@@ -1,6 +1,6 @@
 #include "app/HelpCommands.h"
 
-#include "app/AppVersion.h"
+#include "slip/AppVersion.h"
 #include "app/BuildAddresses.h"
 #include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
@@ -50,7 +50,7 @@ QString mailLink(const QString& mailAddress) {
 }
 
 QString aboutVersionText(int major, int minor, int revision) {
-    return QStringLiteral("Ver. ") + versionText(major, minor, revision);
+    return QStringLiteral("Ver. ") + slip::versionText(major, minor, revision);
 }
 
 HelpCommands::HelpCommands(platform::Prompter& prompter, platform::FileDialogs& fileDialogs,

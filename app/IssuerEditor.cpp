@@ -1,6 +1,6 @@
 #include "app/IssuerEditor.h"
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "platform/Prompter.h"
 
 namespace app {
@@ -9,30 +9,30 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-IssuerEditor::IssuerEditor(Slip& slip, platform::SettingsStore& settings, platform::Prompter& prompter)
+IssuerEditor::IssuerEditor(slip::Slip& slip, platform::SettingsStore& settings, platform::Prompter& prompter)
     : slip_(slip), settings_(settings), prompter_(prompter) {}
 
-IssuerInfo IssuerEditor::opening() const {
-    return issuerInEffect(slip_, settings_);
+slip::IssuerInfo IssuerEditor::opening() const {
+    return slip::issuerInEffect(slip_, settings_);
 }
 
-IssuerInfo IssuerEditor::recall() const {
-    return readStoredIssuer(settings_);
+slip::IssuerInfo IssuerEditor::recall() const {
+    return slip::readStoredIssuer(settings_);
 }
 
-bool IssuerEditor::store(const IssuerInfo& edited) {
+bool IssuerEditor::store(const slip::IssuerInfo& edited) {
     if (prompter_.ask(
             QStringLiteral(
                 "今までレジストリに記録されていた値は新しく設定した値に変更されます。\r続行しますか？"),
             MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
-    storeIssuer(settings_, edited);
+    slip::storeIssuer(settings_, edited);
     prompter_.tell(QStringLiteral("正常に記録されました"), MessageIcon::Information);
     return true;
 }
 
-void IssuerEditor::apply(const IssuerInfo& edited) {
-    setSlipIssuer(slip_, edited);
+void IssuerEditor::apply(const slip::IssuerInfo& edited) {
+    slip::setSlipIssuer(slip_, edited);
     slip_.setDatare(QStringLiteral("1"));
 }
 

@@ -1,33 +1,35 @@
 #pragma once
 
-#include "app/IssuerInfo.h"
+#include "slip/IssuerInfo.h"
 
 namespace platform {
 class Prompter;
 class SettingsStore;
 } // namespace platform
 
-namespace app {
-
+namespace slip {
 class Slip;
+} // namespace slip
+
+namespace app {
 
 // What the issuer dialog does, without its widgets: which block it shows, and
 // recalling, storing and applying the block the user edits.
 class IssuerEditor {
 public:
-    IssuerEditor(Slip& slip, platform::SettingsStore& settings, platform::Prompter& prompter);
+    IssuerEditor(slip::Slip& slip, platform::SettingsStore& settings, platform::Prompter& prompter);
 
     // The block shown when the dialog opens.
-    IssuerInfo opening() const;
+    slip::IssuerInfo opening() const;
     // The stored block, without a question; the slip is not touched.
-    IssuerInfo recall() const;
+    slip::IssuerInfo recall() const;
     // Asks first; true when the block was written to the store. The slip is not touched.
-    bool store(const IssuerInfo& edited);
+    bool store(const slip::IssuerInfo& edited);
     // The edited block becomes the slip's, which counts as a change of the slip.
-    void apply(const IssuerInfo& edited);
+    void apply(const slip::IssuerInfo& edited);
 
 private:
-    Slip& slip_;
+    slip::Slip& slip_;
     platform::SettingsStore& settings_;
     platform::Prompter& prompter_;
 };

@@ -3,15 +3,17 @@
 #include <QString>
 #include <utility>
 
-namespace app {
-
+namespace slip {
 class Slip;
+} // namespace slip
+
+namespace app {
 
 // What the remarks dialog does, without its widgets: it edits copies of the two
 // remark lines, and only OK puts them into the slip.
 class RemarksEditor {
 public:
-    explicit RemarksEditor(Slip& slip) : slip_(slip) {}
+    explicit RemarksEditor(slip::Slip& slip) : slip_(slip) {}
 
     // The slip's two remark lines, as the dialog starts with them.
     std::pair<QString, QString> opening() const;
@@ -19,7 +21,7 @@ public:
     void accept(const QString& line1, const QString& line2);
 
 private:
-    Slip& slip_;
+    slip::Slip& slip_;
 };
 
 } // namespace app

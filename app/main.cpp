@@ -1,4 +1,4 @@
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "app/StartupChecks.h"
 #include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     platform::QtFileDialogs fileDialogs;
     platform::QtPrinterService printers;
     platform::DesktopShell shell;
-    app::SlipSession session(prompter, settings);
+    slip::SlipSession session(prompter, settings);
     app::MainWindow window(session, fileDialogs, printers);
     new app::DialogCommands(window, session, fileDialogs, shell, QCoreApplication::applicationDirPath());
     if (!session.load(platform::commandLineText(application.arguments())))

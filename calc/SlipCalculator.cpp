@@ -10,7 +10,7 @@
 
 namespace calc {
 
-using app::SlipField;
+using slip::SlipField;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
@@ -70,7 +70,7 @@ QString stampDuty(double base) {
 
 } // namespace
 
-SlipCalculator::SlipCalculator(app::Slip& slip, app::WindowVariables& vars, platform::Prompter& prompter)
+SlipCalculator::SlipCalculator(slip::Slip& slip, slip::WindowVariables& vars, platform::Prompter& prompter)
     : slip_(slip), vars_(vars), prompter_(prompter) {}
 
 void SlipCalculator::計算開始処理() {
@@ -118,10 +118,10 @@ bool SlipCalculator::run() {
     if (!checkRate(rate))
         return false;
 
-    for (int n = 1; n <= app::kSlipLineCount; ++n) {
-        const SlipField amountField = app::合計(n);
-        const QString& quantityText = slip_.text(app::数量(n));
-        const QString& priceText = slip_.text(app::単価(n));
+    for (int n = 1; n <= slip::kSlipLineCount; ++n) {
+        const SlipField amountField = slip::合計(n);
+        const QString& quantityText = slip_.text(slip::数量(n));
+        const QString& priceText = slip_.text(slip::単価(n));
         if (quantityText.isEmpty() || priceText.isEmpty()) {
             slip_.setText(amountField, kEmptyLine);
             continue;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Slip.h"
-#include "app/WindowVariables.h"
+#include "slip/Slip.h"
+#include "slip/WindowVariables.h"
 
 namespace platform {
 class Prompter;
@@ -15,7 +15,7 @@ namespace calc {
 // formatted, the subtotal and tax are read back from their formatted texts.
 class SlipCalculator {
 public:
-    SlipCalculator(app::Slip& slip, app::WindowVariables& vars, platform::Prompter& prompter);
+    SlipCalculator(slip::Slip& slip, slip::WindowVariables& vars, platform::Prompter& prompter);
 
     // Sets calcCancelled to 1 when the user stops at one of the questions, else 0.
     void 計算開始処理();
@@ -28,11 +28,11 @@ private:
     bool checkRate(double rate);
     void stop();
     void writeNoAmount();
-    void writeAmount(app::SlipField field, double value);
-    double readBack(app::SlipField field) const;
+    void writeAmount(slip::SlipField field, double value);
+    double readBack(slip::SlipField field) const;
 
-    app::Slip& slip_;
-    app::WindowVariables& vars_;
+    slip::Slip& slip_;
+    slip::WindowVariables& vars_;
     platform::Prompter& prompter_;
 };
 

@@ -1,15 +1,15 @@
 #include "documents/ColourChoice.h"
 
-#include "app/WindowVariables.h"
+#include "slip/WindowVariables.h"
 #include "platform/Prompter.h"
 
 namespace documents {
 
-ColourChoice::ColourChoice(app::WindowVariables& vars, platform::SettingsStore& settings,
+ColourChoice::ColourChoice(slip::WindowVariables& vars, platform::SettingsStore& settings,
                            platform::Prompter& prompter)
     : vars_(vars), settings_(settings), prompter_(prompter) {}
 
-void ColourChoice::handOver(app::WindowVariables& vars, DocumentKind kind) {
+void ColourChoice::handOver(slip::WindowVariables& vars, DocumentKind kind) {
     vars.Color_Mode = kindInfo(kind).colourKey;
 }
 

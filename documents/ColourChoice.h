@@ -3,7 +3,7 @@
 #include "documents/DocumentColour.h"
 #include "documents/DocumentKind.h"
 
-namespace app {
+namespace slip {
 struct WindowVariables;
 }
 namespace platform {
@@ -17,10 +17,10 @@ namespace documents {
 // hands the kind's key over in Color_Mode; a preset is stored under that key.
 class ColourChoice {
 public:
-    ColourChoice(app::WindowVariables& vars, platform::SettingsStore& settings, platform::Prompter& prompter);
+    ColourChoice(slip::WindowVariables& vars, platform::SettingsStore& settings, platform::Prompter& prompter);
 
     // The colour button of a preview, before the colour window opens.
-    static void handOver(app::WindowVariables& vars, DocumentKind kind);
+    static void handOver(slip::WindowVariables& vars, DocumentKind kind);
 
     // Stores the preset's decimal text under the key in Color_Mode and says when it
     // shows. The colour window closes afterwards.
@@ -30,7 +30,7 @@ public:
     void refuseColourCode();
 
 private:
-    app::WindowVariables& vars_;
+    slip::WindowVariables& vars_;
     platform::SettingsStore& settings_;
     platform::Prompter& prompter_;
 };

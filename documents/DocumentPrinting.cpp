@@ -14,7 +14,7 @@ bool printAfterDialog(platform::PrinterService& printers,
     return true;
 }
 
-void printItemised(DocumentKind kind, const app::Slip& slip, const platform::SettingsStore& settings,
+void printItemised(DocumentKind kind, const slip::Slip& slip, const platform::SettingsStore& settings,
                    platform::PrinterService& printers) {
     printAfterDialog(printers, [&](QPagedPaintDevice& printer) {
         const DocumentPage page = buildItemisedPage(kind, Layout::Print, slip, settings);

@@ -6,7 +6,7 @@
 
 class QPagedPaintDevice;
 
-namespace app {
+namespace slip {
 class Slip;
 }
 namespace platform {
@@ -26,7 +26,7 @@ bool printAfterDialog(platform::PrinterService& printers,
 // Print of an invoice, delivery note, quotation or free-form preview: after the
 // dialog, the kind's print layout is built from the slip and the colour stored at
 // this moment, printed on one sheet and discarded, so the next Print builds it anew.
-void printItemised(DocumentKind kind, const app::Slip& slip, const platform::SettingsStore& settings,
+void printItemised(DocumentKind kind, const slip::Slip& slip, const platform::SettingsStore& settings,
                    platform::PrinterService& printers);
 
 } // namespace documents

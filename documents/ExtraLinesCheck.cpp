@@ -5,7 +5,7 @@
 
 namespace documents {
 
-ExtraLinesCheck::ExtraLinesCheck(const app::Slip& slip, platform::Prompter& prompter)
+ExtraLinesCheck::ExtraLinesCheck(const slip::Slip& slip, platform::Prompter& prompter)
     : slip_(slip), prompter_(prompter) {}
 
 bool ExtraLinesCheck::run() {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace app {
+namespace slip {
 class Slip;
 }
 namespace platform {
@@ -13,7 +13,7 @@ namespace documents {
 // lines 6 to 10 are neither printed nor added up, so the user is asked whether to go on.
 class ExtraLinesCheck {
 public:
-    ExtraLinesCheck(const app::Slip& slip, platform::Prompter& prompter);
+    ExtraLinesCheck(const slip::Slip& slip, platform::Prompter& prompter);
 
     // False when the user answered No and the window is to close. While the
     // question is up (it deactivates and reactivates the window) a further run
@@ -21,7 +21,7 @@ public:
     bool run();
 
 private:
-    const app::Slip& slip_;
+    const slip::Slip& slip_;
     platform::Prompter& prompter_;
     bool asking_ = false;
 };

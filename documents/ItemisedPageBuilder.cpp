@@ -5,8 +5,8 @@
 #include "documents/PageBuilder.h"
 #include "documents/SlipTexts.h"
 
-#include "app/IssuerInfo.h"
-#include "app/Slip.h"
+#include "slip/IssuerInfo.h"
+#include "slip/Slip.h"
 #include "calc/NumberText.h"
 
 #include <climits>
@@ -18,7 +18,7 @@ namespace documents {
 
 namespace {
 
-using app::SlipField;
+using slip::SlipField;
 
 constexpr int kRowCount = 10;
 constexpr int kRowPitch = 360;
@@ -434,7 +434,7 @@ Placed place(const ItemSpec& spec, const LayoutDesign& design) {
 }
 
 // What the slip puts into an item; line is the item row's number.
-QString filledText(Fill fill, int line, const app::Slip& slip, const app::IssuerInfo& issuer, Layout layout) {
+QString filledText(Fill fill, int line, const slip::Slip& slip, const slip::IssuerInfo& issuer, Layout layout) {
     switch (fill) {
     case Fill::SlipNumber:
         return slip.text(SlipField::伝票番号);
@@ -461,15 +461,15 @@ QString filledText(Fill fill, int line, const app::Slip& slip, const app::Issuer
     case Fill::LineNumber:
         return QString::number(line);
     case Fill::ItemName:
-        return slip.text(app::名称(line));
+        return slip.text(slip::名称(line));
     case Fill::Quantity:
-        return calc::formatQuantity(slip.text(app::数量(line)));
+        return calc::formatQuantity(slip.text(slip::数量(line)));
     case Fill::UnitPrice:
-        return calc::formatQuantity(slip.text(app::単価(line)));
+        return calc::formatQuantity(slip.text(slip::単価(line)));
     case Fill::NonTaxable:
         return slip.check(line) ? QStringLiteral("x") : QString();
     case Fill::Amount:
-        return slip.text(app::合計(line));
+        return slip.text(slip::合計(line));
     case Fill::TaxNote:
         return slip.tax1() ? QStringLiteral("本書の金額表示は総額表示です\r総額表示につき小計は省略")
                            : QStringLiteral("本書の金額表示は総額表示ではありません");
@@ -545,11 +545,11 @@ QString colourKey(DocumentKind kind, Layout layout) {
 
 } // namespace
 
-DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const app::Slip& slip,
+DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const slip::Slip& slip,
                                const platform::SettingsStore& settings) {
     const LayoutDesign& design = designOf(kind, layout);
     const QColor colour = storedColour(settings, colourKey(kind, layout));
-    const app::IssuerInfo issuer = app::issuerInEffect(slip, settings);
+    const slip::IssuerInfo issuer = slip::issuerInEffect(slip, settings);
 
     DocumentPage page(design.width, design.height);
     for (const ItemSpec& spec : kItems) {

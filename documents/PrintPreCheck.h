@@ -1,6 +1,6 @@
 #pragma once
 
-namespace app {
+namespace slip {
 class SlipSession;
 }
 
@@ -9,6 +9,6 @@ namespace documents {
 // Runs the calculation before a document opens from the main window. True when a
 // document may open; false when the user stopped the calculation (nothing more is
 // shown) or no amount resulted (after telling the user so).
-bool printPreCheck(app::SlipSession& session);
+bool printPreCheck(slip::SlipSession& session);
 
 } // namespace documents

@@ -1,12 +1,12 @@
 #include "documents/ReceiptPage.h"
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "documents/PageBuilder.h"
 #include "documents/SlipTexts.h"
 
 namespace documents {
 
-using app::SlipField;
+using slip::SlipField;
 
 namespace {
 
@@ -28,7 +28,7 @@ QImage defaultReceiptBackground() {
     return uniform(QColor(232, 232, 232));
 }
 
-QString receiptTaxLine(const app::Slip& slip, TaxLineEnding ending) {
+QString receiptTaxLine(const slip::Slip& slip, TaxLineEnding ending) {
     // The backslash is drawn as a yen sign by the Japanese fonts the layout names.
     return QStringLiteral("上記金額の内、\\") + slip.text(SlipField::消費税) +
            QStringLiteral("※は、消費税　　　　") + QStringLiteral("(消費税課税率　") +
@@ -36,12 +36,12 @@ QString receiptTaxLine(const app::Slip& slip, TaxLineEnding ending) {
            (ending == TaxLineEnding::Percent ? QStringLiteral("% )") : QStringLiteral("　)"));
 }
 
-void setReceiptTaxLine(DocumentPage& page, const app::Slip& slip, bool printed) {
+void setReceiptTaxLine(DocumentPage& page, const slip::Slip& slip, bool printed) {
     page.item(QStringLiteral("消費税")).text =
         printed ? receiptTaxLine(slip, TaxLineEnding::FullWidthSpace) : QString();
 }
 
-void applyProviso(DocumentPage& page, app::Slip& slip, const QString& boxText) {
+void applyProviso(DocumentPage& page, slip::Slip& slip, const QString& boxText) {
     page.item(QStringLiteral("但し")).text = boxText;
     page.item(QStringLiteral("但し内容")).text = boxText;
     slip.setText(SlipField::但し, boxText);
@@ -52,7 +52,7 @@ void setReceiptBackground(DocumentPage& page, const QImage& picture) {
         page.item(QStringLiteral("Image1")).picture = picture;
 }
 
-DocumentPage buildReceiptPage(const app::Slip& slip, const QImage& background) {
+DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) {
     DocumentPage page(kReceiptWidth, kReceiptHeight);
 
     page.addPicture(QStringLiteral("Image1"), 0, 0, 11535, 7935,

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace app {
+namespace slip {
 class Slip;
 }
 
@@ -22,13 +22,13 @@ QImage defaultReceiptBackground();
 // The tax line under the amount. The page opens with the percent form; choosing
 // 印字する again writes the other ending.
 enum class TaxLineEnding { Percent, FullWidthSpace };
-QString receiptTaxLine(const app::Slip& slip, TaxLineEnding ending);
+QString receiptTaxLine(const slip::Slip& slip, TaxLineEnding ending);
 
 // Edits of the open page; the window repaints after them.
 // 印字する (on) or 印字しない (off).
-void setReceiptTaxLine(DocumentPage& page, const app::Slip& slip, bool printed);
+void setReceiptTaxLine(DocumentPage& page, const slip::Slip& slip, bool printed);
 // 反映: the proviso line and the slip's 但し take the box's text; the slip is marked changed.
-void applyProviso(DocumentPage& page, app::Slip& slip, const QString& boxText);
+void applyProviso(DocumentPage& page, slip::Slip& slip, const QString& boxText);
 // Shows a picture over the receipt area; a null picture changes nothing.
 void setReceiptBackground(DocumentPage& page, const QImage& picture);
 

@@ -1,5 +1,5 @@
 #include "documents/VoucherPage.h"
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "calc/NumberSyntax.h"
 #include "calc/NumberText.h"
 #include "calc/RoundYen.h"
@@ -12,14 +12,14 @@
 
 namespace documents {
 
-using app::SlipField;
+using slip::SlipField;
 
 namespace {
 
 // Quantity × unit price in whole yen, or nothing when either is empty or not a number.
-std::optional<double> lineAmount(const app::Slip& slip, int n) {
-    const std::optional<double> quantity = calc::parseNumber(slip.text(app::数量(n)));
-    const std::optional<double> price = calc::parseNumber(slip.text(app::単価(n)));
+std::optional<double> lineAmount(const slip::Slip& slip, int n) {
+    const std::optional<double> quantity = calc::parseNumber(slip.text(slip::数量(n)));
+    const std::optional<double> price = calc::parseNumber(slip.text(slip::単価(n)));
     if (!quantity || !price)
         return std::nullopt;
     const double amount = calc::RoundYen(*quantity * *price);
@@ -34,15 +34,15 @@ QSize voucherWindowSize(DocumentKind kind) {
     return kind == DocumentKind::PaymentSlip ? QSize(7185, 6090) : QSize(7155, 6015);
 }
 
-bool hasDataBeyondFifthLine(const app::Slip& slip) {
-    for (int n = 6; n <= app::kSlipLineCount; ++n)
-        if (!slip.text(app::数量(n)).isEmpty() || !slip.text(app::単価(n)).isEmpty() ||
-            !slip.text(app::名称(n)).isEmpty())
+bool hasDataBeyondFifthLine(const slip::Slip& slip) {
+    for (int n = 6; n <= slip::kSlipLineCount; ++n)
+        if (!slip.text(slip::数量(n)).isEmpty() || !slip.text(slip::単価(n)).isEmpty() ||
+            !slip.text(slip::名称(n)).isEmpty())
             return true;
     return false;
 }
 
-DocumentPage buildVoucherPage(DocumentKind kind, const app::Slip& slip,
+DocumentPage buildVoucherPage(DocumentKind kind, const slip::Slip& slip,
                               const platform::SettingsStore& settings) {
     const bool deposit = kind == DocumentKind::DepositSlip;
     const QSize size = voucherWindowSize(kind);
@@ -130,7 +130,7 @@ DocumentPage buildVoucherPage(DocumentKind kind, const app::Slip& slip,
             anyValid = true;
         }
         page.addText(QStringLiteral("商品名%1").arg(n), 480, 2160 + (n - 1) * 480, 4095, 255,
-                     amount ? slip.text(app::名称(n)) : QString());
+                     amount ? slip.text(slip::名称(n)) : QString());
         amountItem(QStringLiteral("合計%1").arg(n), 2040 + (n - 1) * 480,
                    amount ? calc::plainNumberText(*amount) : QStringLiteral("*"));
     }

@@ -4,7 +4,7 @@
 
 #include "documents/DocumentKind.h"
 
-namespace app {
+namespace slip {
 class Slip;
 }
 
@@ -16,6 +16,6 @@ QSize voucherWindowSize(DocumentKind kind);
 
 // Whether any of lines 6 to 10 holds a name, quantity or unit price: the vouchers
 // print and add up lines 1 to 5 only.
-bool hasDataBeyondFifthLine(const app::Slip& slip);
+bool hasDataBeyondFifthLine(const slip::Slip& slip);
 
 } // namespace documents

@@ -9,7 +9,7 @@
 
 namespace files {
 
-using app::SlipField;
+using slip::SlipField;
 
 namespace {
 
@@ -23,8 +23,8 @@ struct LineSlot {
 std::vector<LineSlot> makeLayout() {
     std::vector<LineSlot> layout;
     layout.push_back({LineSlot::Tag});
-    for (int k = 1; k <= app::kSlipLineCount; ++k) {
-        for (SlipField field : {app::名称(k), app::数量(k), app::単価(k), app::合計(k)})
+    for (int k = 1; k <= slip::kSlipLineCount; ++k) {
+        for (SlipField field : {slip::名称(k), slip::数量(k), slip::単価(k), slip::合計(k)})
             layout.push_back({LineSlot::Text, field});
     }
     for (SlipField field :
@@ -38,7 +38,7 @@ std::vector<LineSlot> makeLayout() {
         layout.push_back({LineSlot::Text, field});
     layout.push_back({LineSlot::Tax1});
     layout.push_back({LineSlot::Text, SlipField::但し});
-    for (int n = 1; n <= app::kSlipLineCount; ++n)
+    for (int n = 1; n <= slip::kSlipLineCount; ++n)
         layout.push_back({LineSlot::Check, SlipField::年, n});
     return layout;
 }
@@ -96,7 +96,7 @@ bool parseMark(const QByteArray& line, bool& on) {
 
 } // namespace
 
-QByteArray slipFileBytes(const QString& path, const app::Slip& slip) {
+QByteArray slipFileBytes(const QString& path, const slip::Slip& slip) {
     QList<QByteArray> lines;
     lines.reserve(static_cast<qsizetype>(layout().size()));
     for (const LineSlot& slot : layout()) {
@@ -121,7 +121,7 @@ QByteArray slipFileBytes(const QString& path, const app::Slip& slip) {
     return TextLineFile::join(lines);
 }
 
-WriteSlipResult writeSlipFile(const QString& path, const app::Slip& slip) {
+WriteSlipResult writeSlipFile(const QString& path, const slip::Slip& slip) {
     WriteSlipResult result;
     result.error = TextLineFile::replace(path, slipFileBytes(path, slip));
     result.ok = result.error.isEmpty();
@@ -205,7 +205,7 @@ ReadSlipResult parseSlipFile(const QByteArray& bytes, qint64 maxBytes) {
     return readSlipData(buffer, maxBytes);
 }
 
-void applyToSlip(const SlipFileContent& content, app::Slip& slip) {
+void applyToSlip(const SlipFileContent& content, slip::Slip& slip) {
     for (const LineSlot& slot : layout()) {
         switch (slot.kind) {
         case LineSlot::Tag:

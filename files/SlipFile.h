@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "files/TextLineReader.h"
 
 #include <QByteArray>
@@ -18,11 +18,11 @@ inline const QString kSlipFileFilter = QStringLiteral("伝票ファイル（*.pr
 // and the marks, with the defaults for fields an older layout lacks.
 struct SlipFileContent {
     QString tag;
-    std::array<QString, app::kSlipFieldCount> texts;
+    std::array<QString, slip::kSlipFieldCount> texts;
     bool tax1 = false;
-    std::array<bool, app::kSlipLineCount> checks{};
+    std::array<bool, slip::kSlipLineCount> checks{};
 
-    const QString& text(app::SlipField field) const { return texts[static_cast<size_t>(field)]; }
+    const QString& text(slip::SlipField field) const { return texts[static_cast<size_t>(field)]; }
     // Non-taxable mark of item line n (1 to 10).
     bool check(int n) const { return checks.at(static_cast<size_t>(n - 1)); }
 };
@@ -51,16 +51,16 @@ struct WriteSlipResult {
 
 // Writes the slip in the current layout, with the path itself as its path line.
 // The earlier file stays as it was when the write fails.
-WriteSlipResult writeSlipFile(const QString& path, const app::Slip& slip);
+WriteSlipResult writeSlipFile(const QString& path, const slip::Slip& slip);
 // Reads a file of any known layout, no further than its answer needs and never
 // beyond maxBytes. Never writes into a slip.
 ReadSlipResult readSlipFile(const QString& path, qint64 maxBytes = TextLineReader::kMaxBytes);
 // Puts the content into the slip field by field in the order of the file's lines,
 // so a tax1 that differs computes over what is in by then.
-void applyToSlip(const SlipFileContent& content, app::Slip& slip);
+void applyToSlip(const SlipFileContent& content, slip::Slip& slip);
 
 // The same two without the file system.
-QByteArray slipFileBytes(const QString& path, const app::Slip& slip);
+QByteArray slipFileBytes(const QString& path, const slip::Slip& slip);
 ReadSlipResult parseSlipFile(const QByteArray& bytes, qint64 maxBytes = TextLineReader::kMaxBytes);
 // The reading of readSlipFile over any data from where it stands.
 ReadSlipResult readSlipData(QIODevice& data, qint64 maxBytes = TextLineReader::kMaxBytes);

@@ -1,7 +1,7 @@
 #include "files/SlipFileCommands.h"
 
-#include "app/AppVersion.h"
-#include "app/SlipSession.h"
+#include "slip/AppVersion.h"
+#include "slip/SlipSession.h"
 #include "files/SlipFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -22,7 +22,7 @@ const QString kCommandLineMissing =
 
 } // namespace
 
-SlipFileCommands::SlipFileCommands(app::SlipSession& session, platform::FileDialogs& dialogs)
+SlipFileCommands::SlipFileCommands(slip::SlipSession& session, platform::FileDialogs& dialogs)
     : session_(session), dialogs_(dialogs) {}
 
 void SlipFileCommands::install() {
@@ -35,7 +35,7 @@ QString SlipFileCommands::invalidFileMessage() {
                           "指定されたファイルは不正なファイルです。\n\n"
                           "次の事項を確認して下さい。\n"
                           "１．指定したファイルはこのバージョン（Ver. ") +
-           app::versionText() +
+           slip::versionText() +
            QStringLiteral(")又はこのバージョンより以前のペリドで\n"
                           "　　作成されたファイルですか？\n"
                           "　　このバージョンより新しいペリドで作成されたファイルをこのバージョンで開くことは"
@@ -48,7 +48,7 @@ QString SlipFileCommands::invalidFileMessage() {
 }
 
 void SlipFileCommands::保存処理() {
-    app::WindowVariables& vars = session_.vars();
+    slip::WindowVariables& vars = session_.vars();
     vars.saveResult.clear();
 
     session_.計算開始処理();
@@ -85,7 +85,7 @@ void SlipFileCommands::保存処理() {
 }
 
 void SlipFileCommands::開く() {
-    app::WindowVariables& vars = session_.vars();
+    slip::WindowVariables& vars = session_.vars();
     platform::Prompter& prompter = session_.prompter();
     const bool fromCommandLine = !vars.commandLineText.isEmpty();
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace slip {
 class SlipSession;
 }
 namespace platform {
@@ -15,7 +15,7 @@ namespace files {
 // the current file name in step with what is on disk.
 class SlipFileCommands {
 public:
-    SlipFileCommands(app::SlipSession& session, platform::FileDialogs& dialogs);
+    SlipFileCommands(slip::SlipSession& session, platform::FileDialogs& dialogs);
 
     // Makes the session's Save and Open run these commands.
     void install();
@@ -28,7 +28,7 @@ public:
     static QString invalidFileMessage();
 
 private:
-    app::SlipSession& session_;
+    slip::SlipSession& session_;
     platform::FileDialogs& dialogs_;
 };
 

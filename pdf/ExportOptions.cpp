@@ -1,6 +1,6 @@
 #include "pdf/ExportOptions.h"
 
-#include "app/AppVersion.h"
+#include "slip/AppVersion.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -119,7 +119,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(version)) {
         result.status = CommandLineStatus::Version;
-        result.text = QStringLiteral("perido-pdf ") + app::versionText() + QLatin1Char('\n');
+        result.text = QStringLiteral("perido-pdf ") + slip::versionText() + QLatin1Char('\n');
         return result;
     }
 

@@ -1,6 +1,6 @@
 #include "pdf/PdfFile.h"
 
-#include "app/AppVersion.h"
+#include "slip/AppVersion.h"
 #include "documents/PageRenderer.h"
 #include "platform/FileSystem.h"
 
@@ -46,7 +46,7 @@ bool PdfFile::start(const documents::DocumentPage& page) {
     writer_ = std::make_unique<QPdfWriter>(&file_);
     writer_->setResolution(kResolution);
     writer_->setTitle(title_);
-    writer_->setCreator(QStringLiteral("ペリド ") + app::versionText());
+    writer_->setCreator(QStringLiteral("ペリド ") + slip::versionText());
     writer_->setPageLayout(layoutFor(page));
     if (!painter_.begin(writer_.get())) {
         fail(QStringLiteral("PDF を作成できません"));

@@ -1,6 +1,6 @@
 #include "pdf/SlipPageMaker.h"
 
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "calc/SlipCalculator.h"
 #include "documents/ExtraLinesCheck.h"
 #include "documents/PageBuilder.h"
@@ -46,7 +46,7 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     }
 
     AnsweringPrompter prompter(answerYes_);
-    app::SlipSession session(prompter, settings_);
+    slip::SlipSession session(prompter, settings_);
     // Filled before the calculation is plugged in, so a tax1 that differs does not
     // compute (and ask) over a half-filled slip: the pre-check computes once, whole.
     files::applyToSlip(read.content, session.slip());
@@ -57,7 +57,7 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
         return result;
     }
 
-    const app::Slip& slip = session.slip();
+    const slip::Slip& slip = session.slip();
     // The vouchers ask before they print when lines beyond their five hold data.
     if ((kind_ == DocumentKind::DepositSlip || kind_ == DocumentKind::PaymentSlip) &&
         !documents::ExtraLinesCheck(slip, prompter).run()) {

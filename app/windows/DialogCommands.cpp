@@ -2,7 +2,7 @@
 
 #include "app/IssuerEditor.h"
 #include "app/RemarksEditor.h"
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "app/windows/AboutWindow.h"
 #include "app/windows/IssuerDialog.h"
 #include "app/windows/MainWindow.h"
@@ -10,7 +10,7 @@
 
 namespace app {
 
-DialogCommands::DialogCommands(MainWindow& window, SlipSession& session, platform::FileDialogs& fileDialogs,
+DialogCommands::DialogCommands(MainWindow& window, slip::SlipSession& session, platform::FileDialogs& fileDialogs,
                                platform::Shell& shell, const QString& applicationFolder,
                                const LinkAddresses& addresses)
     : QObject(&window), window_(window), session_(session),

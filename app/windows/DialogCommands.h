@@ -9,17 +9,20 @@ class FileDialogs;
 class Shell;
 } // namespace platform
 
+namespace slip {
+class SlipSession;
+} // namespace slip
+
 namespace app {
 
 class MainWindow;
-class SlipSession;
 
 // The main window's commands that open the remarks and issuer dialogs, the help
 // file, the links and the product information window. Lives as long as the window.
 class DialogCommands : public QObject {
     Q_OBJECT
 public:
-    DialogCommands(MainWindow& window, SlipSession& session, platform::FileDialogs& fileDialogs,
+    DialogCommands(MainWindow& window, slip::SlipSession& session, platform::FileDialogs& fileDialogs,
                    platform::Shell& shell, const QString& applicationFolder,
                    const LinkAddresses& addresses = LinkAddresses::ofBuild());
 
@@ -31,7 +34,7 @@ public:
 
 private:
     MainWindow& window_;
-    SlipSession& session_;
+    slip::SlipSession& session_;
     HelpCommands help_;
 };
 

@@ -66,12 +66,12 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
     texts_[0]->setFocus();
 }
 
-IssuerInfo IssuerDialog::edited() const {
+slip::IssuerInfo IssuerDialog::edited() const {
     return {texts_[0]->text(), texts_[1]->text(), texts_[2]->text(), texts_[3]->text()};
 }
 
 // Stored and loaded texts are shown whole, even beyond what typing allows.
-void IssuerDialog::fill(const IssuerInfo& issuer) {
+void IssuerDialog::fill(const slip::IssuerInfo& issuer) {
     texts_[0]->setText(issuer.company);
     texts_[1]->setText(issuer.address1);
     texts_[2]->setText(issuer.address2);

@@ -5,10 +5,13 @@
 
 class QLineEdit;
 
+namespace slip {
+struct IssuerInfo;
+} // namespace slip
+
 namespace app {
 
 class IssuerEditor;
-struct IssuerInfo;
 
 // The dialog "発行者情報": shows the issuer block in effect, recalls and stores the
 // registered block, and applies the edited block to the slip.
@@ -21,8 +24,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    IssuerInfo edited() const;
-    void fill(const IssuerInfo& issuer);
+    slip::IssuerInfo edited() const;
+    void fill(const slip::IssuerInfo& issuer);
 
     IssuerEditor& editor_;
     std::array<QLineEdit*, 4> texts_{}; // Text1 to Text4

@@ -3,12 +3,9 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QAction;
-class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
 namespace platform {
 class FileDialogs;
@@ -24,18 +21,22 @@ namespace documents {
 class PreviewOpener;
 }
 
-namespace app {
-
 // Kept out of view of moc, which cannot read the slip's field names.
+namespace slip {
 enum class SlipField;
 class SlipSession;
+} // namespace slip
+
+namespace app {
+
+class SlipFieldTable;
 
 // The main window "Main": lays out the slip's fields, mirrors the slip in both
 // directions and forwards every command to the session behind it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(SlipSession& session, platform::FileDialogs& fileDialogs, platform::PrinterService& printers,
+    MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDialogs, platform::PrinterService& printers,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -49,7 +50,7 @@ public:
     void 印刷設定();
     void データ変換ツール起動();
 
-    QLineEdit* field(SlipField f) const;
+    QLineEdit* field(slip::SlipField f) const;
     QAction* action(const QString& objectName) const;
 
     // Menu items and buttons whose windows come later can be given their command here.
@@ -60,30 +61,17 @@ protected:
 
 private:
     void buildMenus();
-    void buildSlipFrame(QWidget* client);
-    void buildItemTable(QWidget* client);
-    void buildTotals(QWidget* client);
-    void buildCommandFrame(QWidget* client);
-    void buildTabOrder();
+    void wireCommands();
     void bindSlip();
 
-    QLineEdit* addField(QWidget* client, SlipField f, int left, int top, int width);
-    QPushButton* addButton(QWidget* client, const QString& name, const QString& caption, int left, int top,
-                           int width, int height);
-
-    SlipSession& session_;
+    slip::SlipSession& session_;
     platform::FileDialogs& fileDialogs_;
     platform::PrinterService& printers_;
     // The commands of the other folders, plugged into the session for the window's life.
     std::unique_ptr<calc::SlipCalculator> calculator_;
     std::unique_ptr<files::SlipFileCommands> fileCommands_;
     std::unique_ptr<documents::PreviewOpener> previews_;
-    std::vector<QLineEdit*> fields_; // by SlipField
-    QCheckBox* tax1_ = nullptr;
-    std::vector<QCheckBox*> checks_; // Check1 to Check10
-    QPushButton* issuerButton_ = nullptr;
-    QPushButton* remarksButton_ = nullptr;
-    std::vector<QPushButton*> commandButtons_; // New to End
+    std::unique_ptr<SlipFieldTable> table_;
 };
 
 } // namespace app

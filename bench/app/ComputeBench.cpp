@@ -1,6 +1,6 @@
 // One press of Compute on the real main window (offscreen) with all ten lines
 // filled: the calculation and the window showing its results. Goal: under 5 ms.
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "app/windows/MainWindow.h"
 #include "bench/support/QuietPlatform.h"
 #include "bench/support/YesPrompter.h"
@@ -22,15 +22,15 @@ void BM_ComputeOnTheMainWindow(benchmark::State& state) {
     testsupport::MemorySettingsStore settings;
     NoDialogs dialogs;
     NoPrinter printer;
-    app::SlipSession session(prompter, settings);
+    slip::SlipSession session(prompter, settings);
     app::MainWindow window(session, dialogs, printer);
     window.show();
-    app::Slip& slip = session.slip();
-    slip.setText(app::SlipField::月, QStringLiteral("4"));
-    slip.setText(app::SlipField::日, QStringLiteral("15"));
-    for (int n = 1; n <= app::kSlipLineCount; ++n) {
-        slip.setText(app::数量(n), QString::number(n) + QStringLiteral(".5"));
-        slip.setText(app::単価(n), QStringLiteral("1,") + QString::number(100 + 37 * n));
+    slip::Slip& slip = session.slip();
+    slip.setText(slip::SlipField::月, QStringLiteral("4"));
+    slip.setText(slip::SlipField::日, QStringLiteral("15"));
+    for (int n = 1; n <= slip::kSlipLineCount; ++n) {
+        slip.setText(slip::数量(n), QString::number(n) + QStringLiteral(".5"));
+        slip.setText(slip::単価(n), QStringLiteral("1,") + QString::number(100 + 37 * n));
     }
     auto* compute = window.findChild<QPushButton*>(QStringLiteral("計算開始"));
     for (auto _ : state) {

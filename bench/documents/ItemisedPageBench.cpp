@@ -18,7 +18,7 @@
 namespace {
 
 void BM_OpenInvoicePreview(benchmark::State& state) {
-    const app::Slip slip = benchsupport::fullSlip();
+    const slip::Slip slip = benchsupport::fullSlip();
     const testsupport::MemorySettingsStore settings = benchsupport::blueInvoices();
     for (auto _ : state) {
         const documents::DocumentPage page = documents::buildItemisedPage(
@@ -35,7 +35,7 @@ void BM_OpenInvoicePreview(benchmark::State& state) {
 BENCHMARK(BM_OpenInvoicePreview)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PrintInvoiceToPdf(benchmark::State& state) {
-    const app::Slip slip = benchsupport::fullSlip();
+    const slip::Slip slip = benchsupport::fullSlip();
     const testsupport::MemorySettingsStore settings = benchsupport::blueInvoices();
     for (auto _ : state) {
         const documents::DocumentPage page = documents::buildItemisedPage(

@@ -1,7 +1,7 @@
 // Opening an itemised preview on the real window (offscreen), with all ten lines of
 // the slip filled: the window, its page built from the slip, and its first paint.
 // Goal: under 30 ms.
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "bench/documents/SampleSlip.h"
 #include "bench/support/QuietPlatform.h"
 #include "bench/support/YesPrompter.h"
@@ -39,7 +39,7 @@ void BM_OpenPreview(benchmark::State& state) {
     testsupport::MemorySettingsStore settings = benchsupport::blueInvoices();
     NoDialogs dialogs;
     NoPrinter printer;
-    app::SlipSession session(prompter, settings);
+    slip::SlipSession session(prompter, settings);
     benchsupport::fillFullSlip(session.slip());
     documents::PreviewContext context{session, printer, dialogs};
     PaintCounter counter;

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const app::Slip slip = benchsupport::fullSlip();
+    const slip::Slip slip = benchsupport::fullSlip();
     const Colours settings;
     const std::pair<documents::DocumentKind, const char*> kinds[] = {
         {documents::DocumentKind::Invoice, "invoice"},

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "tests/support/MemorySettingsStore.h"
 
 namespace benchsupport {
 
 // Fills all ten lines, the issuer block and both remarks.
-inline void fillFullSlip(app::Slip& slip) {
-    using app::SlipField;
+inline void fillFullSlip(slip::Slip& slip) {
+    using slip::SlipField;
     slip.setText(SlipField::年, QStringLiteral("2024"));
     slip.setText(SlipField::月, QStringLiteral("12"));
     slip.setText(SlipField::日, QStringLiteral("13"));
@@ -18,11 +18,11 @@ inline void fillFullSlip(app::Slip& slip) {
     slip.setText(SlipField::コメント,
                  QStringLiteral(
                      "下記の作業を完了しましたのでご報告いたします。ご確認のほどよろしくお願いいたします。"));
-    for (int n = 1; n <= app::kSlipLineCount; ++n) {
-        slip.setText(app::名称(n), QStringLiteral("事務用品 第%1号").arg(n));
-        slip.setText(app::数量(n), QString::number(n * 3));
-        slip.setText(app::単価(n), QString::number(1200 + 150 * n));
-        slip.setText(app::合計(n), QStringLiteral("%L1").arg(n * 3 * (1200 + 150 * n)));
+    for (int n = 1; n <= slip::kSlipLineCount; ++n) {
+        slip.setText(slip::名称(n), QStringLiteral("事務用品 第%1号").arg(n));
+        slip.setText(slip::数量(n), QString::number(n * 3));
+        slip.setText(slip::単価(n), QString::number(1200 + 150 * n));
+        slip.setText(slip::合計(n), QStringLiteral("%L1").arg(n * 3 * (1200 + 150 * n)));
     }
     slip.setCheck(4, true);
     slip.setText(SlipField::税率, QStringLiteral("10"));
@@ -37,8 +37,8 @@ inline void fillFullSlip(app::Slip& slip) {
     slip.setText(SlipField::担当, QStringLiteral("山田 太郎"));
 }
 
-inline app::Slip fullSlip() {
-    app::Slip slip;
+inline slip::Slip fullSlip() {
+    slip::Slip slip;
     fillFullSlip(slip);
     return slip;
 }

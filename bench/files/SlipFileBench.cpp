@@ -13,12 +13,12 @@
 
 namespace {
 
-app::Slip fullSlip() {
-    app::Slip slip;
-    for (int i = 0; i < app::kSlipFieldCount; ++i)
-        slip.setText(static_cast<app::SlipField>(i), QStringLiteral("株式会社テスト商事 品番%1-ABC").arg(i));
+slip::Slip fullSlip() {
+    slip::Slip slip;
+    for (int i = 0; i < slip::kSlipFieldCount; ++i)
+        slip.setText(static_cast<slip::SlipField>(i), QStringLiteral("株式会社テスト商事 品番%1-ABC").arg(i));
     slip.setTax1(false);
-    for (int n = 1; n <= app::kSlipLineCount; n += 2)
+    for (int n = 1; n <= slip::kSlipLineCount; n += 2)
         slip.setCheck(n, true);
     return slip;
 }
@@ -92,7 +92,7 @@ void readCase(benchmark::State& state, const QString& path, files::ReadStatus ex
 void BM_writeSlipFile(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("伝票.prf"));
-    const app::Slip slip = fullSlip();
+    const slip::Slip slip = fullSlip();
     for (auto _ : state) {
         const files::WriteSlipResult result = files::writeSlipFile(path, slip);
         if (!result.ok)

@@ -2,7 +2,7 @@
 // without perido-pdf: printing the same invoice through the cups-pdf queue.
 // Each export runs the whole path of the program: read the slip file, the pre-check's
 // calculation, the page builder, the renderer, and the file written beside its target.
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "bench/support/PeakMemory.h"
 #include "documents/DocumentColour.h"
 #include "documents/DocumentKind.h"
@@ -28,9 +28,9 @@ namespace {
 
 using documents::DocumentKind;
 
-app::Slip slipNumber(int i) {
-    using app::SlipField;
-    app::Slip slip;
+slip::Slip slipNumber(int i) {
+    using slip::SlipField;
+    slip::Slip slip;
     slip.setText(SlipField::年, QStringLiteral("2026"));
     slip.setText(SlipField::月, QString::number(1 + i % 12));
     slip.setText(SlipField::日, QString::number(1 + i % 28));
@@ -49,9 +49,9 @@ app::Slip slipNumber(int i) {
     slip.setText(SlipField::税率, QStringLiteral("10"));
     slip.setTax1(i % 2 == 0);
     for (int n = 1; n <= 5; ++n) {
-        slip.setText(app::名称(n), QStringLiteral("部品 %1-%2").arg(i).arg(n));
-        slip.setText(app::数量(n), QString::number(n + i % 7));
-        slip.setText(app::単価(n), QString::number(120 * n + i));
+        slip.setText(slip::名称(n), QStringLiteral("部品 %1-%2").arg(i).arg(n));
+        slip.setText(slip::数量(n), QString::number(n + i % 7));
+        slip.setText(slip::単価(n), QString::number(120 * n + i));
     }
     return slip;
 }

@@ -1,6 +1,6 @@
 #include "documents/windows/ColourWindow.h"
 
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "platform/WindowLayout.h"
 
 #include <QButtonGroup>
@@ -10,7 +10,7 @@
 
 namespace documents {
 
-ColourWindow::ColourWindow(app::SlipSession& session, QWidget* parent)
+ColourWindow::ColourWindow(slip::SlipSession& session, QWidget* parent)
     : QDialog(parent, platform::kFixedWindowFlags),
       choice_(session.vars(), session.settings(), session.prompter()) {
     setObjectName(QStringLiteral("Color_Mod1"));
@@ -68,7 +68,7 @@ void ColourWindow::presetMode() {
     command1_->setEnabled(false);
 }
 
-void ColourWindow::openFor(DocumentKind kind, app::SlipSession& session, QWidget* preview) {
+void ColourWindow::openFor(DocumentKind kind, slip::SlipSession& session, QWidget* preview) {
     ColourChoice::handOver(session.vars(), kind);
     ColourWindow window(session, preview);
     window.exec();

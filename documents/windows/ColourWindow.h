@@ -8,7 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace app {
+namespace slip {
 class SlipSession;
 }
 
@@ -19,11 +19,11 @@ namespace documents {
 class ColourWindow : public QDialog {
     Q_OBJECT
 public:
-    ColourWindow(app::SlipSession& session, QWidget* parent = nullptr);
+    ColourWindow(slip::SlipSession& session, QWidget* parent = nullptr);
 
     // The colour button of a preview: hands the kind's key over and shows this window
     // modally over the preview.
-    static void openFor(DocumentKind kind, app::SlipSession& session, QWidget* preview);
+    static void openFor(DocumentKind kind, slip::SlipSession& session, QWidget* preview);
 
 private:
     void presetMode();

@@ -1,6 +1,6 @@
 #include "documents/windows/ItemisedPreviewWindow.h"
 
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
 #include "documents/windows/ColourWindow.h"
@@ -15,7 +15,7 @@ ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& 
     setObjectName(kindInfo(kind).previewName);
     setWindowTitle(previewTitle(kind));
 
-    app::SlipSession& session = context_.session;
+    slip::SlipSession& session = context_.session;
     // The page view sizes itself to the page at 15 twips a pixel; the window is the page.
     view_ = new PageView(buildItemisedPage(kind, Layout::Screen, session.slip(), session.settings()), this);
     setFixedSize(view_->size());
@@ -26,7 +26,7 @@ ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& 
 }
 
 void ItemisedPreviewWindow::印刷() {
-    app::SlipSession& session = context_.session;
+    slip::SlipSession& session = context_.session;
     printItemised(kind_, session.slip(), session.settings(), context_.printers);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace app {
+namespace slip {
 class SlipSession;
 }
 namespace platform {
@@ -13,7 +13,7 @@ namespace documents {
 // What a document window works with: the one slip with its settings, message boxes
 // and window variables, the printer of the run, and the file dialogs.
 struct PreviewContext {
-    app::SlipSession& session;
+    slip::SlipSession& session;
     platform::PrinterService& printers;
     platform::FileDialogs& fileDialogs;
 };

@@ -1,6 +1,6 @@
 #include "documents/windows/VoucherWindow.h"
 
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
 #include "documents/VoucherPage.h"

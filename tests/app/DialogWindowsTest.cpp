@@ -1,5 +1,5 @@
-#include "app/IssuerInfo.h"
-#include "app/SlipSession.h"
+#include "slip/IssuerInfo.h"
+#include "slip/SlipSession.h"
 #include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
 #include "tests/support/ChildNamed.h"
@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace slip;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;

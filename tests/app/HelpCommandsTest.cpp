@@ -1,5 +1,5 @@
 #include "app/HelpCommands.h"
-#include "app/AppVersion.h"
+#include "slip/AppVersion.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace slip;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;

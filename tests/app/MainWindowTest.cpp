@@ -1,4 +1,4 @@
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "app/windows/MainWindow.h"
 #include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace slip;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;

@@ -1,6 +1,6 @@
 #include "app/IssuerEditor.h"
 #include "app/RemarksEditor.h"
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace slip;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;

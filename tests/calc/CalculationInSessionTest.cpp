@@ -1,4 +1,4 @@
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "calc/SlipCalculator.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-using app::SlipField;
+using slip::SlipField;
 
 // Clear turns tax1 on after emptying the lines; only a change of the mark recomputes.
 TEST(CalculationInSession, ClearRecomputesOnlyWhenTax1WasOff) {
@@ -27,23 +27,23 @@ TEST(CalculationInSession, ClearRecomputesOnlyWhenTax1WasOff) {
         SCOPED_TRACE(c.tax1 ? "tax1 on" : "tax1 off");
         testsupport::ScriptedPrompter prompter;
         testsupport::MemorySettingsStore settings;
-        app::SlipSession session(prompter, settings);
+        slip::SlipSession session(prompter, settings);
         calc::SlipCalculator calculator(session.slip(), session.vars(), prompter);
         session.setCalculation([&calculator] { calculator.計算開始処理(); });
-        app::Slip& slip = session.slip();
+        slip::Slip& slip = session.slip();
 
         slip.setText(SlipField::月, QStringLiteral("4"));
         slip.setText(SlipField::日, QStringLiteral("1"));
-        slip.setText(app::数量(1), QStringLiteral("2"));
-        slip.setText(app::単価(1), QStringLiteral("40,000"));
+        slip.setText(slip::数量(1), QStringLiteral("2"));
+        slip.setText(slip::単価(1), QStringLiteral("40,000"));
         slip.setTax1(c.tax1);
         session.計算開始処理();
         ASSERT_EQ(slip.text(SlipField::印紙額), "200");
 
         session.クリア();
 
-        for (int n = 1; n <= app::kSlipLineCount; ++n)
-            EXPECT_EQ(slip.text(app::合計(n)), QString::fromUtf8(c.amounts)) << "合計" << n;
+        for (int n = 1; n <= slip::kSlipLineCount; ++n)
+            EXPECT_EQ(slip.text(slip::合計(n)), QString::fromUtf8(c.amounts)) << "合計" << n;
         EXPECT_EQ(slip.text(SlipField::小計), QString::fromUtf8(c.subtotal));
         EXPECT_EQ(slip.text(SlipField::消費税), QString::fromUtf8(c.tax));
         EXPECT_EQ(slip.text(SlipField::税込合計金額), QString::fromUtf8(c.total));

@@ -1,7 +1,7 @@
 #include "calc/SlipCalculator.h"
 
-#include "app/Slip.h"
-#include "app/WindowVariables.h"
+#include "slip/Slip.h"
+#include "slip/WindowVariables.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using app::SlipField;
+using slip::SlipField;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
@@ -335,8 +335,8 @@ class SlipCalculation : public testing::TestWithParam<Case> {};
 
 TEST_P(SlipCalculation, WritesTheComputedFields) {
     const Case& c = GetParam();
-    app::Slip slip;
-    app::WindowVariables vars;
+    slip::Slip slip;
+    slip::WindowVariables vars;
     testsupport::ScriptedPrompter prompter;
 
     slip.setTax1(c.tax1);
@@ -345,12 +345,12 @@ TEST_P(SlipCalculation, WritesTheComputedFields) {
     slip.setText(SlipField::日, c.day);
     for (size_t i = 0; i < c.lines.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        slip.setText(app::数量(n), c.lines[i].quantity);
-        slip.setText(app::単価(n), c.lines[i].price);
+        slip.setText(slip::数量(n), c.lines[i].quantity);
+        slip.setText(slip::単価(n), c.lines[i].price);
         slip.setCheck(n, c.lines[i].nonTaxable);
     }
-    for (int n = 1; n <= app::kSlipLineCount; ++n)
-        slip.setText(app::合計(n), kBefore);
+    for (int n = 1; n <= slip::kSlipLineCount; ++n)
+        slip.setText(slip::合計(n), kBefore);
     for (SlipField f : {SlipField::小計, SlipField::消費税, SlipField::税込合計金額, SlipField::印紙額})
         slip.setText(f, kBefore);
     slip.setDatare(QStringLiteral("0"));
@@ -361,11 +361,11 @@ TEST_P(SlipCalculation, WritesTheComputedFields) {
 
     calc::SlipCalculator(slip, vars, prompter).計算開始処理();
 
-    for (int n = 1; n <= app::kSlipLineCount; ++n) {
+    for (int n = 1; n <= slip::kSlipLineCount; ++n) {
         const size_t i = static_cast<size_t>(n - 1);
         const QString expected = i < c.amounts.size() ? c.amounts[i] : c.otherAmounts;
         if (expected != kAnyAmount)
-            EXPECT_EQ(slip.text(app::合計(n)), expected) << "合計" << n;
+            EXPECT_EQ(slip.text(slip::合計(n)), expected) << "合計" << n;
     }
     EXPECT_EQ(slip.text(SlipField::小計), c.totals.subtotal);
     EXPECT_EQ(slip.text(SlipField::消費税), c.totals.tax);
@@ -383,12 +383,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlipCalculation, testing::ValuesIn(kCases),
 
 // One line of the given amount in tax-exclusive mode, where the stamp duty base is the total.
 QString stampFor(const QString& amount) {
-    app::Slip slip;
-    app::WindowVariables vars;
+    slip::Slip slip;
+    slip::WindowVariables vars;
     testsupport::ScriptedPrompter prompter;
     slip.setTax1(false);
-    slip.setText(app::数量(1), QStringLiteral("1"));
-    slip.setText(app::単価(1), amount);
+    slip.setText(slip::数量(1), QStringLiteral("1"));
+    slip.setText(slip::単価(1), amount);
     calc::SlipCalculator(slip, vars, prompter).計算開始処理();
     return slip.text(SlipField::印紙額);
 }

@@ -2,7 +2,7 @@
 
 #include "crypt/CryptStartProcedure.h"
 
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "app/windows/MainWindow.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/ChildNamed.h"
@@ -314,7 +314,7 @@ TEST(CryptWindowsOpening, ToolsMenuOpensBothWindowsModally) {
     testsupport::ScriptedPrompter prompter;
     testsupport::ScriptedPrinterService printers;
     ScriptedFileDialogs dialogs;
-    app::SlipSession session{prompter, settings};
+    slip::SlipSession session{prompter, settings};
     app::MainWindow main{session, dialogs, printers};
     ASSERT_TRUE(session.load(QString()));
     main.show();

@@ -1,6 +1,6 @@
 #include "documents/ColourChoice.h"
 
-#include "app/WindowVariables.h"
+#include "slip/WindowVariables.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -27,7 +27,7 @@ TEST(ColourChoice, APresetIsStoredUnderTheKeyOfTheDocumentWhoseButtonWasPressed)
         for (const PresetColour& preset : presetColours()) {
             testsupport::MemorySettingsStore settings;
             testsupport::ScriptedPrompter prompter;
-            app::WindowVariables vars;
+            slip::WindowVariables vars;
             ColourChoice::handOver(vars, kind);
             EXPECT_EQ(vars.Color_Mode, kindInfo(kind).colourKey);
 
@@ -42,7 +42,7 @@ TEST(ColourChoice, APresetIsStoredUnderTheKeyOfTheDocumentWhoseButtonWasPressed)
     // The delivery note's print layout reads the key in another spelling: the same value.
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrompter prompter;
-    app::WindowVariables vars;
+    slip::WindowVariables vars;
     ColourChoice::handOver(vars, DocumentKind::DeliveryNote);
     prompter.expectNotice("変更を有効にするには、印刷プレビューを一度閉じて下さい。",
                           MessageIcon::Information, "色変更");
@@ -53,7 +53,7 @@ TEST(ColourChoice, APresetIsStoredUnderTheKeyOfTheDocumentWhoseButtonWasPressed)
 TEST(ColourChoice, AColourCodeIsRefusedAndNothingIsStored) {
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrompter prompter;
-    app::WindowVariables vars;
+    slip::WindowVariables vars;
     ColourChoice::handOver(vars, DocumentKind::Invoice);
     prompter.expectNotice("このバージョンではこの機能は利用できません。", MessageIcon::Error, "無効な指令");
     ColourChoice(vars, settings, prompter).refuseColourCode();

@@ -1,7 +1,7 @@
 // Prints through the printer of this machine: the default queue must be a cups-pdf
 // queue (scripts/cups-pdf-queue.sh, run by ./test, sets one up).
-#include "app/Slip.h"
-#include "app/SlipSession.h"
+#include "slip/Slip.h"
+#include "slip/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
 #include "documents/PageRenderer.h"
@@ -29,7 +29,7 @@
 
 using namespace documents;
 using namespace documentstest;
-using app::SlipField;
+using slip::SlipField;
 
 TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
@@ -42,13 +42,13 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     ASSERT_FALSE(folder.isEmpty());
 
     testsupport::MemorySettingsStore settings;
-    app::Slip slip;
+    slip::Slip slip;
     slip.setText(SlipField::発行先, "株式会社一番");
     slip.setText(SlipField::伝票番号, "A-100");
-    slip.setText(app::名称(1), "用紙");
-    slip.setText(app::数量(1), "3");
-    slip.setText(app::単価(1), "1200");
-    slip.setText(app::合計(1), "3,600");
+    slip.setText(slip::名称(1), "用紙");
+    slip.setText(slip::数量(1), "3");
+    slip.setText(slip::単価(1), "1200");
+    slip.setText(slip::合計(1), "3,600");
     slip.setText(SlipField::税込合計金額, "3,780");
 
     // The real printer dialog and printer of the program, accepted as they come.
@@ -190,20 +190,20 @@ int printedPixelsIn(const QImage& image, const QRect& area) {
 class CupsPrintWindowTest : public ::testing::Test {
 protected:
     CupsPrintWindowTest() {
-        app::Slip& slip = session.slip();
+        slip::Slip& slip = session.slip();
         slip.setText(SlipField::発行先, "株式会社一番");
         slip.setText(SlipField::税込合計金額, "10,500");
         slip.setText(SlipField::消費税, "500");
         slip.setText(SlipField::印紙額, "非課税");
-        slip.setText(app::名称(1), "用紙");
-        slip.setText(app::数量(1), "3");
-        slip.setText(app::単価(1), "500");
+        slip.setText(slip::名称(1), "用紙");
+        slip.setText(slip::数量(1), "3");
+        slip.setText(slip::単価(1), "500");
     }
 
     testsupport::ScriptedPrompter prompter;
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedFileDialogs dialogs;
-    app::SlipSession session{prompter, settings};
+    slip::SlipSession session{prompter, settings};
     platform::QtPrinterService printers;
     PreviewContext context{session, printers, dialogs};
 };

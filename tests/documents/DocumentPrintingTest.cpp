@@ -1,6 +1,6 @@
 #include "documents/DocumentPrinting.h"
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "documents/DocumentColour.h"
 #include "platform/PrinterService.h"
 #include "tests/documents/PdfTools.h"
@@ -14,7 +14,7 @@
 
 using namespace documents;
 using namespace documentstest;
-using app::SlipField;
+using slip::SlipField;
 
 TEST(PrintAfterDialog, CancellingPrintsNothingAndOkPrintsOnTheChosenPrinter) {
     testsupport::ScriptedPrinterService printers;
@@ -39,7 +39,7 @@ TEST(PrintAfterDialog, CancellingPrintsNothingAndOkPrintsOnTheChosenPrinter) {
 TEST(PrintItemised, EachPrintBuildsThePrintLayoutAnew) {
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrinterService printers;
-    app::Slip slip;
+    slip::Slip slip;
 
     slip.setText(SlipField::発行先, "株式会社一番");
     printers.expectDialog("印刷", platform::kPrinterDialogOptions, true);
@@ -62,7 +62,7 @@ TEST(PrintItemised, EachPrintBuildsThePrintLayoutAnew) {
 TEST(PrintItemised, CancellingBuildsAndPrintsNothing) {
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrinterService printers;
-    app::Slip slip;
+    slip::Slip slip;
     printers.expectDialog("印刷", platform::kPrinterDialogOptions, false);
     printItemised(DocumentKind::FreeForm, slip, settings, printers);
     EXPECT_FALSE(QFileInfo::exists(printers.pdfPath()));
@@ -80,7 +80,7 @@ TEST(PrintItemised, APrinterThatRefusesTheJobIsIgnored) {
     };
     testsupport::MemorySettingsStore settings;
     RefusingPrinter printers;
-    app::Slip slip;
+    slip::Slip slip;
     printItemised(DocumentKind::Invoice, slip, settings, printers);
     EXPECT_FALSE(QFileInfo::exists("/nonexistent-folder/printed.pdf"));
 }

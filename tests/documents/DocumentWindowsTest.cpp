@@ -1,4 +1,4 @@
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "app/windows/MainWindow.h"
 #include "documents/DocumentColour.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
@@ -25,7 +25,7 @@
 
 using namespace documents;
 using namespace documentstest;
-using app::SlipField;
+using slip::SlipField;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
@@ -62,15 +62,15 @@ protected:
     // One line with an amount: the calculation finds a total.
     void fillSlip() {
         session.slip().setText(SlipField::発行先, "株式会社一番");
-        session.slip().setText(app::数量(1), "3");
-        session.slip().setText(app::単価(1), "1200");
+        session.slip().setText(slip::数量(1), "3");
+        session.slip().setText(slip::単価(1), "1200");
     }
 
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrompter prompter;
     testsupport::ScriptedPrinterService printers;
     testsupport::ScriptedFileDialogs fileDialogs;
-    app::SlipSession session{prompter, settings};
+    slip::SlipSession session{prompter, settings};
     PreviewOpener opener{PreviewContext{session, printers, fileDialogs}};
     QWidget parent;
 };

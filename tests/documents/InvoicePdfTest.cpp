@@ -3,7 +3,7 @@
 #include "documents/PageBuilder.h"
 #include "documents/PageRenderer.h"
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "tests/documents/PdfTools.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using app::SlipField;
+using slip::SlipField;
 using documents::DocumentPage;
 using documents::PageItem;
 using documents::TextAlign;
@@ -34,8 +34,8 @@ constexpr double kTwipsPerPoint = 20;
 
 const QString kLongAmount = QStringLiteral("1,234,567,890,123,456,789,012,345");
 
-app::Slip invoiceSlip() {
-    app::Slip slip;
+slip::Slip invoiceSlip() {
+    slip::Slip slip;
     const std::pair<SlipField, const char*> fields[] = {
         {SlipField::伝票番号, "A-0012"},
         {SlipField::発行先, "ペリド商事株式会社"},
@@ -53,7 +53,7 @@ app::Slip invoiceSlip() {
     };
     for (const auto& [field, text] : fields)
         slip.setText(field, QString::fromUtf8(text));
-    slip.setText(app::合計(5), kLongAmount);
+    slip.setText(slip::合計(5), kLongAmount);
     slip.setCheck(2, true);
     return slip;
 }

@@ -2,7 +2,7 @@
 #include "documents/PageBuilder.h"
 #include "documents/SlipTexts.h"
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using app::SlipField;
+using slip::SlipField;
 using documents::ControlKind;
 using documents::DocumentKind;
 using documents::DocumentPage;
@@ -283,8 +283,8 @@ bool hasLine(const DocumentPage& page, const LineAt& at) {
 }
 
 // Three lines filled, one of them non-taxable, one with text where a number belongs.
-app::Slip sampleSlip() {
-    app::Slip slip;
+slip::Slip sampleSlip() {
+    slip::Slip slip;
     const std::pair<SlipField, const char*> fields[] = {
         {SlipField::年, "2006"},
         {SlipField::月, "5"},
@@ -320,7 +320,7 @@ app::Slip sampleSlip() {
     for (const auto& [field, text] : fields)
         slip.setText(field, u8(text));
     for (int n = 4; n <= 10; ++n)
-        slip.setText(app::合計(n), QStringLiteral("*"));
+        slip.setText(slip::合計(n), QStringLiteral("*"));
     slip.setCheck(2, true);
     slip.setTax1(true);
     return slip;
@@ -328,7 +328,7 @@ app::Slip sampleSlip() {
 
 class ItemisedLayout : public testing::TestWithParam<LayoutCase> {
 protected:
-    DocumentPage build(const app::Slip& slip) const {
+    DocumentPage build(const slip::Slip& slip) const {
         return documents::buildItemisedPage(GetParam().kind, GetParam().layout, slip, settings);
     }
     DocumentPage build() const { return build(sampleSlip()); }
@@ -475,7 +475,7 @@ TEST_P(ItemisedLayout, FillsFromTheSlip) {
 }
 
 TEST_P(ItemisedLayout, TaxNoteHonorificAndTitleFollowTheSlip) {
-    app::Slip slip = sampleSlip();
+    slip::Slip slip = sampleSlip();
     slip.setTax1(false);
     slip.setText(SlipField::敬称, QString());
     slip.setText(SlipField::書類種別, QString());
@@ -601,7 +601,7 @@ TEST(ItemisedColour, DeliveryNotePrintReadsTheLowerCaseSpellingOfItsKey) {
         RecordingSettingsStore settings;
         settings.write("perido", "setting", "Nouhin_Color", "255");
         const DocumentPage page =
-            documents::buildItemisedPage(DocumentKind::DeliveryNote, layout, app::Slip(), settings);
+            documents::buildItemisedPage(DocumentKind::DeliveryNote, layout, slip::Slip(), settings);
         EXPECT_TRUE(settings.keys.contains(QString::fromLatin1(key))) << key;
         EXPECT_EQ(page.find(QStringLiteral("Label1"))->color, QColor(Qt::red));
     }
@@ -624,7 +624,7 @@ TEST(ItemisedIssuer, SlipBlockUnlessAllFourAreEmpty) {
     };
     const SlipField fields[] = {SlipField::発行会社, SlipField::住所1, SlipField::住所2, SlipField::担当};
     for (const auto& c : cases) {
-        app::Slip slip;
+        slip::Slip slip;
         for (int i = 0; i < 4; ++i)
             slip.setText(fields[i], u8(c.slip[size_t(i)]));
         const DocumentPage page =

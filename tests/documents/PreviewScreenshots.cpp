@@ -1,6 +1,6 @@
 // Not a test: grabs the document windows offscreen into PNG files for a look next to
 // their layout tables. Usage: preview_screenshots <folder>
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "calc/SlipCalculator.h"
 #include "documents/windows/ColourWindow.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
@@ -19,7 +19,7 @@
 #include <QFont>
 #include <cstdio>
 
-using app::SlipField;
+using slip::SlipField;
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
     testsupport::ScriptedPrinterService printers;
     testsupport::ScriptedFileDialogs dialogs;
     settings.write("perido", "setting", "Seikyu_Color", "16711680"); // invoices in blue
-    app::SlipSession session(prompter, settings);
+    slip::SlipSession session(prompter, settings);
     session.load(QString());
-    app::Slip& slip = session.slip();
+    slip::Slip& slip = session.slip();
     slip.setText(SlipField::年, "2026");
     slip.setText(SlipField::月, "5");
     slip.setText(SlipField::日, "4");
@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
     slip.setText(SlipField::住所2, "ペリドビル3階");
     slip.setText(SlipField::担当, "山田太郎");
     slip.setText(SlipField::備考1, "お振込手数料は貴社ご負担にてお願いいたします。");
-    slip.setText(app::名称(1), "コピー用紙 A4");
-    slip.setText(app::数量(1), "3");
-    slip.setText(app::単価(1), "1200");
-    slip.setText(app::名称(2), "ボールペン");
-    slip.setText(app::数量(2), "2.5");
-    slip.setText(app::単価(2), "abc");
+    slip.setText(slip::名称(1), "コピー用紙 A4");
+    slip.setText(slip::数量(1), "3");
+    slip.setText(slip::単価(1), "1200");
+    slip.setText(slip::名称(2), "ボールペン");
+    slip.setText(slip::数量(2), "2.5");
+    slip.setText(slip::単価(2), "abc");
     slip.setCheck(2, true);
     // The amounts as the user would see them.
     calc::SlipCalculator(slip, session.vars(), prompter).計算開始処理();

@@ -1,11 +1,11 @@
 #include "documents/ReceiptPage.h"
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "documents/PageBuilder.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-using app::SlipField;
+using slip::SlipField;
 using namespace documents;
 
 namespace {
@@ -32,7 +32,7 @@ protected:
         return page.find(QString::fromUtf8(name))->text;
     }
 
-    app::Slip slip;
+    slip::Slip slip;
 };
 
 TEST_F(ReceiptPageTest, FillsTheReceiptAreaAndTheProvisoBoxFromTheSlip) {

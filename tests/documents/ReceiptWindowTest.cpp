@@ -1,5 +1,5 @@
 #include "documents/windows/ReceiptWindow.h"
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "documents/PageItem.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using app::SlipField;
+using slip::SlipField;
 using namespace documents;
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -34,7 +34,7 @@ const QString kSpaceLine = QStringLiteral("上記金額の内、\\500※は、�
 class ReceiptWindowTest : public ::testing::Test {
 protected:
     ReceiptWindowTest() {
-        app::Slip& slip = session.slip();
+        slip::Slip& slip = session.slip();
         slip.setText(SlipField::税込合計金額, QStringLiteral("10,500"));
         slip.setText(SlipField::消費税, QStringLiteral("500"));
         slip.setText(SlipField::印紙額, QStringLiteral("非課税"));
@@ -55,7 +55,7 @@ protected:
     testsupport::MemorySettingsStore settings;
     ScriptedFileDialogs dialogs;
     testsupport::ScriptedPrinterService printers;
-    app::SlipSession session{prompter, settings};
+    slip::SlipSession session{prompter, settings};
     PreviewContext context{session, printers, dialogs};
 };
 

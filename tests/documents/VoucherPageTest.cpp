@@ -1,4 +1,4 @@
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "documents/ExtraLinesCheck.h"
 #include "documents/PageBuilder.h"
 #include "tests/support/MemorySettingsStore.h"
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using app::SlipField;
+using slip::SlipField;
 using namespace documents;
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -20,10 +20,10 @@ QString text(const DocumentPage& page, const QString& name) {
     return item ? item->text : QStringLiteral("<missing>");
 }
 
-void setLine(app::Slip& slip, int n, const QString& name, const QString& quantity, const QString& price) {
-    slip.setText(app::名称(n), name);
-    slip.setText(app::数量(n), quantity);
-    slip.setText(app::単価(n), price);
+void setLine(slip::Slip& slip, int n, const QString& name, const QString& quantity, const QString& price) {
+    slip.setText(slip::名称(n), name);
+    slip.setText(slip::数量(n), quantity);
+    slip.setText(slip::単価(n), price);
 }
 
 struct LineCase {
@@ -36,7 +36,7 @@ class VoucherLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(VoucherLineTest, ComputesItsOwnAmountInPlainDigits) {
     const LineCase c = GetParam();
-    app::Slip slip;
+    slip::Slip slip;
     setLine(slip, 1, QStringLiteral("品物"), QString::fromUtf8(c.quantity), QString::fromUtf8(c.price));
     // The slip's own computed amount is not what the voucher shows.
     slip.setText(SlipField::合計1, QStringLiteral("999,999"));
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, VoucherLineTest,
                                            LineCase{"2", "abc", "*"}, LineCase{"１", "500", "*"}));
 
 TEST(VoucherPageTest, AddsLinesOneToFiveOnlyAndIgnoresTaxAndMarks) {
-    app::Slip slip;
+    slip::Slip slip;
     setLine(slip, 1, QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("500"));
     setLine(slip, 3, QStringLiteral("C"), QStringLiteral("2.5"), QStringLiteral("3"));
     setLine(slip, 4, QStringLiteral("D"), QStringLiteral("2"), QString());
@@ -82,7 +82,7 @@ TEST(VoucherPageTest, AddsLinesOneToFiveOnlyAndIgnoresTaxAndMarks) {
 }
 
 TEST(VoucherPageTest, NoValidLineLeavesTheTotalEmptyAndZeroAmountsStillCount) {
-    app::Slip slip;
+    slip::Slip slip;
     testsupport::MemorySettingsStore settings;
     DocumentPage page = buildVoucherPage(DocumentKind::DepositSlip, slip, settings);
     for (int n = 1; n <= 5; ++n)
@@ -96,7 +96,7 @@ TEST(VoucherPageTest, NoValidLineLeavesTheTotalEmptyAndZeroAmountsStillCount) {
 }
 
 TEST(VoucherPageTest, FillsTheHeaderAndTheKindsOwnCaptions) {
-    app::Slip slip;
+    slip::Slip slip;
     slip.setText(SlipField::年, QStringLiteral("平成18"));
     slip.setText(SlipField::月, QStringLiteral("5"));
     slip.setText(SlipField::日, QStringLiteral("4"));
@@ -126,7 +126,7 @@ TEST(VoucherPageTest, FillsTheHeaderAndTheKindsOwnCaptions) {
 }
 
 TEST(VoucherPageTest, TheKindsColourGoesToEveryLineAndTheCaptionsButNotTheData) {
-    app::Slip slip;
+    slip::Slip slip;
     slip.setText(SlipField::敬称, QStringLiteral("殿"));
     testsupport::MemorySettingsStore settings;
     settings.write(QStringLiteral("perido"), QStringLiteral("setting"), QStringLiteral("nyukin_Color"),
@@ -161,21 +161,21 @@ const QString kExtraLines = QStringLiteral(
     "6行目以降にデータが入っています。出金伝票は上5行のみが印刷及び合計計算の対象です。印刷を続行しますか？");
 
 TEST(ExtraLinesCheckTest, AsksOnlyWhenLinesSixToTenHoldDataAndNoMeansClose) {
-    app::Slip slip;
+    slip::Slip slip;
     setLine(slip, 5, QStringLiteral("五"), QStringLiteral("1"), QStringLiteral("1"));
     testsupport::ScriptedPrompter prompter;
     documents::ExtraLinesCheck check(slip, prompter);
     EXPECT_TRUE(check.run());
 
-    for (SlipField field : {app::名称(7), app::数量(10), app::単価(6)}) {
-        app::Slip other;
+    for (SlipField field : {slip::名称(7), slip::数量(10), slip::単価(6)}) {
+        slip::Slip other;
         other.setText(field, QStringLiteral("1"));
         documents::ExtraLinesCheck otherCheck(other, prompter);
         prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
-        EXPECT_TRUE(otherCheck.run()) << app::fieldName(field);
+        EXPECT_TRUE(otherCheck.run()) << slip::fieldName(field);
         // Every activation asks again.
         prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
-        EXPECT_FALSE(otherCheck.run()) << app::fieldName(field);
+        EXPECT_FALSE(otherCheck.run()) << slip::fieldName(field);
     }
 }
 
@@ -193,8 +193,8 @@ public:
 };
 
 TEST(ExtraLinesCheckTest, AnActivationWhileTheQuestionIsUpAsksNothing) {
-    app::Slip slip;
-    slip.setText(app::名称(8), QStringLiteral("八"));
+    slip::Slip slip;
+    slip.setText(slip::名称(8), QStringLiteral("八"));
     ReenteringPrompter prompter;
     documents::ExtraLinesCheck check(slip, prompter);
     prompter.check = &check;

@@ -1,4 +1,4 @@
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "documents/PageBuilder.h"
 #include "tests/documents/RenderedPage.h"
 #include "tests/support/MemorySettingsStore.h"
@@ -39,9 +39,9 @@ std::vector<std::pair<int, int>> marksBetween(const QImage& image, int topTwips,
 }
 
 TEST(VoucherRenderTest, EachDigitOfAnEightDigitAmountStandsInItsOwnColumn) {
-    app::Slip slip;
-    slip.setText(app::数量(1), QStringLiteral("1"));
-    slip.setText(app::単価(1), QStringLiteral("12345678"));
+    slip::Slip slip;
+    slip.setText(slip::数量(1), QStringLiteral("1"));
+    slip.setText(slip::単価(1), QStringLiteral("12345678"));
     testsupport::MemorySettingsStore settings;
     settings.write(QStringLiteral("perido"), QStringLiteral("setting"), QStringLiteral("nyukin_Color"),
                    QStringLiteral("255"));

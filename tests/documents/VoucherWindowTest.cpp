@@ -1,5 +1,5 @@
 #include "documents/windows/VoucherWindow.h"
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "platform/MessageBoxPrompter.h"
@@ -32,9 +32,9 @@ const QString kExtraLines = QStringLiteral(
 class VoucherWindowTest : public ::testing::Test {
 protected:
     VoucherWindowTest() {
-        session.slip().setText(app::名称(1), QStringLiteral("事務用品"));
-        session.slip().setText(app::数量(1), QStringLiteral("3"));
-        session.slip().setText(app::単価(1), QStringLiteral("500"));
+        session.slip().setText(slip::名称(1), QStringLiteral("事務用品"));
+        session.slip().setText(slip::数量(1), QStringLiteral("3"));
+        session.slip().setText(slip::単価(1), QStringLiteral("500"));
     }
     static QPushButton* button(const VoucherWindow& window, const char* name) {
         return window.view()->control<QPushButton>(QLatin1String(name));
@@ -44,7 +44,7 @@ protected:
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedFileDialogs dialogs;
     testsupport::ScriptedPrinterService printers;
-    app::SlipSession session{prompter, settings};
+    slip::SlipSession session{prompter, settings};
     PreviewContext context{session, printers, dialogs};
 };
 
@@ -72,7 +72,7 @@ TEST_F(VoucherWindowTest, EachKindOpensCentredOnTheScreenWithoutAQuestionForFive
 }
 
 TEST_F(VoucherWindowTest, AnsweringNoToTheQuestionAboutLaterLinesClosesTheWindow) {
-    session.slip().setText(app::数量(7), QStringLiteral("2"));
+    session.slip().setText(slip::数量(7), QStringLiteral("2"));
     prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
     VoucherWindow window(DocumentKind::PaymentSlip, context);
     QTimer::singleShot(2000, &window, [&] { window.done(99); }); // a window left open fails below
@@ -80,7 +80,7 @@ TEST_F(VoucherWindowTest, AnsweringNoToTheQuestionAboutLaterLinesClosesTheWindow
 }
 
 TEST_F(VoucherWindowTest, TheQuestionComesAgainAfterTheColourWindow) {
-    session.slip().setText(app::名称(7), QStringLiteral("七行目"));
+    session.slip().setText(slip::名称(7), QStringLiteral("七行目"));
     prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
     VoucherWindow window(DocumentKind::DepositSlip, context);
     window.show();
@@ -106,8 +106,8 @@ TEST_F(VoucherWindowTest, TheQuestionComesAgainAfterTheColourWindow) {
 // which must not ask again.
 TEST_F(VoucherWindowTest, ClosingTheRealQuestionDoesNotAskAgain) {
     platform::MessageBoxPrompter boxes;
-    app::SlipSession realSession(boxes, settings);
-    realSession.slip().setText(app::単価(9), QStringLiteral("100"));
+    slip::SlipSession realSession(boxes, settings);
+    realSession.slip().setText(slip::単価(9), QStringLiteral("100"));
     PreviewContext realContext{realSession, printers, dialogs};
     VoucherWindow window(DocumentKind::DepositSlip, realContext);
 
@@ -146,7 +146,7 @@ private:
 };
 
 TEST_F(VoucherWindowTest, ComingBackFromThePrinterDialogAsksNothing) {
-    session.slip().setText(app::名称(6), QStringLiteral("六行目"));
+    session.slip().setText(slip::名称(6), QStringLiteral("六行目"));
     DialogPrinterService dialogPrinter;
     PreviewContext printingContext{session, dialogPrinter, dialogs};
     prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);

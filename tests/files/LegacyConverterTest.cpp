@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using app::SlipField;
+using slip::SlipField;
 using files::LegacyConverter;
 using files::LegacyGeneration;
 using platform::MessageIcon;
@@ -114,7 +114,7 @@ TEST_F(LegacyConverterTest, ConvertsBothGenerationsInPlace) {
         ASSERT_EQ(read.status, files::ReadStatus::Ok);
         EXPECT_EQ(read.content.tag, "3.02.0000");
         EXPECT_EQ(read.content.text(SlipField::税率), " 5 ");
-        EXPECT_EQ(read.content.text(app::名称(1)), "L1");
+        EXPECT_EQ(read.content.text(slip::名称(1)), "L1");
         EXPECT_EQ(read.content.text(SlipField::コメント), "L54");
         EXPECT_EQ(read.content.text(SlipField::科目), c.lines == 55 ? "L55" : "");
         for (SlipField issuer : {SlipField::発行会社, SlipField::住所1, SlipField::住所2})

@@ -1,7 +1,7 @@
 #include "files/SlipFileCommands.h"
 
-#include "app/AppVersion.h"
-#include "app/SlipSession.h"
+#include "slip/AppVersion.h"
+#include "slip/SlipSession.h"
 #include "calc/SlipCalculator.h"
 #include "files/SlipFile.h"
 #include "tests/files/FileTestSupport.h"
@@ -16,7 +16,7 @@
 #include <map>
 #include <sys/stat.h>
 
-using app::SlipField;
+using slip::SlipField;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
@@ -85,14 +85,14 @@ protected:
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
-    app::Slip& slip() { return session_.slip(); }
-    app::WindowVariables& vars() { return session_.vars(); }
+    slip::Slip& slip() { return session_.slip(); }
+    slip::WindowVariables& vars() { return session_.vars(); }
 
     // An edited slip of one item line, changed since it was last saved.
     void typeSlip() {
-        slip().setText(app::名称(1), QStringLiteral("りんご"));
-        slip().setText(app::数量(1), QStringLiteral("3"));
-        slip().setText(app::単価(1), QStringLiteral("1,050"));
+        slip().setText(slip::名称(1), QStringLiteral("りんご"));
+        slip().setText(slip::数量(1), QStringLiteral("3"));
+        slip().setText(slip::単価(1), QStringLiteral("1,050"));
         ASSERT_TRUE(slip().isChanged());
     }
 
@@ -106,7 +106,7 @@ protected:
     testsupport::ScriptedPrompter prompter_;
     ScriptedFileDialogs dialogs_;
     testsupport::MemorySettingsStore settings_;
-    app::SlipSession session_{prompter_, settings_};
+    slip::SlipSession session_{prompter_, settings_};
     calc::SlipCalculator calculator_{session_.slip(), session_.vars(), prompter_};
     files::SlipFileCommands commands_{session_, dialogs_};
 };
@@ -124,8 +124,8 @@ TEST_F(SlipFileCommandsTest, SaveWritesTheComputedSlipAndMarksItSaved) {
     EXPECT_EQ(vars().currentFileName, "無題.prf");
     const files::ReadSlipResult read = files::readSlipFile(target);
     ASSERT_EQ(read.status, files::ReadStatus::Ok);
-    EXPECT_EQ(read.content.text(app::名称(1)), "りんご");
-    EXPECT_EQ(read.content.text(app::合計(1)), "3,150"); // computed before writing
+    EXPECT_EQ(read.content.text(slip::名称(1)), "りんご");
+    EXPECT_EQ(read.content.text(slip::合計(1)), "3,150"); // computed before writing
     EXPECT_EQ(read.content.text(SlipField::税込合計金額), "3,150");
 
     // Saving keeps the current name: the next save and the prompts still name it.
@@ -147,7 +147,7 @@ TEST_F(SlipFileCommandsTest, ACancelledOrEmptySaveDialogStopsQuietly) {
 
         EXPECT_EQ(vars().saveResult, "");
         EXPECT_EQ(slip().datare(), "1");
-        EXPECT_EQ(session_.title(), app::windowTitleFor(QStringLiteral("無題.prf")));
+        EXPECT_EQ(session_.title(), slip::windowTitleFor(QStringLiteral("無題.prf")));
         EXPECT_TRUE(QDir(dir_.path()).isEmpty());
     }
 }
@@ -188,7 +188,7 @@ TEST_F(SlipFileCommandsTest, AFailedSaveIsReportedAndKeepsTheSlipChanged) {
         std::optional<FileSizeLimit> limit;
         if (c.limitSize)
             limit.emplace(100);
-        const QString reason = files::writeSlipFile(c.target, app::Slip()).error;
+        const QString reason = files::writeSlipFile(c.target, slip::Slip()).error;
         ASSERT_FALSE(reason.isEmpty());
         dialogs_.expect(Kind::Save, saveRequest(QStringLiteral("無題.prf")), c.target);
         prompter_.expectNotice(QStringLiteral("ファイル ") + c.target +
@@ -215,8 +215,8 @@ TEST_F(SlipFileCommandsTest, NewAndQuitAnsweredYesReallySave) {
 
     session_.新規作成();
 
-    EXPECT_EQ(files::readSlipFile(target).content.text(app::名称(1)), "りんご");
-    EXPECT_EQ(slip().text(app::名称(1)), "");
+    EXPECT_EQ(files::readSlipFile(target).content.text(slip::名称(1)), "りんご");
+    EXPECT_EQ(slip().text(slip::名称(1)), "");
     EXPECT_EQ(slip().datare(), "0");
     EXPECT_EQ(vars().saveResult, "");
 
@@ -240,11 +240,11 @@ TEST_F(SlipFileCommandsTest, OpenPromptYesSavesAndClearsEvenWhenTheOpenDialogIsC
     session_.開く();
 
     EXPECT_TRUE(QFileInfo(target).isFile());
-    EXPECT_EQ(slip().text(app::名称(1)), "");
+    EXPECT_EQ(slip().text(slip::名称(1)), "");
     EXPECT_EQ(slip().text(SlipField::発行会社), "設定の会社");
     EXPECT_EQ(slip().datare(), "0");
     EXPECT_EQ(vars().saveResult, "");
-    EXPECT_EQ(session_.title(), app::windowTitleFor(QStringLiteral("無題.prf")));
+    EXPECT_EQ(session_.title(), slip::windowTitleFor(QStringLiteral("無題.prf")));
 }
 
 TEST_F(SlipFileCommandsTest, OpenStopsWithTheSlipUntouchedWhenTheSaveOrPromptIsCalledOff) {
@@ -260,7 +260,7 @@ TEST_F(SlipFileCommandsTest, OpenStopsWithTheSlipUntouchedWhenTheSaveOrPromptIsC
 
         session_.開く();
 
-        EXPECT_EQ(slip().text(app::名称(1)), "りんご");
+        EXPECT_EQ(slip().text(slip::名称(1)), "りんご");
         EXPECT_EQ(slip().datare(), "1");
     }
 }
@@ -290,10 +290,10 @@ TEST_F(SlipFileCommandsTest, RejectedFilesShowTheMessageAndLeaveTagOrClearedSlip
 
         session_.開く();
 
-        EXPECT_EQ(slip().text(app::名称(1)), c.cleared ? "" : "りんご");
+        EXPECT_EQ(slip().text(slip::名称(1)), c.cleared ? "" : "りんご");
         EXPECT_EQ(slip().tax1(), c.cleared);
         EXPECT_EQ(slip().datare(), "0");
-        EXPECT_EQ(session_.title(), app::windowTitleFor(QStringLiteral("無題.prf")));
+        EXPECT_EQ(session_.title(), slip::windowTitleFor(QStringLiteral("無題.prf")));
         EXPECT_EQ(vars().currentFileName, "無題.prf");
     }
 }
@@ -313,20 +313,20 @@ TEST_F(SlipFileCommandsTest, OpeningAnOldLayoutFillsTheSlipAndRecomputes) {
 
     session_.開く();
 
-    EXPECT_EQ(slip().text(app::名称(1)), "りんご");
+    EXPECT_EQ(slip().text(slip::名称(1)), "りんご");
     EXPECT_EQ(slip().text(SlipField::発行先), "株式会社");
     EXPECT_FALSE(slip().tax1());
-    EXPECT_EQ(slip().text(app::合計(1)), "1,000");
+    EXPECT_EQ(slip().text(slip::合計(1)), "1,000");
     EXPECT_EQ(slip().text(SlipField::小計), "1,000");
     EXPECT_EQ(slip().text(SlipField::消費税), "50");
     EXPECT_EQ(slip().text(SlipField::税込合計金額), "1,050");
     EXPECT_EQ(slip().text(SlipField::発行会社), ""); // the file's, not the settings'
     for (SlipField empty : {SlipField::備考1, SlipField::備考2, SlipField::敬称, SlipField::但し})
-        EXPECT_EQ(slip().text(empty), "") << app::fieldName(empty);
+        EXPECT_EQ(slip().text(empty), "") << slip::fieldName(empty);
     for (int n = 1; n <= 10; ++n)
         EXPECT_FALSE(slip().check(n));
     EXPECT_EQ(slip().datare(), "0");
-    EXPECT_EQ(session_.title(), app::windowTitleFor(file));
+    EXPECT_EQ(session_.title(), slip::windowTitleFor(file));
     EXPECT_EQ(vars().currentFileName, file);
 
     // The opened path is what the prompts name and the save dialog proposes.
@@ -363,7 +363,7 @@ TEST_F(SlipFileCommandsTest, AChosenFileThatIsMissingOrUnreadableIsReported) {
                                QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
                            MessageIcon::Error, QStringLiteral("ファイルが見つかりません"));
     session_.開く();
-    EXPECT_EQ(slip().text(app::名称(1)), "りんご");
+    EXPECT_EQ(slip().text(slip::名称(1)), "りんご");
     EXPECT_EQ(slip().datare(), "1");
 
     // A file that is there but fails to read.
@@ -376,8 +376,8 @@ TEST_F(SlipFileCommandsTest, AChosenFileThatIsMissingOrUnreadableIsReported) {
     prompter_.expectNotice(QStringLiteral("ファイル /proc/self/mem を読み込めませんでした。\n") + reason,
                            MessageIcon::Error);
     session_.開く();
-    EXPECT_EQ(slip().text(app::名称(1)), "りんご");
-    EXPECT_EQ(session_.title(), app::windowTitleFor(QStringLiteral("無題.prf")));
+    EXPECT_EQ(slip().text(slip::名称(1)), "りんご");
+    EXPECT_EQ(session_.title(), slip::windowTitleFor(QStringLiteral("無題.prf")));
 }
 
 TEST_F(SlipFileCommandsTest, CommandLineFiles) {
@@ -412,7 +412,7 @@ TEST_F(SlipFileCommandsTest, CommandLineFiles) {
         SCOPED_TRACE(c.name);
         testsupport::ScriptedPrompter prompter;
         ScriptedFileDialogs dialogs;
-        app::SlipSession session(prompter, settings_);
+        slip::SlipSession session(prompter, settings_);
         calc::SlipCalculator calculator(session.slip(), session.vars(), prompter);
         session.setCalculation([&] { calculator.計算開始処理(); });
         files::SlipFileCommands commands(session, dialogs);
@@ -423,8 +423,8 @@ TEST_F(SlipFileCommandsTest, CommandLineFiles) {
         EXPECT_EQ(session.load(c.commandLine), c.keepsRunning);
 
         EXPECT_EQ(session.quitRequested(), !c.keepsRunning);
-        EXPECT_EQ(session.title(), app::windowTitleFor(c.titleName));
-        EXPECT_EQ(session.slip().text(app::名称(1)), c.name1);
+        EXPECT_EQ(session.title(), slip::windowTitleFor(c.titleName));
+        EXPECT_EQ(session.slip().text(slip::名称(1)), c.name1);
         if (c.keepsRunning) {
             EXPECT_EQ(session.vars().commandLineText, "");
             EXPECT_EQ(session.slip().datare(), "0");

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using app::SlipField;
+using slip::SlipField;
 using files::ReadStatus;
 using namespace filestest;
 
@@ -15,13 +15,13 @@ namespace {
 // The line of the current layout that carries each text field.
 int lineOf(SlipField field) {
     for (int k = 1; k <= 10; ++k) {
-        if (field == app::名称(k))
+        if (field == slip::名称(k))
             return 4 * k - 2;
-        if (field == app::数量(k))
+        if (field == slip::数量(k))
             return 4 * k - 1;
-        if (field == app::単価(k))
+        if (field == slip::単価(k))
             return 4 * k;
-        if (field == app::合計(k))
+        if (field == slip::合計(k))
             return 4 * k + 1;
     }
     const std::pair<SlipField, int> lines[] = {
@@ -55,19 +55,19 @@ protected:
 // A slip with Japanese text, the two characters whose mapping differs between
 // code page 932 and plain Shift_JIS, half-width kana, a character code page 932
 // cannot hold, and marks both on and off.
-app::Slip fixtureSlip() {
-    app::Slip slip;
+slip::Slip fixtureSlip() {
+    slip::Slip slip;
     const std::pair<SlipField, const char16_t*> texts[] = {
-        {app::名称(1), u"りんご"},
-        {app::数量(1), u"3"},
-        {app::単価(1), u"1,050"},
-        {app::合計(1), u"3,150"},
-        {app::名称(2), u"A～B－C"},
-        {app::合計(2), u"*"},
-        {app::名称(10), u"ｶﾅ"},
-        {app::数量(10), u"0.5"},
-        {app::単価(10), u"-3"},
-        {app::合計(10), u"-2"},
+        {slip::名称(1), u"りんご"},
+        {slip::数量(1), u"3"},
+        {slip::単価(1), u"1,050"},
+        {slip::合計(1), u"3,150"},
+        {slip::名称(2), u"A～B－C"},
+        {slip::合計(2), u"*"},
+        {slip::名称(10), u"ｶﾅ"},
+        {slip::数量(10), u"0.5"},
+        {slip::単価(10), u"-3"},
+        {slip::合計(10), u"-2"},
         {SlipField::税率, u"5"},
         {SlipField::小計, u"3,150"},
         {SlipField::消費税, u"158"},
@@ -95,7 +95,7 @@ app::Slip fixtureSlip() {
 }
 
 TEST_F(SlipFileTest, WritesTheCurrentLayoutByteForByte) {
-    const app::Slip slip = fixtureSlip();
+    const slip::Slip slip = fixtureSlip();
     const QString target = path(QStringLiteral("伝票.prf"));
 
     ASSERT_TRUE(files::writeSlipFile(target, slip).ok);
@@ -133,7 +133,7 @@ TEST_F(SlipFileTest, WritesTheCurrentLayoutByteForByte) {
 }
 
 TEST_F(SlipFileTest, ReadingBackGivesEveryFieldAndMark) {
-    const app::Slip slip = fixtureSlip();
+    const slip::Slip slip = fixtureSlip();
     const QString target = path(QStringLiteral("伝票.prf"));
     ASSERT_TRUE(files::writeSlipFile(target, slip).ok);
 
@@ -141,10 +141,10 @@ TEST_F(SlipFileTest, ReadingBackGivesEveryFieldAndMark) {
 
     ASSERT_EQ(read.status, ReadStatus::Ok);
     EXPECT_EQ(read.content.tag, "4.01.0816");
-    for (int i = 0; i < app::kSlipFieldCount; ++i) {
+    for (int i = 0; i < slip::kSlipFieldCount; ++i) {
         QString expected = slip.text(field(i));
         expected.replace(QString::fromUtf16(u"한"), QStringLiteral("?"));
-        EXPECT_EQ(read.content.text(field(i)), expected) << app::fieldName(field(i));
+        EXPECT_EQ(read.content.text(field(i)), expected) << slip::fieldName(field(i));
     }
     EXPECT_EQ(read.content.tax1, slip.tax1());
     for (int n = 1; n <= 10; ++n)
@@ -174,10 +174,10 @@ TEST_F(SlipFileTest, ReadsEachLayoutWithDefaultsForWhatItLacks) {
 
         ASSERT_EQ(read.status, ReadStatus::Ok);
         EXPECT_EQ(read.content.tag, layout.tag);
-        for (int i = 0; i < app::kSlipFieldCount; ++i) {
+        for (int i = 0; i < slip::kSlipFieldCount; ++i) {
             const int line = lineOf(field(i));
             const QString expected = line <= layout.lines ? QStringLiteral("v%1").arg(line) : QString();
-            EXPECT_EQ(read.content.text(field(i)), expected) << app::fieldName(field(i));
+            EXPECT_EQ(read.content.text(field(i)), expected) << slip::fieldName(field(i));
         }
         // tax1 sits on line 63, an odd line, so it reads "0" wherever present.
         EXPECT_FALSE(read.content.tax1);
@@ -266,7 +266,7 @@ TEST_F(SlipFileTest, LineRulesAndRejections) {
         const files::ReadSlipResult read = files::readSlipFile(file);
         EXPECT_EQ(read.status, c.status);
         if (c.status == ReadStatus::Ok)
-            EXPECT_EQ(read.content.text(app::名称(1)), "v2");
+            EXPECT_EQ(read.content.text(slip::名称(1)), "v2");
     }
 }
 
@@ -300,7 +300,7 @@ TEST_F(SlipFileTest, WindowsOnlySingleBytesSurviveOpenAndSave) {
     EXPECT_EQ(read.content.text(SlipField::発行先),
               QStringLiteral("\u0080 \uF8F0 \uF8F1 \uF8F2 \uF8F3 \u00F7"));
 
-    app::Slip slip;
+    slip::Slip slip;
     files::applyToSlip(read.content, slip);
     const QString copy = path(QStringLiteral("copy.prf"));
     ASSERT_TRUE(files::writeSlipFile(copy, slip).ok);
@@ -322,7 +322,7 @@ TEST_F(SlipFileTest, ThePathLineHasNoEffect) {
     writeBytes(file, currentLayoutWith(47, "Z:\\gone\\away.prf"));
     const files::ReadSlipResult read = files::readSlipFile(file);
     ASSERT_EQ(read.status, ReadStatus::Ok);
-    for (int i = 0; i < app::kSlipFieldCount; ++i)
+    for (int i = 0; i < slip::kSlipFieldCount; ++i)
         EXPECT_EQ(read.content.text(field(i)), QStringLiteral("v%1").arg(lineOf(field(i))));
 }
 
@@ -336,7 +336,7 @@ TEST_F(SlipFileTest, LineBreaksInAValueBecomeBlanks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.value).toUtf8().toPercentEncoding().toStdString());
-        app::Slip slip;
+        slip::Slip slip;
         slip.setText(SlipField::コメント, QString::fromUtf16(c.value));
         slip.setText(SlipField::備考2, QString::fromUtf16(c.value));
         const QString file = path(QStringLiteral("a.prf"));

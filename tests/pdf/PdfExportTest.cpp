@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-using app::SlipField;
+using slip::SlipField;
 using pdftest::Result;
 using pdftest::Workspace;
 
@@ -43,9 +43,9 @@ TEST(PdfExport, FailingSlipsAreNamedAndTheOthersStillWritten) {
     work.writeSlip(QStringLiteral("good1.prf"));
     work.writeBytes(QStringLiteral("notag.prf"), "hello\r\nworld\r\n");
     work.writeBytes(QStringLiteral("short.prf"), "4.01.0816\r\nline\r\n");
-    work.writeSlip(QStringLiteral("empty.prf"), [](app::Slip& slip) {
-        for (int n = 1; n <= app::kSlipLineCount; ++n)
-            slip.setText(app::数量(n), QString());
+    work.writeSlip(QStringLiteral("empty.prf"), [](slip::Slip& slip) {
+        for (int n = 1; n <= slip::kSlipLineCount; ++n)
+            slip.setText(slip::数量(n), QString());
     });
     QDir(work.path(QString())).mkdir(QStringLiteral("folder.prf"));
     work.writeSlip(QStringLiteral("good2.prf"));
@@ -83,29 +83,29 @@ TEST(PdfExport, FailingSlipsAreNamedAndTheOthersStillWritten) {
 TEST(PdfExport, AQuestionOfTheCalculationStopsTheSlipUnlessYesAnswersIt) {
     const struct {
         const char* name;
-        std::function<void(app::Slip&)> edit;
+        std::function<void(slip::Slip&)> edit;
         const char16_t* question;
         const char* document = "invoice";
     } cases[] = {
-        {"month13", [](app::Slip& s) { s.setText(SlipField::月, QStringLiteral("13")); },
+        {"month13", [](slip::Slip& s) { s.setText(SlipField::月, QStringLiteral("13")); },
          u"確認が必要です「月又は日におかしい数値が指定されています。続行しますか？」"},
-        {"dayletters", [](app::Slip& s) { s.setText(SlipField::日, QStringLiteral("十日")); },
+        {"dayletters", [](slip::Slip& s) { s.setText(SlipField::日, QStringLiteral("十日")); },
          u"月又は日に数値以外の文字が入力されています。続行しますか？"},
-        {"rate101", [](app::Slip& s) { s.setText(SlipField::税率, QStringLiteral("101")); },
+        {"rate101", [](slip::Slip& s) { s.setText(SlipField::税率, QStringLiteral("101")); },
          u"「税率が100%を超えています。 続行しますか？」"},
         {"huge",
-         [](app::Slip& s) {
-             for (int n = 1; n <= app::kSlipLineCount; ++n) {
-                 s.setText(app::数量(n), QStringLiteral("99999"));
-                 s.setText(app::単価(n), QStringLiteral("9999999999"));
+         [](slip::Slip& s) {
+             for (int n = 1; n <= slip::kSlipLineCount; ++n) {
+                 s.setText(slip::数量(n), QStringLiteral("99999"));
+                 s.setText(slip::単価(n), QStringLiteral("9999999999"));
              }
          },
          u"小計/消費税額/税込合計金額のいずれか又は全てに１千兆円以上の計算結果がでています。"},
         // The vouchers print five lines and ask when there are more.
         {"sixlines",
-         [](app::Slip& s) {
-             s.setText(app::数量(6), QStringLiteral("1"));
-             s.setText(app::単価(6), QStringLiteral("100"));
+         [](slip::Slip& s) {
+             s.setText(slip::数量(6), QStringLiteral("1"));
+             s.setText(slip::単価(6), QStringLiteral("100"));
          },
          u"6行目以降にデータが入っています。", "deposit"},
     };

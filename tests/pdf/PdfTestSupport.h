@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentPage.h"
 #include "files/SlipFile.h"
@@ -22,9 +22,9 @@ namespace pdftest {
 
 // A slip every document prints without a question: distinct texts, so each word
 // read back from a PDF names one item.
-inline app::Slip goodSlip() {
-    using app::SlipField;
-    app::Slip slip;
+inline slip::Slip goodSlip() {
+    using slip::SlipField;
+    slip::Slip slip;
     slip.setText(SlipField::年, QStringLiteral("2026"));
     slip.setText(SlipField::月, QStringLiteral("5"));
     slip.setText(SlipField::日, QStringLiteral("4"));
@@ -43,12 +43,12 @@ inline app::Slip goodSlip() {
     slip.setText(SlipField::但し, QStringLiteral("部品代として"));
     slip.setText(SlipField::税率, QStringLiteral("10"));
     slip.setTax1(false);
-    slip.setText(app::名称(1), QStringLiteral("歯車"));
-    slip.setText(app::数量(1), QStringLiteral("3"));
-    slip.setText(app::単価(1), QStringLiteral("1250"));
-    slip.setText(app::名称(2), QStringLiteral("軸受"));
-    slip.setText(app::数量(2), QStringLiteral("7"));
-    slip.setText(app::単価(2), QStringLiteral("480"));
+    slip.setText(slip::名称(1), QStringLiteral("歯車"));
+    slip.setText(slip::数量(1), QStringLiteral("3"));
+    slip.setText(slip::単価(1), QStringLiteral("1250"));
+    slip.setText(slip::名称(2), QStringLiteral("軸受"));
+    slip.setText(slip::数量(2), QStringLiteral("7"));
+    slip.setText(slip::単価(2), QStringLiteral("480"));
     return slip;
 }
 
@@ -66,8 +66,8 @@ public:
     QString path(const QString& name) const { return dir_.filePath(name); }
     QString configFolder() const { return dir_.filePath(QStringLiteral("config/perido")); }
 
-    QString writeSlip(const QString& name, const std::function<void(app::Slip&)>& edit = {}) const {
-        app::Slip slip = goodSlip();
+    QString writeSlip(const QString& name, const std::function<void(slip::Slip&)>& edit = {}) const {
+        slip::Slip slip = goodSlip();
         if (edit)
             edit(slip);
         const QString file = path(name);

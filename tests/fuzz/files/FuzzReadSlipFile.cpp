@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (read.status == files::ReadStatus::Ok) {
         // Whatever was accepted writes back into a file of the current layout that reads the same.
-        app::Slip slip;
+        slip::Slip slip;
         files::applyToSlip(read.content, slip);
         const files::ReadSlipResult again =
             files::parseSlipFile(files::slipFileBytes(QStringLiteral("x"), slip));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/AppVersion.h"
+#include "slip/AppVersion.h"
 
 #include <QString>
 
-namespace app {
+namespace slip {
 
 // State of the main window that the commands share; never saved.
 struct WindowVariables {
@@ -17,4 +17,4 @@ struct WindowVariables {
     bool saved() const { return saveResult == QLatin1String("ok"); }
 };
 
-} // namespace app
+} // namespace slip

@@ -1,9 +1,9 @@
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-using namespace app;
+using namespace slip;
 
 TEST(Slip, StartValues) {
     Slip slip;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace slip {
 
 // The project's version, handed in by the build.
 inline constexpr int kVersionMajor = PERIDO_VERSION_MAJOR;
@@ -28,4 +28,4 @@ inline QString windowTitleFor(const QString& name) {
     return name + QStringLiteral("　-　ペリド　V ") + versionText();
 }
 
-} // namespace app
+} // namespace slip

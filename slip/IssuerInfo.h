@@ -6,7 +6,7 @@ namespace platform {
 class SettingsStore;
 }
 
-namespace app {
+namespace slip {
 
 class Slip;
 
@@ -35,4 +35,4 @@ void setSlipIssuer(Slip& slip, const IssuerInfo& issuer);
 // The block in effect: the slip's when any of its four texts is filled, else the stored one.
 IssuerInfo issuerInEffect(const Slip& slip, const platform::SettingsStore& settings);
 
-} // namespace app
+} // namespace slip

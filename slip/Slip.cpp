@@ -1,8 +1,8 @@
-#include "app/Slip.h"
+#include "slip/Slip.h"
 
 #include <stdexcept>
 
-namespace app {
+namespace slip {
 
 namespace {
 
@@ -161,4 +161,4 @@ void Slip::setCheck(int n, bool on) {
         markListener_(n);
 }
 
-} // namespace app
+} // namespace slip

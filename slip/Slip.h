@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-namespace app {
+namespace slip {
 
 // Every text field of the slip, named as the forms and slip files name them.
 enum class SlipField {
@@ -125,4 +125,4 @@ private:
     std::function<void()> tax1Hook_;
 };
 
-} // namespace app
+} // namespace slip

@@ -1,9 +1,9 @@
-#include "app/IssuerInfo.h"
+#include "slip/IssuerInfo.h"
 
-#include "app/Slip.h"
+#include "slip/Slip.h"
 #include "platform/SettingsStore.h"
 
-namespace app {
+namespace slip {
 
 namespace {
 
@@ -51,4 +51,4 @@ IssuerInfo issuerInEffect(const Slip& slip, const platform::SettingsStore& setti
     return own.isEmpty() ? readStoredIssuer(settings) : own;
 }
 
-} // namespace app
+} // namespace slip

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Slip.h"
-#include "app/WindowVariables.h"
+#include "slip/Slip.h"
+#include "slip/WindowVariables.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ class Prompter;
 class SettingsStore;
 } // namespace platform
 
-namespace app {
+namespace slip {
 
 // The main window's behaviour without its widgets: the one slip, the window
 // variables and title, loading, New, Clear and the closing flow. The commands of
@@ -68,4 +68,4 @@ private:
     std::function<void()> open_;
 };
 
-} // namespace app
+} // namespace slip

@@ -1,10 +1,10 @@
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 
-#include "app/IssuerInfo.h"
+#include "slip/IssuerInfo.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
-namespace app {
+namespace slip {
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -156,4 +156,4 @@ bool SlipSession::load(const QString& commandLine) {
     return !quitRequested_;
 }
 
-} // namespace app
+} // namespace slip

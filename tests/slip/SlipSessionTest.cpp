@@ -1,11 +1,11 @@
-#include "app/SlipSession.h"
+#include "slip/SlipSession.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
-using namespace app;
+using namespace slip;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace slip {
+enum class SlipField;
+} // namespace slip
+
+namespace app {
+
+// The main window's laid-out controls: the slip's fields with their captions,
+// positions, sizes, tool tips and input-method modes, the ruled item table, the
+// command buttons and the tab order. It holds no behaviour; the window binds the
+// fields to the slip and gives the buttons their commands.
+class SlipFieldTable {
+public:
+    // Width and height of the client area in twips: the frames end at 11775 and 9120.
+    static constexpr int kClientWidth = 12015;
+    static constexpr int kClientHeight = 9360;
+
+    // Builds every control on the client area, which owns them.
+    explicit SlipFieldTable(QWidget* client);
+
+    QLineEdit* field(slip::SlipField f) const;
+    QCheckBox* tax1() const { return tax1_; }
+    // Non-taxable mark of item line n (1 to 10).
+    QCheckBox* check(int n) const { return checks_[static_cast<size_t>(n - 1)]; }
+
+    // Fields, buttons and marks in the order Tab walks them.
+    void setTabOrder() const;
+
+private:
+    void buildSlipFrame(QWidget* client);
+    void buildItemTable(QWidget* client);
+    void buildTotals(QWidget* client);
+    void buildCommandFrame(QWidget* client);
+
+    QLineEdit* addField(QWidget* client, slip::SlipField f, int left, int top, int width);
+    static QPushButton* addButton(QWidget* client, const QString& name, const QString& caption, int left, int top,
+                                  int width, int height);
+
+    std::vector<QLineEdit*> fields_; // by slip::SlipField
+    QCheckBox* tax1_ = nullptr;
+    std::vector<QCheckBox*> checks_; // Check1 to Check10
+    QPushButton* issuerButton_ = nullptr;
+    QPushButton* remarksButton_ = nullptr;
+    std::vector<QPushButton*> commandButtons_; // New to End
+};
+
+} // namespace app
