@@ -1,10 +1,10 @@
 #include "app/HelpCommands.h"
 
-#include "slip/AppVersion.h"
 #include "app/BuildAddresses.h"
 #include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
+#include "slip/AppVersion.h"
 
 namespace app {
 

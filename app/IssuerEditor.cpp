@@ -1,7 +1,7 @@
 #include "app/IssuerEditor.h"
 
-#include "slip/Slip.h"
 #include "platform/Prompter.h"
+#include "slip/Slip.h"
 
 namespace app {
 

@@ -15,7 +15,8 @@ bool passStartupChecks(platform::Prompter& prompter, bool anotherInstanceRunning
     const bool landscape = screenWidth >= 1024 && screenHeight >= 768;
     const bool portrait = screenWidth >= 768 && screenHeight >= 1024;
     if (!landscape && !portrait) {
-        prompter.tell(QStringLiteral("この製品を実行するにはディスプレイの解像度が1024×768ピクセル又は768×1024ピクセル以上必要です。"
+        prompter.tell(QStringLiteral("この製品を実行するにはディスプレイの解像度が1024×768ピクセル又は768×102"
+                                     "4ピクセル以上必要です。"
                                      "現在このシステムのディスプレイ解像度は%1×%2ピクセルです。終了します。")
                           .arg(screenWidth)
                           .arg(screenHeight),

@@ -1,4 +1,3 @@
-#include "slip/SlipSession.h"
 #include "app/StartupChecks.h"
 #include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
@@ -10,6 +9,7 @@
 #include "platform/MessageBoxPrompter.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtPrinterService.h"
+#include "slip/SlipSession.h"
 
 #include <QApplication>
 #include <QFont>
@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     platform::MessageBoxPrompter prompter;
     platform::InstanceLock lock;
     const bool anotherInstance = !lock.acquire();
-    const QSize screen = application.primaryScreen()->size() * application.primaryScreen()->devicePixelRatio();
+    const QSize screen =
+        application.primaryScreen()->size() * application.primaryScreen()->devicePixelRatio();
     if (!app::passStartupChecks(prompter, anotherInstance, screen.width(), screen.height()))
         return 0;
 

@@ -10,10 +10,10 @@
 
 namespace calc {
 
-using slip::SlipField;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
+using slip::SlipField;
 
 namespace {
 

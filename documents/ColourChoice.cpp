@@ -1,7 +1,7 @@
 #include "documents/ColourChoice.h"
 
-#include "slip/WindowVariables.h"
 #include "platform/Prompter.h"
+#include "slip/WindowVariables.h"
 
 namespace documents {
 

@@ -17,7 +17,8 @@ namespace documents {
 // hands the kind's key over in Color_Mode; a preset is stored under that key.
 class ColourChoice {
 public:
-    ColourChoice(slip::WindowVariables& vars, platform::SettingsStore& settings, platform::Prompter& prompter);
+    ColourChoice(slip::WindowVariables& vars, platform::SettingsStore& settings,
+                 platform::Prompter& prompter);
 
     // The colour button of a preview, before the colour window opens.
     static void handOver(slip::WindowVariables& vars, DocumentKind kind);

@@ -10,7 +10,9 @@ QColor colourFromNumber(qint64 number) {
 
 QColor storedColour(const platform::SettingsStore& settings, const QString& key) {
     bool ok = false;
-    const qint64 number = settings.read(platform::kSettingsApplication, platform::kSettingsSection, key).trimmed().toLongLong(&ok);
+    const qint64 number = settings.read(platform::kSettingsApplication, platform::kSettingsSection, key)
+                              .trimmed()
+                              .toLongLong(&ok);
     if (!ok || number < 0 || number > 0xFFFFFF)
         return Qt::black;
     return colourFromNumber(number);

@@ -5,9 +5,9 @@
 #include "documents/PageBuilder.h"
 #include "documents/SlipTexts.h"
 
+#include "calc/NumberText.h"
 #include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
-#include "calc/NumberText.h"
 
 #include <climits>
 #include <span>
@@ -434,7 +434,8 @@ Placed place(const ItemSpec& spec, const LayoutDesign& design) {
 }
 
 // What the slip puts into an item; line is the item row's number.
-QString filledText(Fill fill, int line, const slip::Slip& slip, const slip::IssuerInfo& issuer, Layout layout) {
+QString filledText(Fill fill, int line, const slip::Slip& slip, const slip::IssuerInfo& issuer,
+                   Layout layout) {
     switch (fill) {
     case Fill::SlipNumber:
         return slip.text(SlipField::伝票番号);

@@ -71,7 +71,8 @@ void paintWrapped(QPainter& painter, const PageItem& item, const QFont& font, co
     // one-character-wide caption out of its box.
     const double pitch = font.pixelSize();
     double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && y < box.height(); line = layout.createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid() && y < box.height();
+         line = layout.createLine()) {
         line.setLineWidth(box.width());
         line.setPosition(QPointF(0, y));
         y += pitch;

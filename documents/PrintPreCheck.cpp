@@ -1,7 +1,7 @@
 #include "documents/PrintPreCheck.h"
 
-#include "slip/SlipSession.h"
 #include "platform/Prompter.h"
+#include "slip/SlipSession.h"
 
 namespace documents {
 

@@ -1,8 +1,8 @@
 #include "documents/ReceiptPage.h"
 
-#include "slip/Slip.h"
 #include "documents/PageBuilder.h"
 #include "documents/SlipTexts.h"
+#include "slip/Slip.h"
 
 namespace documents {
 

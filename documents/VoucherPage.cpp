@@ -1,11 +1,11 @@
 #include "documents/VoucherPage.h"
-#include "slip/Slip.h"
 #include "calc/NumberSyntax.h"
 #include "calc/NumberText.h"
 #include "calc/RoundYen.h"
 #include "documents/DocumentColour.h"
 #include "documents/PageBuilder.h"
 #include "documents/SlipTexts.h"
+#include "slip/Slip.h"
 
 #include <cmath>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "slip/Slip.h"
 #include "files/TextLineReader.h"
+#include "slip/Slip.h"
 
 #include <QByteArray>
 #include <QString>

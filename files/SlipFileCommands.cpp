@@ -1,12 +1,11 @@
 #include "files/SlipFileCommands.h"
 
-#include "slip/AppVersion.h"
-#include "slip/SlipSession.h"
 #include "files/SlipFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
-
+#include "slip/AppVersion.h"
+#include "slip/SlipSession.h"
 
 namespace files {
 

@@ -1,8 +1,8 @@
 #include "pdf/PdfFile.h"
 
-#include "slip/AppVersion.h"
 #include "documents/PageRenderer.h"
 #include "platform/FileSystem.h"
+#include "slip/AppVersion.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>

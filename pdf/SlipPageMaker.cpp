@@ -1,6 +1,5 @@
 #include "pdf/SlipPageMaker.h"
 
-#include "slip/SlipSession.h"
 #include "calc/SlipCalculator.h"
 #include "documents/ExtraLinesCheck.h"
 #include "documents/PageBuilder.h"
@@ -10,6 +9,7 @@
 #include "pdf/AnsweringPrompter.h"
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
+#include "slip/SlipSession.h"
 
 #include <QFileInfo>
 

@@ -15,7 +15,8 @@ QString settingsKey(const QString& section, const QString& key) {
 IniSettingsStore::IniSettingsStore(QString folder) : folder_(std::move(folder)) {}
 
 QString IniSettingsStore::defaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/perido");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/perido");
 }
 
 QString IniSettingsStore::fileFor(const QString& application) const {

@@ -42,7 +42,8 @@ MessageAnswer MessageBoxPrompter::ask(const QString& text, MessageIcon icon, Mes
     QString shown = text;
     // A carriage return breaks the line as a line feed does.
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(boxIcon(icon), resolvedTitle(title), shown, boxButtons(buttons), QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), resolvedTitle(title), shown, boxButtons(buttons),
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -53,9 +54,9 @@ MessageAnswer MessageBoxPrompter::ask(const QString& text, MessageIcon icon, Mes
         return MessageAnswer::Cancel;
     default:
         // Escape on a Yes/No box closes it without an answer; take it as No.
-        return buttons == MessageButtons::Ok ? MessageAnswer::Ok
+        return buttons == MessageButtons::Ok      ? MessageAnswer::Ok
                : buttons == MessageButtons::YesNo ? MessageAnswer::No
-                                                   : MessageAnswer::Cancel;
+                                                  : MessageAnswer::Cancel;
     }
 }
 

@@ -52,17 +52,22 @@ std::optional<QString> QtFileDialogs::run(const FileDialogRequest& request, bool
             return cancelled(request);
         const QString path = chosen.first();
         if ((request.flags & RefuseReadOnly) && isReadOnlyChoice(path)) {
-            QMessageBox::warning(&dialog, request.title,
-                                 path + QStringLiteral("\nこのファイルは読み取り専用か、書き込みが禁止された場所にあります。"
-                                                       "別のファイル名を指定してください。"));
+            QMessageBox::warning(
+                &dialog, request.title,
+                path + QStringLiteral("\nこのファイルは読み取り専用か、書き込みが禁止された場所にあります。"
+                                      "別のファイル名を指定してください。"));
             continue;
         }
         return path;
     }
 }
 
-std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& request) { return run(request, false); }
+std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& request) {
+    return run(request, false);
+}
 
-std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& request) { return run(request, true); }
+std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& request) {
+    return run(request, true);
+}
 
 } // namespace platform

@@ -14,7 +14,7 @@ perido_packages_run=(
 )
 perido_packages_test=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool x11-utils poppler-utils openssl
   cups cups-client printer-driver-cups-pdf
 )

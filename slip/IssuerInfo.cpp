@@ -1,7 +1,7 @@
 #include "slip/IssuerInfo.h"
 
-#include "slip/Slip.h"
 #include "platform/SettingsStore.h"
+#include "slip/Slip.h"
 
 namespace slip {
 

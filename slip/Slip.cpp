@@ -7,67 +7,14 @@ namespace slip {
 namespace {
 
 constexpr std::array<const char16_t*, kSlipFieldCount> kNames = {
-    u"年",
-    u"月",
-    u"日",
-    u"書類種別",
-    u"伝票番号",
-    u"発行先",
-    u"敬称",
-    u"科目",
-    u"コメント",
-    u"名称1",
-    u"名称2",
-    u"名称3",
-    u"名称4",
-    u"名称5",
-    u"名称6",
-    u"名称7",
-    u"名称8",
-    u"名称9",
-    u"名称10",
-    u"数量1",
-    u"数量2",
-    u"数量3",
-    u"数量4",
-    u"数量5",
-    u"数量6",
-    u"数量7",
-    u"数量8",
-    u"数量9",
-    u"数量10",
-    u"単価1",
-    u"単価2",
-    u"単価3",
-    u"単価4",
-    u"単価5",
-    u"単価6",
-    u"単価7",
-    u"単価8",
-    u"単価9",
-    u"単価10",
-    u"合計1",
-    u"合計2",
-    u"合計3",
-    u"合計4",
-    u"合計5",
-    u"合計6",
-    u"合計7",
-    u"合計8",
-    u"合計9",
-    u"合計10",
-    u"税率",
-    u"小計",
-    u"消費税",
-    u"税込合計金額",
-    u"印紙額",
-    u"備考1",
-    u"備考2",
-    u"但し",
-    u"発行会社",
-    u"住所1",
-    u"住所2",
-    u"担当",
+    u"年",       u"月",       u"日",     u"書類種別", u"伝票番号",     u"発行先", u"敬称",   u"科目",
+    u"コメント", u"名称1",    u"名称2",  u"名称3",    u"名称4",        u"名称5",  u"名称6",  u"名称7",
+    u"名称8",    u"名称9",    u"名称10", u"数量1",    u"数量2",        u"数量3",  u"数量4",  u"数量5",
+    u"数量6",    u"数量7",    u"数量8",  u"数量9",    u"数量10",       u"単価1",  u"単価2",  u"単価3",
+    u"単価4",    u"単価5",    u"単価6",  u"単価7",    u"単価8",        u"単価9",  u"単価10", u"合計1",
+    u"合計2",    u"合計3",    u"合計4",  u"合計5",    u"合計6",        u"合計7",  u"合計8",  u"合計9",
+    u"合計10",   u"税率",     u"小計",   u"消費税",   u"税込合計金額", u"印紙額", u"備考1",  u"備考2",
+    u"但し",     u"発行会社", u"住所1",  u"住所2",    u"担当",
 };
 
 SlipField lineField(SlipField first, int n) {
@@ -83,10 +30,18 @@ bool inLines(SlipField field, SlipField first) {
 
 } // namespace
 
-SlipField 名称(int n) { return lineField(SlipField::名称1, n); }
-SlipField 数量(int n) { return lineField(SlipField::数量1, n); }
-SlipField 単価(int n) { return lineField(SlipField::単価1, n); }
-SlipField 合計(int n) { return lineField(SlipField::合計1, n); }
+SlipField 名称(int n) {
+    return lineField(SlipField::名称1, n);
+}
+SlipField 数量(int n) {
+    return lineField(SlipField::数量1, n);
+}
+SlipField 単価(int n) {
+    return lineField(SlipField::単価1, n);
+}
+SlipField 合計(int n) {
+    return lineField(SlipField::合計1, n);
+}
 
 QString fieldName(SlipField field) {
     return QString::fromUtf16(kNames[static_cast<size_t>(field)]);
@@ -131,7 +86,9 @@ bool isTracked(SlipField field) {
     }
 }
 
-Slip::Slip() { texts_[index(SlipField::税率)] = QStringLiteral("5"); }
+Slip::Slip() {
+    texts_[index(SlipField::税率)] = QStringLiteral("5");
+}
 
 void Slip::setText(SlipField field, const QString& text) {
     texts_[index(field)] = text;

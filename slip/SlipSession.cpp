@@ -1,8 +1,8 @@
 #include "slip/SlipSession.h"
 
-#include "slip/IssuerInfo.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "slip/IssuerInfo.h"
 
 namespace slip {
 
@@ -148,7 +148,8 @@ bool SlipSession::load(const QString& commandLine) {
         return false;
     }
     if (commandLine.endsWith(QLatin1String("pcf"))) {
-        prompter_.tell(QStringLiteral("ペリド暗号済みデータファイルを直接開くことはできません。"), MessageIcon::Error);
+        prompter_.tell(QStringLiteral("ペリド暗号済みデータファイルを直接開くことはできません。"),
+                       MessageIcon::Error);
         return false;
     }
     クリア();

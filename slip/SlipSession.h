@@ -28,7 +28,9 @@ public:
 
     const QString& title() const { return title_; }
     void setTitleFor(const QString& name);
-    void setTitleListener(std::function<void(const QString&)> listener) { titleListener_ = std::move(listener); }
+    void setTitleListener(std::function<void(const QString&)> listener) {
+        titleListener_ = std::move(listener);
+    }
 
     void setCalculation(std::function<void()> command) { calculation_ = std::move(command); }
     void setSaveCommand(std::function<void()> command) { save_ = std::move(command); }

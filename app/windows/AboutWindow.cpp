@@ -1,9 +1,9 @@
 #include "app/windows/AboutWindow.h"
 
-#include "slip/AppVersion.h"
 #include "app/HelpCommands.h"
 #include "app/windows/DialogLayout.h"
 #include "platform/Prompter.h"
+#include "slip/AppVersion.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -82,7 +82,8 @@ AboutWindow::AboutWindow(HelpCommands& help, QWidget* parent) : QDialog(parent),
     layout::label(this, QStringLiteral("Label1"), QStringLiteral("For 32-Bit Windows Application"), 1680, 480,
                   2895);
     layout::label(this, QStringLiteral("lblVersion"),
-                  aboutVersionText(slip::kVersionMajor, slip::kVersionMinor, slip::kVersionRevision), 1080, 960, 1695);
+                  aboutVersionText(slip::kVersionMajor, slip::kVersionMinor, slip::kVersionRevision), 1080,
+                  960, 1695);
     layout::label(this, QStringLiteral("Label2"), QStringLiteral("( 2006-05-04 Release βVersion)"), 3000, 960,
                   2775);
 

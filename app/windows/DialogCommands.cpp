@@ -2,17 +2,17 @@
 
 #include "app/IssuerEditor.h"
 #include "app/RemarksEditor.h"
-#include "slip/SlipSession.h"
 #include "app/windows/AboutWindow.h"
 #include "app/windows/IssuerDialog.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RemarksDialog.h"
+#include "slip/SlipSession.h"
 
 namespace app {
 
-DialogCommands::DialogCommands(MainWindow& window, slip::SlipSession& session, platform::FileDialogs& fileDialogs,
-                               platform::Shell& shell, const QString& applicationFolder,
-                               const LinkAddresses& addresses)
+DialogCommands::DialogCommands(MainWindow& window, slip::SlipSession& session,
+                               platform::FileDialogs& fileDialogs, platform::Shell& shell,
+                               const QString& applicationFolder, const LinkAddresses& addresses)
     : QObject(&window), window_(window), session_(session),
       help_(session.prompter(), fileDialogs, shell, applicationFolder, addresses) {
     window.setCommand(QStringLiteral("発行者情報メニュー"), QStringLiteral("Command1"),

@@ -10,7 +10,6 @@
 
 namespace app {
 
-
 KeyStatusBar::KeyStatusBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
     setSizeGripEnabled(false);
@@ -19,12 +18,9 @@ KeyStatusBar::KeyStatusBar(QWidget* parent) : QStatusBar(parent) {
         const char16_t* tip;
         int width;
     } panels[PanelCount] = {
-        {u"CAPS", u"CAPSキーの状態を表示します", 48},
-        {u"NUM", u"NumLockキーの状態を表示します", 48},
-        {u"INS", u"Insertキーの状態を表示します", 48},
-        {u"SCRL", u"Scroll Lockキーの状態を表示します", 48},
-        {u"ｶﾅ", u"かなキーの状態を表示します", 48},
-        {u"", u"現在のローカル日付を表示します", 96},
+        {u"CAPS", u"CAPSキーの状態を表示します", 48},  {u"NUM", u"NumLockキーの状態を表示します", 48},
+        {u"INS", u"Insertキーの状態を表示します", 48}, {u"SCRL", u"Scroll Lockキーの状態を表示します", 48},
+        {u"ｶﾅ", u"かなキーの状態を表示します", 48},    {u"", u"現在のローカル日付を表示します", 96},
         {u"", u"現在のローカル時刻を表示します", 96},
     };
     for (int i = 0; i < PanelCount; ++i) {
@@ -54,7 +50,9 @@ bool KeyStatusBar::eventFilter(QObject*, QEvent* event) {
     return false;
 }
 
-void KeyStatusBar::timerEvent(QTimerEvent*) { refresh(); }
+void KeyStatusBar::timerEvent(QTimerEvent*) {
+    refresh();
+}
 
 void KeyStatusBar::refresh() {
     using platform::KeyIndicator;

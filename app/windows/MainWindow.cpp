@@ -1,6 +1,5 @@
 #include "app/windows/MainWindow.h"
 
-#include "slip/SlipSession.h"
 #include "app/windows/KeyStatusBar.h"
 #include "app/windows/SlipFieldTable.h"
 #include "calc/SlipCalculator.h"
@@ -11,6 +10,7 @@
 #include "platform/PrinterService.h"
 #include "platform/Twips.h"
 #include "platform/WindowLayout.h"
+#include "slip/SlipSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,8 +32,8 @@ struct MenuItem {
 
 } // namespace
 
-MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDialogs, platform::PrinterService& printers,
-                       QWidget* parent)
+MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDialogs,
+                       platform::PrinterService& printers, QWidget* parent)
     : QMainWindow(parent), session_(session), fileDialogs_(fileDialogs), printers_(printers),
       calculator_(std::make_unique<calc::SlipCalculator>(session.slip(), session.vars(), session.prompter())),
       fileCommands_(std::make_unique<files::SlipFileCommands>(session, fileDialogs)),
@@ -47,7 +47,8 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twipsToPixels(SlipFieldTable::kClientWidth), twipsToPixels(SlipFieldTable::kClientHeight));
+    client->setFixedSize(twipsToPixels(SlipFieldTable::kClientWidth),
+                         twipsToPixels(SlipFieldTable::kClientHeight));
     setCentralWidget(client);
 
     buildMenus();
@@ -58,16 +59,17 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
     bindSlip();
 
     // Fixed size: no maximise box, no resizing; minimising stays.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
-                    Qt::WindowCloseButtonHint) &
-                   ~Qt::WindowMaximizeButtonHint);
+    setWindowFlags(
+        (windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) &
+        ~Qt::WindowMaximizeButtonHint);
     adjustSize();
     setFixedSize(sizeHint());
     platform::centreOnScreen(*this);
 }
 
 void MainWindow::buildMenus() {
-    const auto addMenu = [this](const QString& name, const QString& caption, std::initializer_list<MenuItem> items) {
+    const auto addMenu = [this](const QString& name, const QString& caption,
+                                std::initializer_list<MenuItem> items) {
         QMenu* menu = menuBar()->addMenu(caption);
         menu->setObjectName(name);
         for (const MenuItem& item : items) {
@@ -99,9 +101,10 @@ void MainWindow::buildMenus() {
              {u"入金伝票メニュー", u"入金伝票を印刷　(&5)"},
              {u"出金伝票メニュー", u"出金伝票を印刷 (&6)"},
              {u"自由印刷メニュー", u"自由印刷　(&7)"}});
-    addMenu(QStringLiteral("編集メニュー"), QStringLiteral("編集(E&dit)"),
-            {{u"計算開始メニュー", u"計算開始　(&Computation Starting)"},
-             {u"発行者情報メニュー", u"発行者情報確認/変更　(P&ublisher Information Change / Confirmation)"}});
+    addMenu(
+        QStringLiteral("編集メニュー"), QStringLiteral("編集(E&dit)"),
+        {{u"計算開始メニュー", u"計算開始　(&Computation Starting)"},
+         {u"発行者情報メニュー", u"発行者情報確認/変更　(P&ublisher Information Change / Confirmation)"}});
     addMenu(QStringLiteral("ツールメニュー"), QStringLiteral("ツール(&Tool)"),
             {{u"データ変換ツール起動", u"データ変換 Ver.1/2/3.0/3.1 →　Ver.3.2　(Fi&le Convert)"},
              {nullptr, nullptr},
@@ -138,7 +141,6 @@ void MainWindow::wireCommands() {
     setCommand(QStringLiteral("復号"), QString(), [=] { openCipherWindow(cipher::CryptDirection::Decrypt); });
 }
 
-
 // The slip is the one source of truth: user edits go into it, and every write
 // into it shows in the window.
 void MainWindow::bindSlip() {
@@ -149,7 +151,8 @@ void MainWindow::bindSlip() {
         if (!edit)
             continue;
         edit->setText(slip.text(f));
-        connect(edit, &QLineEdit::textEdited, this, [&slip, f](const QString& text) { slip.setText(f, text); });
+        connect(edit, &QLineEdit::textEdited, this,
+                [&slip, f](const QString& text) { slip.setText(f, text); });
     }
     table_->tax1()->setChecked(slip.tax1());
     connect(table_->tax1(), &QCheckBox::clicked, this, [&slip](bool on) { slip.setTax1(on); });
@@ -174,11 +177,16 @@ void MainWindow::bindSlip() {
     });
 }
 
-QLineEdit* MainWindow::field(slip::SlipField f) const { return table_->field(f); }
+QLineEdit* MainWindow::field(slip::SlipField f) const {
+    return table_->field(f);
+}
 
-QAction* MainWindow::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+QAction* MainWindow::action(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
 
-void MainWindow::setCommand(const QString& actionName, const QString& buttonName, std::function<void()> command) {
+void MainWindow::setCommand(const QString& actionName, const QString& buttonName,
+                            std::function<void()> command) {
     // An empty name would match any action.
     if (QAction* item = actionName.isEmpty() ? nullptr : action(actionName)) {
         item->setEnabled(true);
@@ -202,13 +210,25 @@ MainWindow::~MainWindow() {
     session_.slip().setMarkListener(nullptr);
 }
 
-void MainWindow::新規作成() { session_.新規作成(); }
-void MainWindow::開く() { session_.開く(); }
-void MainWindow::保存処理() { session_.保存処理(); }
-void MainWindow::計算開始処理() { session_.計算開始処理(); }
-void MainWindow::終了() { close(); }
+void MainWindow::新規作成() {
+    session_.新規作成();
+}
+void MainWindow::開く() {
+    session_.開く();
+}
+void MainWindow::保存処理() {
+    session_.保存処理();
+}
+void MainWindow::計算開始処理() {
+    session_.計算開始処理();
+}
+void MainWindow::終了() {
+    close();
+}
 
-void MainWindow::印刷() { previews_->印刷(this); }
+void MainWindow::印刷() {
+    previews_->印刷(this);
+}
 
 void MainWindow::印刷設定() {
     // Cancelling shows and reports nothing; OK keeps the choices for every later print.

@@ -36,8 +36,8 @@ class SlipFieldTable;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDialogs, platform::PrinterService& printers,
-               QWidget* parent = nullptr);
+    MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDialogs,
+               platform::PrinterService& printers, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The commands shared by menu items and buttons.

@@ -107,7 +107,8 @@ bool isComputed(slip::SlipField f) {
     for (int n = 1; n <= slip::kSlipLineCount; ++n)
         if (f == slip::合計(n))
             return true;
-    return f == slip::SlipField::小計 || f == slip::SlipField::消費税 || f == slip::SlipField::税込合計金額 || f == slip::SlipField::印紙額;
+    return f == slip::SlipField::小計 || f == slip::SlipField::消費税 || f == slip::SlipField::税込合計金額 ||
+           f == slip::SlipField::印紙額;
 }
 
 bool isRightAligned(slip::SlipField f) {
@@ -127,7 +128,9 @@ SlipFieldTable::SlipFieldTable(QWidget* client)
     buildCommandFrame(client);
 }
 
-QLineEdit* SlipFieldTable::field(slip::SlipField f) const { return fields_[static_cast<size_t>(f)]; }
+QLineEdit* SlipFieldTable::field(slip::SlipField f) const {
+    return fields_[static_cast<size_t>(f)];
+}
 
 QLineEdit* SlipFieldTable::addField(QWidget* client, slip::SlipField f, int left, int top, int width) {
     QLineEdit* edit = layout::textBox(client, slip::fieldName(f), left, top, width);
@@ -146,8 +149,8 @@ QLineEdit* SlipFieldTable::addField(QWidget* client, slip::SlipField f, int left
     return edit;
 }
 
-QPushButton* SlipFieldTable::addButton(QWidget* client, const QString& name, const QString& caption, int left, int top,
-                                   int width, int height) {
+QPushButton* SlipFieldTable::addButton(QWidget* client, const QString& name, const QString& caption, int left,
+                                       int top, int width, int height) {
     QPushButton* button = layout::button(client, name, caption, left, top, width, height);
     button->setAutoDefault(false);
     button->setEnabled(false);
@@ -176,24 +179,27 @@ void SlipFieldTable::buildSlipFrame(QWidget* client) {
     addLabel(client, QStringLiteral("敬称"), 4080, 960);
     addField(client, slip::SlipField::敬称, 4560, 960, 495);
     addLabel(client, QStringLiteral("発行者"), 5400, 960);
-    issuerButton_ = addButton(client, QStringLiteral("Command1"), QStringLiteral("発行者情報確認/変更(&U)"), 6120, 945,
-                              2295, kButtonHeight);
+    issuerButton_ = addButton(client, QStringLiteral("Command1"), QStringLiteral("発行者情報確認/変更(&U)"),
+                              6120, 945, 2295, kButtonHeight);
     addLabel(client, QStringLiteral("科目"), 8760, 960);
     addField(client, slip::SlipField::科目, 9600, 960, 1815);
 
     addLabel(client, QStringLiteral("コメント"), 360, 1320);
     addField(client, slip::SlipField::コメント, 1080, 1320, 7335);
     addLabel(client, QStringLiteral("備考"), 8760, 1320);
-    remarksButton_ =
-        addButton(client, QStringLiteral("Command2"), QStringLiteral("備考欄の編集"), 9600, 1305, 1935, kButtonHeight);
+    remarksButton_ = addButton(client, QStringLiteral("Command2"), QStringLiteral("備考欄の編集"), 9600, 1305,
+                               1935, kButtonHeight);
 
     const std::pair<slip::SlipField, const char16_t*> tips[] = {
         {slip::SlipField::年, u"西暦又は元号付で入力できます"},
         {slip::SlipField::月, u"月を数字で"},
         {slip::SlipField::日, u"日を数字で"},
         {slip::SlipField::書類種別, u"自由印刷の場合は伝票の見出しを入力してください。"},
-        {slip::SlipField::伝票番号, u"伝票番号を入力して下さい。入金/出金伝票の場合は長い番号を入力すると印刷時に番号が印刷されなくなります。"},
-        {slip::SlipField::発行先, u"入金伝票の場合は入金先、出金伝票の場合は出金先、その他伝票の場合は発行先を入力して下さい。"},
+        {slip::SlipField::伝票番号,
+         u"伝票番号を入力して下さい。入金/"
+         u"出金伝票の場合は長い番号を入力すると印刷時に番号が印刷されなくなります。"},
+        {slip::SlipField::発行先,
+         u"入金伝票の場合は入金先、出金伝票の場合は出金先、その他伝票の場合は発行先を入力して下さい。"},
         {slip::SlipField::敬称, u"敬称を入力。例えば「様」とか「御中」とか"},
         {slip::SlipField::科目, u"入金/出金伝票の場合のみご入力ください。相手科目を入力して下さい。"},
         {slip::SlipField::コメント, u"自由印刷の場合、書類あて先下の文となります。"},
@@ -256,7 +262,8 @@ void SlipFieldTable::buildTotals(QWidget* client) {
     field(slip::SlipField::消費税)->setToolTip(QStringLiteral("税額"));
     field(slip::SlipField::税込合計金額)->setToolTip(QStringLiteral("税込合計金額"));
     field(slip::SlipField::印紙額)->setToolTip(QStringLiteral("印紙額（領収書発行の場合）"));
-    tax1_->setToolTip(QStringLiteral("伝票記載金額が総額表示(内税)である場合はチェックを入れる。通常は総額表示で作成します。"));
+    tax1_->setToolTip(QStringLiteral(
+        "伝票記載金額が総額表示(内税)である場合はチェックを入れる。通常は総額表示で作成します。"));
 }
 
 void SlipFieldTable::buildCommandFrame(QWidget* client) {
@@ -278,27 +285,33 @@ void SlipFieldTable::buildCommandFrame(QWidget* client) {
         {u"終了ボタン", u"終了(&End)", u"終了します"},
     };
     for (size_t i = 0; i < std::size(buttons); ++i) {
-        QPushButton* button = addButton(client, QString::fromUtf16(buttons[i].name),
-                                        QString::fromUtf16(buttons[i].caption), 9960,
-                                        2520 + 960 * static_cast<int>(i), 1575, 375);
+        QPushButton* button =
+            addButton(client, QString::fromUtf16(buttons[i].name), QString::fromUtf16(buttons[i].caption),
+                      9960, 2520 + 960 * static_cast<int>(i), 1575, 375);
         button->setToolTip(QString::fromUtf16(buttons[i].tip));
         commandButtons_.push_back(button);
     }
-
 }
 
 void SlipFieldTable::setTabOrder() const {
-    QList<QWidget*> order = {field(slip::SlipField::年),      field(slip::SlipField::月),     field(slip::SlipField::日),
-                             field(slip::SlipField::書類種別), field(slip::SlipField::伝票番号), field(slip::SlipField::発行先),
-                             field(slip::SlipField::敬称),    issuerButton_,           field(slip::SlipField::科目),
-                             field(slip::SlipField::コメント), remarksButton_};
+    QList<QWidget*> order = {field(slip::SlipField::年),
+                             field(slip::SlipField::月),
+                             field(slip::SlipField::日),
+                             field(slip::SlipField::書類種別),
+                             field(slip::SlipField::伝票番号),
+                             field(slip::SlipField::発行先),
+                             field(slip::SlipField::敬称),
+                             issuerButton_,
+                             field(slip::SlipField::科目),
+                             field(slip::SlipField::コメント),
+                             remarksButton_};
     for (int n = 1; n <= slip::kSlipLineCount; ++n)
         order << field(slip::名称(n)) << field(slip::数量(n)) << field(slip::単価(n)) << field(slip::合計(n));
     order << field(slip::SlipField::税率) << tax1_;
     for (QPushButton* button : commandButtons_)
         order << button;
-    order << field(slip::SlipField::小計) << field(slip::SlipField::消費税) << field(slip::SlipField::税込合計金額)
-          << field(slip::SlipField::印紙額);
+    order << field(slip::SlipField::小計) << field(slip::SlipField::消費税)
+          << field(slip::SlipField::税込合計金額) << field(slip::SlipField::印紙額);
     for (QCheckBox* check : checks_)
         order << check;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)

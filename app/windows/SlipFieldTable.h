@@ -43,8 +43,8 @@ private:
     void buildCommandFrame(QWidget* client);
 
     QLineEdit* addField(QWidget* client, slip::SlipField f, int left, int top, int width);
-    static QPushButton* addButton(QWidget* client, const QString& name, const QString& caption, int left, int top,
-                                  int width, int height);
+    static QPushButton* addButton(QWidget* client, const QString& name, const QString& caption, int left,
+                                  int top, int width, int height);
 
     std::vector<QLineEdit*> fields_; // by slip::SlipField
     QCheckBox* tax1_ = nullptr;

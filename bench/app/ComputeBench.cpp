@@ -1,9 +1,9 @@
 // One press of Compute on the real main window (offscreen) with all ten lines
 // filled: the calculation and the window showing its results. Goal: under 5 ms.
-#include "slip/SlipSession.h"
 #include "app/windows/MainWindow.h"
 #include "bench/support/QuietPlatform.h"
 #include "bench/support/YesPrompter.h"
+#include "slip/SlipSession.h"
 #include "tests/support/MemorySettingsStore.h"
 
 #include <QApplication>

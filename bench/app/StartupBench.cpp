@@ -1,7 +1,7 @@
 // Time from process start until the program's first window is mapped and the
-// process has gone idle (asleep without using CPU time for 10 ms), and its resident memory then; for the built program
-// and for a minimal Qt Widgets program side by side. Needs an X display
-// (run_startup_bench.sh starts one).
+// process has gone idle (asleep without using CPU time for 10 ms), and its resident memory then; for the
+// built program and for a minimal Qt Widgets program side by side. Needs an X display (run_startup_bench.sh
+// starts one).
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -106,8 +106,12 @@ void startUntilIdle(benchmark::State& state, const std::string& program) {
     XCloseDisplay(display);
 }
 
-void BM_StartupPerido(benchmark::State& state) { startUntilIdle(state, g_perido); }
-void BM_StartupMinimalQtWindow(benchmark::State& state) { startUntilIdle(state, g_minimal); }
+void BM_StartupPerido(benchmark::State& state) {
+    startUntilIdle(state, g_perido);
+}
+void BM_StartupMinimalQtWindow(benchmark::State& state) {
+    startUntilIdle(state, g_minimal);
+}
 
 } // namespace
 

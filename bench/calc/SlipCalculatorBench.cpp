@@ -1,8 +1,8 @@
 // One calculation of a slip with all ten lines filled; the goal is under 20 µs.
-#include "slip/Slip.h"
-#include "slip/WindowVariables.h"
 #include "bench/support/YesPrompter.h"
 #include "calc/SlipCalculator.h"
+#include "slip/Slip.h"
+#include "slip/WindowVariables.h"
 
 #include <benchmark/benchmark.h>
 

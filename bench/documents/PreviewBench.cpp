@@ -1,7 +1,6 @@
 // Opening an itemised preview on the real window (offscreen), with all ten lines of
 // the slip filled: the window, its page built from the slip, and its first paint.
 // Goal: under 30 ms.
-#include "slip/SlipSession.h"
 #include "bench/documents/SampleSlip.h"
 #include "bench/support/QuietPlatform.h"
 #include "bench/support/YesPrompter.h"
@@ -9,6 +8,7 @@
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "platform/LayoutFonts.h"
+#include "slip/SlipSession.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,7 +2,6 @@
 // without perido-pdf: printing the same invoice through the cups-pdf queue.
 // Each export runs the whole path of the program: read the slip file, the pre-check's
 // calculation, the page builder, the renderer, and the file written beside its target.
-#include "slip/Slip.h"
 #include "bench/support/PeakMemory.h"
 #include "documents/DocumentColour.h"
 #include "documents/DocumentKind.h"
@@ -13,6 +12,7 @@
 #include "pdf/SlipPageMaker.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/LayoutFonts.h"
+#include "slip/Slip.h"
 #include "tests/support/CupsPdfQueue.h"
 
 #include <QApplication>

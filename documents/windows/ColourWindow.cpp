@@ -1,7 +1,7 @@
 #include "documents/windows/ColourWindow.h"
 
-#include "slip/SlipSession.h"
 #include "platform/WindowLayout.h"
+#include "slip/SlipSession.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #include "documents/windows/ReceiptWindow.h"
 
-#include "slip/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
 #include "documents/ReceiptPage.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "platform/WindowLayout.h"
+#include "slip/SlipSession.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,6 +1,5 @@
 #include "documents/windows/VoucherWindow.h"
 
-#include "slip/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
 #include "documents/VoucherPage.h"
@@ -8,6 +7,7 @@
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "platform/WindowLayout.h"
+#include "slip/SlipSession.h"
 
 #include <QEvent>
 #include <QScreen>

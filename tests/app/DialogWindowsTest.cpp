@@ -1,7 +1,7 @@
-#include "slip/IssuerInfo.h"
-#include "slip/SlipSession.h"
 #include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
+#include "slip/IssuerInfo.h"
+#include "slip/SlipSession.h"
 #include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/NextModal.h"
@@ -84,28 +84,28 @@ protected:
 } // namespace
 
 TEST_F(DialogWindowsTest, RemarksDialogAsLaidOut) {
-    withModal(
-        [&] { click("Command2"); },
-        [](QDialog* d) {
-            EXPECT_EQ(d->objectName(), "備考");
-            EXPECT_EQ(d->windowTitle(), "備考欄の編集");
-            EXPECT_EQ(d->size(), QSize(541, 200));
-            EXPECT_EQ(d->minimumSize(), d->maximumSize());
-            EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-            EXPECT_EQ(childNamed<QLineEdit>(d, "備考1")->geometry(), QRect(64, 80, 441, 18));
-            EXPECT_EQ(childNamed<QLineEdit>(d, "備考2")->geometry(), QRect(64, 112, 441, 18));
-            EXPECT_EQ(childNamed<QPushButton>(d, "Command1")->geometry(), QRect(136, 152, 97, 25));
-            EXPECT_EQ(childNamed<QPushButton>(d, "Command1")->text(), "O K (&O)");
-            EXPECT_EQ(childNamed<QPushButton>(d, "Command2")->text(), "Cancel (&C)");
-            EXPECT_EQ(childNamed<QLabel>(d, "Label2")->text(),
-                      "伝票の備考欄（伝票下部にあります）に記述する文を入"
-                      "力してＯＫを押して下さい。２行まで入力できます。");
-            EXPECT_EQ(childNamed<QLabel>(d, "Label3")->text(), "Line1");
-            EXPECT_EQ(d->focusWidget()->objectName(), "Command1");
-            EXPECT_EQ(tabOrder(d->focusWidget(), 5),
-                      QStringList({"Command1", "Command2", "備考1", "備考2", "Command1"}));
-            d->reject();
-        });
+    withModal([&] { click("Command2"); },
+              [](QDialog* d) {
+                  EXPECT_EQ(d->objectName(), "備考");
+                  EXPECT_EQ(d->windowTitle(), "備考欄の編集");
+                  EXPECT_EQ(d->size(), QSize(541, 200));
+                  EXPECT_EQ(d->minimumSize(), d->maximumSize());
+                  EXPECT_FALSE(d->windowFlags() &
+                               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+                  EXPECT_EQ(childNamed<QLineEdit>(d, "備考1")->geometry(), QRect(64, 80, 441, 18));
+                  EXPECT_EQ(childNamed<QLineEdit>(d, "備考2")->geometry(), QRect(64, 112, 441, 18));
+                  EXPECT_EQ(childNamed<QPushButton>(d, "Command1")->geometry(), QRect(136, 152, 97, 25));
+                  EXPECT_EQ(childNamed<QPushButton>(d, "Command1")->text(), "O K (&O)");
+                  EXPECT_EQ(childNamed<QPushButton>(d, "Command2")->text(), "Cancel (&C)");
+                  EXPECT_EQ(childNamed<QLabel>(d, "Label2")->text(),
+                            "伝票の備考欄（伝票下部にあります）に記述する文を入"
+                            "力してＯＫを押して下さい。２行まで入力できます。");
+                  EXPECT_EQ(childNamed<QLabel>(d, "Label3")->text(), "Line1");
+                  EXPECT_EQ(d->focusWidget()->objectName(), "Command1");
+                  EXPECT_EQ(tabOrder(d->focusWidget(), 5),
+                            QStringList({"Command1", "Command2", "備考1", "備考2", "Command1"}));
+                  d->reject();
+              });
 }
 
 TEST_F(DialogWindowsTest, RemarksOkCopiesBackAndCancelTouchesNothing) {

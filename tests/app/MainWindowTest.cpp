@@ -1,12 +1,12 @@
-#include "slip/SlipSession.h"
 #include "app/windows/MainWindow.h"
+#include "slip/SlipSession.h"
 #include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TypeText.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrinterService.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TypeText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -70,11 +70,21 @@ TEST_F(MainWindowTest, TitleAndFixedLayout) {
         QString name;
         QRect geometry;
     } places[] = {
-        {"年", {72, 40, 49, 18}},       {"月", {144, 40, 25, 18}},       {"伝票番号", {640, 40, 129, 18}},
-        {"発行先", {72, 64, 193, 18}},  {"敬称", {304, 64, 33, 18}},     {"科目", {640, 64, 121, 18}},
-        {"コメント", {72, 88, 489, 18}}, {"名称1", {40, 184, 201, 18}},  {"数量10", {256, 472, 41, 18}},
-        {"単価5", {312, 312, 73, 18}},  {"合計3", {424, 248, 113, 18}}, {"税率", {192, 504, 33, 18}},
-        {"小計", {392, 504, 145, 18}},  {"印紙額", {160, 536, 65, 18}}, {"税込合計金額", {392, 568, 145, 18}},
+        {"年", {72, 40, 49, 18}},
+        {"月", {144, 40, 25, 18}},
+        {"伝票番号", {640, 40, 129, 18}},
+        {"発行先", {72, 64, 193, 18}},
+        {"敬称", {304, 64, 33, 18}},
+        {"科目", {640, 64, 121, 18}},
+        {"コメント", {72, 88, 489, 18}},
+        {"名称1", {40, 184, 201, 18}},
+        {"数量10", {256, 472, 41, 18}},
+        {"単価5", {312, 312, 73, 18}},
+        {"合計3", {424, 248, 113, 18}},
+        {"税率", {192, 504, 33, 18}},
+        {"小計", {392, 504, 145, 18}},
+        {"印紙額", {160, 536, 65, 18}},
+        {"税込合計金額", {392, 568, 145, 18}},
     };
     for (const auto& p : places)
         EXPECT_EQ(edit(p.name)->geometry(), p.geometry) << p.name.toStdString();
@@ -122,11 +132,11 @@ TEST_F(MainWindowTest, TypingCountsFullWidthAsTwo) {
         testsupport::typeText(field, c.typed);
         EXPECT_EQ(field->text(), c.kept) << c.field.toStdString() << " " << c.typed.toStdString();
         EXPECT_EQ(session.slip().text(static_cast<SlipField>([&] {
-                      for (int i = 0; i < kSlipFieldCount; ++i)
-                          if (fieldName(static_cast<SlipField>(i)) == c.field)
-                              return i;
-                      return 0;
-                  }())),
+            for (int i = 0; i < kSlipFieldCount; ++i)
+                if (fieldName(static_cast<SlipField>(i)) == c.field)
+                    return i;
+            return 0;
+        }())),
                   c.kept);
     }
 }
@@ -301,12 +311,12 @@ TEST_F(MainWindowTest, TabOrder) {
         while (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty())
             w = w->nextInFocusChain();
     }
-    EXPECT_EQ(order.mid(0, 12), QStringList({"年", "月", "日", "書類種別", "伝票番号", "発行先", "敬称", "Command1",
-                                             "科目", "コメント", "Command2", "名称1"}));
+    EXPECT_EQ(order.mid(0, 12), QStringList({"年", "月", "日", "書類種別", "伝票番号", "発行先", "敬称",
+                                             "Command1", "科目", "コメント", "Command2", "名称1"}));
     EXPECT_EQ(order.mid(11, 5), QStringList({"名称1", "数量1", "単価1", "合計1", "名称2"}));
-    EXPECT_EQ(order.mid(51, 13), QStringList({"税率", "tax1", "新規作成ボタン", "開くボタン", "保存", "印刷ボタン",
-                                              "計算開始", "ヘルプボタン", "終了ボタン", "小計", "消費税",
-                                              "税込合計金額", "印紙額"}));
+    EXPECT_EQ(order.mid(51, 13),
+              QStringList({"税率", "tax1", "新規作成ボタン", "開くボタン", "保存", "印刷ボタン", "計算開始",
+                           "ヘルプボタン", "終了ボタン", "小計", "消費税", "税込合計金額", "印紙額"}));
     EXPECT_EQ(order.mid(64, 2), QStringList({"Check1", "Check2"}));
     EXPECT_EQ(order.last(), "Check10");
 }
@@ -325,13 +335,15 @@ TEST_F(MainWindowTest, StatusBarPanels) {
 TEST_F(MainWindowTest, ClosingAChangedSlipAsks) {
     window.show();
     testsupport::typeText(edit("発行先"), "A");
-    prompter.expect(QStringLiteral("ファイル 無題.prf は最終保存後から更新されています。\r\r変更を保存しますか？"),
-                    MessageIcon::Warning, MessageButtons::YesNoCancel, MessageAnswer::Cancel);
+    prompter.expect(
+        QStringLiteral("ファイル 無題.prf は最終保存後から更新されています。\r\r変更を保存しますか？"),
+        MessageIcon::Warning, MessageButtons::YesNoCancel, MessageAnswer::Cancel);
     QTest::mouseClick(find<QPushButton>("終了ボタン"), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
 
-    prompter.expect(QStringLiteral("ファイル 無題.prf は最終保存後から更新されています。\r\r変更を保存しますか？"),
-                    MessageIcon::Warning, MessageButtons::YesNoCancel, MessageAnswer::No);
+    prompter.expect(
+        QStringLiteral("ファイル 無題.prf は最終保存後から更新されています。\r\r変更を保存しますか？"),
+        MessageIcon::Warning, MessageButtons::YesNoCancel, MessageAnswer::No);
     window.action("終了メニュー")->trigger();
     EXPECT_FALSE(window.isVisible());
 }

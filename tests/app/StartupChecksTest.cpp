@@ -12,15 +12,15 @@ TEST(StartupChecks, DisplaySizes) {
         int width, height;
         bool passes;
     } cases[] = {
-        {1024, 768, true},  {768, 1024, true},  {1023, 1024, true}, {1920, 1080, true},
-        {1023, 768, false}, {1024, 767, false}, {767, 1024, false}, {768, 1023, false},
-        {800, 600, false},  {0, 0, false},
+        {1024, 768, true},  {768, 1024, true},  {1023, 1024, true}, {1920, 1080, true}, {1023, 768, false},
+        {1024, 767, false}, {767, 1024, false}, {768, 1023, false}, {800, 600, false},  {0, 0, false},
     };
     for (const auto& c : cases) {
         ScriptedPrompter prompter;
         if (!c.passes)
             prompter.expectNotice(
-                QStringLiteral("この製品を実行するにはディスプレイの解像度が1024×768ピクセル又は768×1024ピクセル以上必要です。"
+                QStringLiteral("この製品を実行するにはディスプレイの解像度が1024×768ピクセル又は768×1024ピク"
+                               "セル以上必要です。"
                                "現在このシステムのディスプレイ解像度は%1×%2ピクセルです。終了します。")
                     .arg(c.width)
                     .arg(c.height),
@@ -40,8 +40,9 @@ TEST(StartupChecks, AnotherInstanceComesFirst) {
 TEST(StartupChecks, LargeNumbersAreWrittenPlainly) {
     ScriptedPrompter prompter;
     prompter.expectNotice(
-        QStringLiteral("この製品を実行するにはディスプレイの解像度が1024×768ピクセル又は768×1024ピクセル以上必要です。"
-                       "現在このシステムのディスプレイ解像度は10000×700ピクセルです。終了します。"),
+        QStringLiteral(
+            "この製品を実行するにはディスプレイの解像度が1024×768ピクセル又は768×1024ピクセル以上必要です。"
+            "現在このシステムのディスプレイ解像度は10000×700ピクセルです。終了します。"),
         MessageIcon::Warning, QStringLiteral("動作環境を満たしていません"));
     EXPECT_FALSE(app::passStartupChecks(prompter, false, 10000, 700));
 }

@@ -1,5 +1,5 @@
-#include "slip/SlipSession.h"
 #include "calc/SlipCalculator.h"
+#include "slip/SlipSession.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"

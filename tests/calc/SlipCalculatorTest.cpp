@@ -11,10 +11,10 @@
 
 namespace {
 
-using slip::SlipField;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
+using slip::SlipField;
 
 constexpr MessageAnswer Yes = MessageAnswer::Yes;
 constexpr MessageAnswer No = MessageAnswer::No;

@@ -2,8 +2,8 @@
 
 #include "crypt/CryptStartProcedure.h"
 
-#include "slip/SlipSession.h"
 #include "app/windows/MainWindow.h"
+#include "slip/SlipSession.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"

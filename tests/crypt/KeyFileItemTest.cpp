@@ -3,8 +3,8 @@
 #include "tests/crypt/CryptTestSupport.h"
 
 #include <QBuffer>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using cipher::KeyFileItem;
 using namespace crypttest;

@@ -1,7 +1,5 @@
 // Prints through the printer of this machine: the default queue must be a cups-pdf
 // queue (scripts/cups-pdf-queue.sh, run by ./test, sets one up).
-#include "slip/Slip.h"
-#include "slip/SlipSession.h"
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
 #include "documents/PageRenderer.h"
@@ -10,6 +8,8 @@
 #include "documents/windows/ReceiptWindow.h"
 #include "documents/windows/VoucherWindow.h"
 #include "platform/QtPrinterService.h"
+#include "slip/Slip.h"
+#include "slip/SlipSession.h"
 #include "tests/documents/PdfTools.h"
 #include "tests/support/CupsPdfQueue.h"
 #include "tests/support/MemorySettingsStore.h"

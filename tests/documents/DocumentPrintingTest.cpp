@@ -1,8 +1,8 @@
 #include "documents/DocumentPrinting.h"
 
-#include "slip/Slip.h"
 #include "documents/DocumentColour.h"
 #include "platform/PrinterService.h"
+#include "slip/Slip.h"
 #include "tests/documents/PdfTools.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"

@@ -1,10 +1,10 @@
-#include "slip/SlipSession.h"
 #include "app/windows/MainWindow.h"
 #include "documents/DocumentColour.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewOpener.h"
 #include "platform/Twips.h"
+#include "slip/SlipSession.h"
 #include "tests/documents/PdfTools.h"
 #include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
@@ -25,10 +25,10 @@
 
 using namespace documents;
 using namespace documentstest;
-using slip::SlipField;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
+using slip::SlipField;
 using testsupport::onNextModal;
 
 namespace {

@@ -23,10 +23,10 @@
 
 namespace {
 
-using slip::SlipField;
 using documents::DocumentPage;
 using documents::PageItem;
 using documents::TextAlign;
+using slip::SlipField;
 
 using documentstest::Word;
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-using slip::SlipField;
 using documents::ControlKind;
 using documents::DocumentKind;
 using documents::DocumentPage;
@@ -21,6 +20,7 @@ using documents::Layout;
 using documents::PageItem;
 using documents::PageItemKind;
 using documents::TextAlign;
+using slip::SlipField;
 
 // An item where the layout puts it; an auto-width item gives its right edge as left.
 struct ItemAt {

@@ -1,6 +1,5 @@
 // Not a test: grabs the document windows offscreen into PNG files for a look next to
 // their layout tables. Usage: preview_screenshots <folder>
-#include "slip/SlipSession.h"
 #include "calc/SlipCalculator.h"
 #include "documents/windows/ColourWindow.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
@@ -9,6 +8,7 @@
 #include "documents/windows/ReceiptWindow.h"
 #include "documents/windows/VoucherWindow.h"
 #include "platform/LayoutFonts.h"
+#include "slip/SlipSession.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedPrinterService.h"

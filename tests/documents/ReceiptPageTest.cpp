@@ -1,6 +1,6 @@
 #include "documents/ReceiptPage.h"
-#include "slip/Slip.h"
 #include "documents/PageBuilder.h"
+#include "slip/Slip.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>

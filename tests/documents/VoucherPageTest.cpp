@@ -1,6 +1,6 @@
-#include "slip/Slip.h"
 #include "documents/ExtraLinesCheck.h"
 #include "documents/PageBuilder.h"
+#include "slip/Slip.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"

@@ -1,5 +1,5 @@
-#include "slip/Slip.h"
 #include "documents/PageBuilder.h"
+#include "slip/Slip.h"
 #include "tests/documents/RenderedPage.h"
 #include "tests/support/MemorySettingsStore.h"
 

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using slip::SlipField;
 using files::LegacyConverter;
 using files::LegacyGeneration;
 using platform::MessageIcon;
+using slip::SlipField;
 using namespace filestest;
 
 namespace {

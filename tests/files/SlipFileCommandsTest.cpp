@@ -1,9 +1,9 @@
 #include "files/SlipFileCommands.h"
 
-#include "slip/AppVersion.h"
-#include "slip/SlipSession.h"
 #include "calc/SlipCalculator.h"
 #include "files/SlipFile.h"
+#include "slip/AppVersion.h"
+#include "slip/SlipSession.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
@@ -16,10 +16,10 @@
 #include <map>
 #include <sys/stat.h>
 
-using slip::SlipField;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
+using slip::SlipField;
 using testsupport::ScriptedFileDialogs;
 using namespace filestest;
 

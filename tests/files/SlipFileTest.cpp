@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using slip::SlipField;
 using files::ReadStatus;
+using slip::SlipField;
 using namespace filestest;
 
 namespace {

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-using slip::SlipField;
 using pdftest::Result;
 using pdftest::Workspace;
+using slip::SlipField;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "slip/Slip.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentPage.h"
 #include "files/SlipFile.h"
 #include "pdf/ExportOptions.h"
 #include "pdf/SlipPageMaker.h"
 #include "platform/IniSettingsStore.h"
+#include "slip/Slip.h"
 #include "tests/documents/PdfTools.h"
 
 #include <QDir>

@@ -14,7 +14,8 @@ using namespace platform;
 using testsupport::onNextModal;
 
 TEST(QtFileDialogs, FiltersInQtForm) {
-    EXPECT_EQ(QtFileDialogs::qtFilters("伝票ファイル（*.prf)|*.prf"), QStringList{"伝票ファイル（*.prf) (*.prf)"});
+    EXPECT_EQ(QtFileDialogs::qtFilters("伝票ファイル（*.prf)|*.prf"),
+              QStringList{"伝票ファイル（*.prf) (*.prf)"});
     EXPECT_EQ(QtFileDialogs::qtFilters("画像ファイル（bmp/jpg/jpeg/gif)|*.bmp;*.jpg;*jpeg;*.gif|すべて|*.*"),
               QStringList({"画像ファイル（bmp/jpg/jpeg/gif) (*.bmp *.jpg *jpeg *.gif)", "すべて (*.*)"}));
 }

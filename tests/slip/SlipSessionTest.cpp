@@ -15,7 +15,8 @@ namespace {
 const QString kUntitledTitle = QStringLiteral("無題.prf　-　ペリド　V 4.20.0000");
 
 QString savePrompt(const QString& name) {
-    return QStringLiteral("ファイル ") + name + QStringLiteral(" は最終保存後から更新されています。\r\r変更を保存しますか？");
+    return QStringLiteral("ファイル ") + name +
+           QStringLiteral(" は最終保存後から更新されています。\r\r変更を保存しますか？");
 }
 
 class SlipSessionTest : public ::testing::Test {
@@ -49,8 +50,8 @@ protected:
         const Slip& slip = session.slip();
         for (int i = 0; i < kSlipFieldCount; ++i) {
             const auto f = static_cast<SlipField>(i);
-            if (f == SlipField::税率 || f == SlipField::発行会社 || f == SlipField::住所1 || f == SlipField::住所2 ||
-                f == SlipField::担当)
+            if (f == SlipField::税率 || f == SlipField::発行会社 || f == SlipField::住所1 ||
+                f == SlipField::住所2 || f == SlipField::担当)
                 continue;
             if (tax1WasOn)
                 EXPECT_EQ(slip.text(f), "") << fieldName(f).toStdString();
@@ -119,9 +120,10 @@ TEST_F(SlipSessionTest, LoadingFillsIssuerAndTitle) {
 }
 
 TEST_F(SlipSessionTest, CommandLinesThatEndTheProgram) {
-    const QString usage = QStringLiteral("ｺﾏﾝﾄﾞﾗｲﾝからの呼び出し方（ファイルを開く）\n\n"
-                                         "書式　App.Path\\perido.exe < File.Path and Name >\n"
-                                         "ex c:\\program files\\ペリド\\perido.exe c:\\my documents\\無題.prf");
+    const QString usage =
+        QStringLiteral("ｺﾏﾝﾄﾞﾗｲﾝからの呼び出し方（ファイルを開く）\n\n"
+                       "書式　App.Path\\perido.exe < File.Path and Name >\n"
+                       "ex c:\\program files\\ペリド\\perido.exe c:\\my documents\\無題.prf");
     const QString keyFile = QStringLiteral("ペリドキーファイルを直接開くことはできません。");
     const QString encrypted = QStringLiteral("ペリド暗号済みデータファイルを直接開くことはできません。");
     const struct {
@@ -224,7 +226,8 @@ TEST_F(SlipSessionTest, NewOnAChangedSlip) {
         saveSucceeds = c.saveSucceeds;
         fillSomething();
         session.vars().currentFileName = "/data/請求.prf";
-        prompter.expect(savePrompt("/data/請求.prf"), MessageIcon::Warning, MessageButtons::YesNoCancel, c.answer);
+        prompter.expect(savePrompt("/data/請求.prf"), MessageIcon::Warning, MessageButtons::YesNoCancel,
+                        c.answer);
         session.新規作成();
         EXPECT_EQ(saves, c.saves);
         if (c.cleared) {
@@ -252,7 +255,8 @@ TEST_F(SlipSessionTest, ClosingFlow) {
         saveSucceeds = c.saveSucceeds;
         if (c.changed) {
             fillSomething();
-            prompter.expect(savePrompt("無題.prf"), MessageIcon::Warning, MessageButtons::YesNoCancel, c.answer);
+            prompter.expect(savePrompt("無題.prf"), MessageIcon::Warning, MessageButtons::YesNoCancel,
+                            c.answer);
         }
         EXPECT_EQ(session.mayClose(), c.closes);
         if (!c.closes)

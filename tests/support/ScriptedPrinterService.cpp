@@ -13,7 +13,8 @@ ScriptedPrinterService::~ScriptedPrinterService() {
         ADD_FAILURE() << "expected printer dialog never shown";
 }
 
-ScriptedPrinterService& ScriptedPrinterService::expectDialog(const QString& title, unsigned options, bool accept) {
+ScriptedPrinterService& ScriptedPrinterService::expectDialog(const QString& title, unsigned options,
+                                                             bool accept) {
     expected_.push_back({title, options, accept});
     return *this;
 }

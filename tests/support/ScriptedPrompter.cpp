@@ -14,8 +14,9 @@ ScriptedPrompter::~ScriptedPrompter() {
         ADD_FAILURE() << "expected message never shown: " << e.text;
 }
 
-ScriptedPrompter& ScriptedPrompter::expect(const QString& text, platform::MessageIcon icon, MessageButtons buttons,
-                                           MessageAnswer answer, const QString& title) {
+ScriptedPrompter& ScriptedPrompter::expect(const QString& text, platform::MessageIcon icon,
+                                           MessageButtons buttons, MessageAnswer answer,
+                                           const QString& title) {
     expected_.push_back({text, icon, buttons, title, answer});
     return *this;
 }

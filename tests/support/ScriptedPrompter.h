@@ -22,13 +22,15 @@ public:
 
     ~ScriptedPrompter() override;
 
-    ScriptedPrompter& expect(const QString& text, platform::MessageIcon icon, platform::MessageButtons buttons,
-                             platform::MessageAnswer answer, const QString& title = QString());
+    ScriptedPrompter& expect(const QString& text, platform::MessageIcon icon,
+                             platform::MessageButtons buttons, platform::MessageAnswer answer,
+                             const QString& title = QString());
     // An OK box.
-    ScriptedPrompter& expectNotice(const QString& text, platform::MessageIcon icon, const QString& title = QString());
+    ScriptedPrompter& expectNotice(const QString& text, platform::MessageIcon icon,
+                                   const QString& title = QString());
 
-    platform::MessageAnswer ask(const QString& text, platform::MessageIcon icon, platform::MessageButtons buttons,
-                                const QString& title = QString()) override;
+    platform::MessageAnswer ask(const QString& text, platform::MessageIcon icon,
+                                platform::MessageButtons buttons, const QString& title = QString()) override;
 
     bool done() const { return expected_.empty(); }
     // Every text shown so far, in order.
