@@ -5,7 +5,7 @@ set -euo pipefail
 PERIDO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 perido_packages_run=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-translations-l10n libgl-dev
   libssl-dev fp-utils
   fonts-ipafont-gothic fonts-ipafont-mincho
@@ -36,6 +36,9 @@ perido_install() {
 # perido_build <folder> [cmake options...]
 perido_build() {
   local dir="$1"; shift
-  cmake -S "$PERIDO_ROOT" -B "$PERIDO_ROOT/$dir" -G Ninja "$@" >/dev/null
+  # Paths relative to the checkout, so every clone and build folder shares one compiler cache.
+  export CCACHE_BASEDIR="$PERIDO_ROOT" CCACHE_NOHASHDIR=1
+  cmake -S "$PERIDO_ROOT" -B "$PERIDO_ROOT/$dir" -G Ninja \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@" >/dev/null
   cmake --build "$PERIDO_ROOT/$dir" -j2
 }
