@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "slip/Slip.h"
+#include "slip/TaxRules.h"
 
 namespace app {
 
@@ -29,6 +30,25 @@ bool IssuerEditor::store(const slip::IssuerInfo& edited) {
     slip::storeIssuer(settings_, edited);
     prompter_.tell(QStringLiteral("正常に記録されました"), MessageIcon::Information);
     return true;
+}
+
+bool IssuerEditor::store(const slip::IssuerInfo& edited, const QString& typedNumber) {
+    const std::optional<QString> number = slip::normalisedRegistrationNumber(typedNumber);
+    if (!number) {
+        prompter_.tell(
+            QStringLiteral("登録番号は、T に続けて13桁の数字で入力してください（例: T1234567890123）。"
+                           "全角の数字や小文字の t も使えます。登録番号がない場合は空欄にしてください。"),
+            MessageIcon::Warning);
+        return false;
+    }
+    if (!store(edited))
+        return false;
+    slip::storeRegistrationNumber(settings_, *number);
+    return true;
+}
+
+QString IssuerEditor::registrationNumber() const {
+    return slip::storedRegistrationNumber(settings_);
 }
 
 void IssuerEditor::apply(const slip::IssuerInfo& edited) {

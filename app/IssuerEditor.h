@@ -25,6 +25,12 @@ public:
     slip::IssuerInfo recall() const;
     // Asks first; true when the block was written to the store. The slip is not touched.
     bool store(const slip::IssuerInfo& edited);
+    // With the registration number, which lives in the store only: a number not in
+    // its form ("T" and 13 digits) is refused, saying so, before anything is asked or
+    // written. True when both were written.
+    bool store(const slip::IssuerInfo& edited, const QString& typedNumber);
+    // The stored registration number; empty when none is set.
+    QString registrationNumber() const;
     // The edited block becomes the slip's, which counts as a change of the slip.
     void apply(const slip::IssuerInfo& edited);
 

@@ -60,7 +60,13 @@ constexpr std::array<StampRow, 14> kStampDuty = {{
     {1'000'000'000, u"150,000"},
 }};
 
-QString stampDuty(double base) {
+// Today's rules raise the first band: a receipt below ¥50,000 needs no stamp. The
+// higher bands are the same.
+constexpr double kCurrentNoStampUpTo = 49'999;
+
+QString stampDuty(double base, slip::TaxRules rules) {
+    if (rules == slip::TaxRules::Current && base <= kCurrentNoStampUpTo)
+        return QString::fromUtf16(kStampDuty.front().duty);
     for (const StampRow& row : kStampDuty) {
         if (base <= row.upTo)
             return QString::fromUtf16(row.duty);
@@ -194,7 +200,7 @@ bool SlipCalculator::run() {
             return false;
     }
 
-    slip_.setText(SlipField::印紙額, stampDuty(stampBase));
+    slip_.setText(SlipField::印紙額, stampDuty(stampBase, rules_));
     return true;
 }
 

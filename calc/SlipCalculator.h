@@ -1,6 +1,7 @@
 #pragma once
 
 #include "slip/Slip.h"
+#include "slip/TaxRules.h"
 #include "slip/WindowVariables.h"
 
 namespace platform {
@@ -20,6 +21,9 @@ public:
     // Sets calcCancelled to 1 when the user stops at one of the questions, else 0.
     void 計算開始処理();
 
+    // The stamp duty table follows the rules; the program's own rules until told.
+    void setRules(slip::TaxRules rules) { rules_ = rules; }
+
 private:
     // False when the user stopped the run.
     bool run();
@@ -34,6 +38,7 @@ private:
     slip::Slip& slip_;
     slip::WindowVariables& vars_;
     platform::Prompter& prompter_;
+    slip::TaxRules rules_ = slip::TaxRules::Seed;
 };
 
 } // namespace calc

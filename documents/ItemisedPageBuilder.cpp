@@ -3,11 +3,13 @@
 // what it moves, renames, refills or leaves out.
 #include "documents/DocumentColour.h"
 #include "documents/PageBuilder.h"
+#include "documents/QualifiedInvoice.h"
 #include "documents/SlipTexts.h"
 
 #include "calc/NumberText.h"
 #include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
+#include "slip/TaxRules.h"
 
 #include <climits>
 #include <span>
@@ -548,6 +550,11 @@ QString colourKey(DocumentKind kind, Layout layout) {
 
 DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const slip::Slip& slip,
                                const platform::SettingsStore& settings) {
+    return buildItemisedPage(kind, layout, slip, settings, slip::storedDocumentRules(settings));
+}
+
+DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const slip::Slip& slip,
+                               const platform::SettingsStore& settings, const slip::DocumentRules& rules) {
     const LayoutDesign& design = designOf(kind, layout);
     const QColor colour = storedColour(settings, colourKey(kind, layout));
     const slip::IssuerInfo issuer = slip::issuerInEffect(slip, settings);
@@ -574,6 +581,7 @@ DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const slip::Sli
                     colour);
     }
     addLines(page, design, colour);
+    addQualifiedInvoiceItems(page, layout, slip, rules);
     return page;
 }
 

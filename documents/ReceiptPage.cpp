@@ -1,6 +1,7 @@
 #include "documents/ReceiptPage.h"
 
 #include "documents/PageBuilder.h"
+#include "documents/QualifiedInvoice.h"
 #include "documents/SlipTexts.h"
 #include "slip/Slip.h"
 
@@ -132,6 +133,13 @@ DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) 
                     QStringLiteral("印刷(&Print)"));
     page.addControl(ControlKind::Button, QStringLiteral("Command2"), 8640, 9120, 1575, 375,
                     QStringLiteral("閉じる(&Close)"));
+    return page;
+}
+
+DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background,
+                              const slip::DocumentRules& rules, const slip::IssuerInfo& issuer) {
+    DocumentPage page = buildReceiptPage(slip, background);
+    addQualifiedReceiptItems(page, issuer, rules);
     return page;
 }
 

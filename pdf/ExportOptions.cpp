@@ -102,7 +102,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                        "すべて「はい」と答える。指定しないと、確認が必要な伝票はエラーになります。"));
     const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
                                    QStringLiteral("既にある PDF を置き換える。"));
-    for (const QCommandLineOption& option : {document, output, outputDir, combine, yes, force})
+    const QCommandLineOption rules(
+        {QStringLiteral("r"), QStringLiteral("rules")},
+        QStringLiteral("この実行で使う税制: seed（従来どおり: 印紙税は3万円から、登録番号なし）、"
+                       "current（現行: 印紙税は5万円から、登録番号と税率ごとの内訳を印字）。"
+                       "既定はペリドの「現行の税制で作成する」の設定。"),
+        QStringLiteral("税制"));
+    for (const QCommandLineOption& option : {document, output, outputDir, combine, yes, force, rules})
         parser.addOption(option);
     parser.addPositionalArgument(QStringLiteral("伝票ファイル"),
                                  QStringLiteral("書き出す伝票データファイル（.prf）。"),
@@ -136,6 +142,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.answerYes = parser.isSet(yes);
     options.force = parser.isSet(force);
     options.slips = parser.positionalArguments();
+    if (parser.isSet(rules)) {
+        const QString name = parser.value(rules);
+        if (name.compare(QLatin1String("seed"), Qt::CaseInsensitive) == 0)
+            options.rules = slip::TaxRules::Seed;
+        else if (name.compare(QLatin1String("current"), Qt::CaseInsensitive) == 0)
+            options.rules = slip::TaxRules::Current;
+        else
+            return usageError(QStringLiteral("--rules には seed か current を指定してください（「") + name +
+                              QStringLiteral("」は指定できません）。"));
+    }
 
     if (options.slips.isEmpty())
         return usageError(QStringLiteral("伝票ファイルを指定してください。"));

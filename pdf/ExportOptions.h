@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentKind.h"
+#include "slip/TaxRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ struct ExportOptions {
     bool combine = false;
     bool answerYes = false;
     bool force = false;
+    // The tax rules for this run; none: the stored choice.
+    std::optional<slip::TaxRules> rules;
     QStringList slips;
 };
 

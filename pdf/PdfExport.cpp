@@ -1,5 +1,7 @@
 #include "pdf/PdfExport.h"
 
+#include "documents/QualifiedInvoice.h"
+
 #include "pdf/PdfFile.h"
 #include "pdf/SlipPageMaker.h"
 
@@ -47,7 +49,15 @@ SlipPageMaker PdfExport::pageMaker() {
         background = loadStoredBackground(settings_);
     if (!background.warning.isEmpty())
         report_(QStringLiteral("perido-pdf: 警告: ") + background.warning);
-    return SlipPageMaker(options_.kind, options_.answerYes, settings_, background.picture);
+    SlipPageMaker maker(options_.kind, options_.answerYes, settings_, background.picture);
+    maker.overrideRules(options_.rules);
+    const slip::TaxRules rules = options_.rules.value_or(slip::storedTaxRules(settings_));
+    if (rules == slip::TaxRules::Current && slip::storedRegistrationNumber(settings_).isEmpty() &&
+        documents::carriesRegistrationNumber(options_.kind))
+        report_(QStringLiteral(
+            "perido-pdf: 注意: 登録番号が設定されていないため、書き出す書類は適格請求書になりません"
+            "（発行者情報で登録番号を設定してください）。"));
+    return maker;
 }
 
 int PdfExport::run() {

@@ -9,6 +9,7 @@
 #include "pdf/AnsweringPrompter.h"
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
+#include "slip/IssuerInfo.h"
 #include "slip/SlipSession.h"
 
 #include <QFileInfo>
@@ -47,10 +48,13 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
 
     AnsweringPrompter prompter(answerYes_);
     slip::SlipSession session(prompter, settings_);
+    if (rules_)
+        session.setTaxRules(*rules_);
     // Filled before the calculation is plugged in, so a tax1 that differs does not
     // compute (and ask) over a half-filled slip: the pre-check computes once, whole.
     files::applyToSlip(read.content, session.slip());
     calc::SlipCalculator calculator(session.slip(), session.vars(), prompter);
+    calculator.setRules(session.taxRules());
     session.setCalculation([&calculator] { calculator.計算開始処理(); });
     if (!documents::printPreCheck(session)) {
         result.error = prompter.reason();
@@ -58,6 +62,7 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     }
 
     const slip::Slip& slip = session.slip();
+    const slip::DocumentRules rules = slip::documentRulesUnder(session.taxRules(), settings_);
     // The vouchers ask before they print when lines beyond their five hold data.
     if ((kind_ == DocumentKind::DepositSlip || kind_ == DocumentKind::PaymentSlip) &&
         !documents::ExtraLinesCheck(slip, prompter).run()) {
@@ -66,14 +71,15 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     }
     switch (kind_) {
     case DocumentKind::Receipt:
-        result.page = documents::buildReceiptPage(slip, receiptBackground_);
+        result.page = documents::buildReceiptPage(slip, receiptBackground_, rules,
+                                                  slip::issuerInEffect(slip, settings_));
         break;
     case DocumentKind::DepositSlip:
     case DocumentKind::PaymentSlip:
         result.page = documents::buildVoucherPage(kind_, slip, settings_);
         break;
     default:
-        result.page = documents::buildItemisedPage(kind_, documents::Layout::Print, slip, settings_);
+        result.page = documents::buildItemisedPage(kind_, documents::Layout::Print, slip, settings_, rules);
         break;
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentKind.h"
 #include "documents/DocumentPage.h"
+#include "slip/TaxRules.h"
 
 #include <QImage>
 #include <QString>
@@ -28,11 +29,15 @@ public:
     };
     Result make(const QString& slipPath) const;
 
+    // The rules to compute and build under in place of the stored choice.
+    void overrideRules(std::optional<slip::TaxRules> rules) { rules_ = rules; }
+
 private:
     documents::DocumentKind kind_;
     bool answerYes_;
     platform::SettingsStore& settings_;
     QImage receiptBackground_;
+    std::optional<slip::TaxRules> rules_;
 };
 
 // The receipt background the settings name, loaded once for a whole run. Where it

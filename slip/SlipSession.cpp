@@ -29,9 +29,14 @@ void clearLines(Slip& slip, SlipField (*line)(int)) {
 } // namespace
 
 SlipSession::SlipSession(platform::Prompter& prompter, platform::SettingsStore& settings)
-    : prompter_(prompter), settings_(settings) {
+    : prompter_(prompter), settings_(settings), taxRules_(storedTaxRules(settings)) {
     slip_.setTax1Hook([this] { 計算開始処理(); });
     title_ = windowTitleFor(kUntitledName);
+}
+
+void SlipSession::chooseTaxRules(TaxRules rules) {
+    storeTaxRules(settings_, rules);
+    taxRules_ = rules;
 }
 
 void SlipSession::setTitleFor(const QString& name) {
@@ -66,7 +71,7 @@ void SlipSession::クリア() {
 
     clearLines(slip_, 名称);
     clearFields(slip_, {SlipField::小計, SlipField::消費税, SlipField::税込合計金額});
-    slip_.setText(SlipField::税率, QStringLiteral("5"));
+    slip_.setText(SlipField::税率, newSlipRate(taxRules_));
     clearFields(slip_, {SlipField::印紙額, SlipField::年, SlipField::月, SlipField::日, SlipField::書類種別,
                         SlipField::伝票番号, SlipField::発行先});
 
@@ -132,6 +137,9 @@ bool SlipSession::mayClose() {
 bool SlipSession::load(const QString& commandLine) {
     setTitleFor(kUntitledName);
     loadIssuer();
+    // The first slip is a new one too: under today's rules it starts at today's rate.
+    if (taxRules_ == TaxRules::Current)
+        slip_.setText(SlipField::税率, newSlipRate(taxRules_));
     slip_.setDatare(QStringLiteral("0"));
     vars_.currentFileName = kUntitledName;
     vars_.commandLineText = commandLine;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "slip/Slip.h"
+#include "slip/TaxRules.h"
 #include "slip/WindowVariables.h"
 
 #include <functional>
@@ -25,6 +26,13 @@ public:
     WindowVariables& vars() { return vars_; }
     platform::Prompter& prompter() { return prompter_; }
     platform::SettingsStore& settings() { return settings_; }
+
+    // The rules the slip is computed and its documents made under: the stored choice
+    // when the session starts, or what the caller sets for it. Setting them stores nothing.
+    TaxRules taxRules() const { return taxRules_; }
+    void setTaxRules(TaxRules rules) { taxRules_ = rules; }
+    // The user's choice: stored for the next runs and in force from the next calculation.
+    void chooseTaxRules(TaxRules rules);
 
     const QString& title() const { return title_; }
     void setTitleFor(const QString& name);
@@ -64,6 +72,7 @@ private:
     WindowVariables vars_;
     QString title_;
     bool quitRequested_ = false;
+    TaxRules taxRules_;
     std::function<void(const QString&)> titleListener_;
     std::function<void()> calculation_;
     std::function<void()> save_;

@@ -29,6 +29,11 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
         texts_[i] = layout::textBox(frame, QStringLiteral("Text%1").arg(i + 1), 1920, boxes[i].top, 4335);
         texts_[i]->setValidator(new platform::Cp932Validator(boxes[i].maxBytes, texts_[i]));
     }
+    // The registration number sits in the room below the person in charge.
+    layout::label(frame, QStringLiteral("Label7"), QStringLiteral("登録番号"), 360, 2160);
+    number_ = layout::textBox(frame, QStringLiteral("Text5"), 1920, 2160, 4335);
+    number_->setValidator(new platform::Cp932Validator(28, number_));
+    number_->setPlaceholderText(QStringLiteral("T と13桁の数字（例: T1234567890123）"));
     layout::label(
         frame, QStringLiteral("Label5"),
         QStringLiteral("※　会社名などの各項目は推奨する入力項目で、無視して所在地の２行目に電話番号などを"
@@ -50,19 +55,28 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
                                         QStringLiteral("書類の情報を変更して終了(&3)"), 360, 4320, 2775, 375);
     QPushButton* close = layout::button(frame, QStringLiteral("Command2"), QStringLiteral("閉じる(&9)"), 3240,
                                         4320, 2775, 375);
-    connect(recall, &QPushButton::clicked, this, [this] { fill(editor_.recall()); });
-    connect(store, &QPushButton::clicked, this, [this] { editor_.store(edited()); });
+    connect(recall, &QPushButton::clicked, this, [this] {
+        fill(editor_.recall());
+        number_->setText(editor_.registrationNumber());
+    });
+    connect(store, &QPushButton::clicked, this, [this] {
+        // The number shows as it was stored: plain digits and a capital T.
+        if (editor_.store(edited(), number_->text()))
+            number_->setText(editor_.registrationNumber());
+    });
     connect(apply, &QPushButton::clicked, this, [this] {
         editor_.apply(edited());
         accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    const QList<QWidget*> order = {texts_[0], texts_[1], texts_[2], texts_[3], recall, store, apply, close};
+    const QList<QWidget*> order = {texts_[0], texts_[1], texts_[2], texts_[3], number_,
+                                   recall,    store,     apply,     close};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
     fill(editor_.opening());
+    number_->setText(editor_.registrationNumber());
     texts_[0]->setFocus();
 }
 

@@ -29,6 +29,7 @@ private:
 
     IssuerEditor& editor_;
     std::array<QLineEdit*, 4> texts_{}; // Text1 to Text4
+    QLineEdit* number_ = nullptr;       // Text5, the registration number
 };
 
 } // namespace app

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -39,7 +40,10 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
       fileCommands_(std::make_unique<files::SlipFileCommands>(session, fileDialogs)),
       previews_(std::make_unique<documents::PreviewOpener>(
           documents::PreviewContext{session, printers, fileDialogs})) {
-    session_.setCalculation([this] { calculator_->計算開始処理(); });
+    session_.setCalculation([this] {
+        calculator_->setRules(session_.taxRules());
+        calculator_->計算開始処理();
+    });
     fileCommands_->install();
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(session_.title());
@@ -55,8 +59,16 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
     table_ = std::make_unique<SlipFieldTable>(client);
     table_->setTabOrder();
     wireCommands();
-    setStatusBar(new KeyStatusBar(this));
+    auto* bar = new KeyStatusBar(this);
+    setStatusBar(bar);
+    rulesPanel_ = new QLabel(QStringLiteral("現行の税制で作成"), bar);
+    rulesPanel_->setObjectName(QStringLiteral("現行税制表示"));
+    rulesPanel_->setToolTip(
+        QStringLiteral("印紙税は5万円から、新しい伝票の税率は10%、請求書などに登録番号を印字します"));
+    rulesPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->insertPermanentWidget(0, rulesPanel_);
     bindSlip();
+    showRules();
 
     // Fixed size: no maximise box, no resizing; minimising stays.
     setWindowFlags(
@@ -109,7 +121,9 @@ void MainWindow::buildMenus() {
             {{u"データ変換ツール起動", u"データ変換 Ver.1/2/3.0/3.1 →　Ver.3.2　(Fi&le Convert)"},
              {nullptr, nullptr},
              {u"暗号", u"データファイルの暗号化(E&ncryption of the Data File)"},
-             {u"復号", u"暗号化したデータファイルの復号化(&Decrypt of the Encrypted Data File)"}});
+             {u"復号", u"暗号化したデータファイルの復号化(&Decrypt of the Encrypted Data File)"},
+             {nullptr, nullptr},
+             {u"現行税制", u"現行の税制で作成する（インボイス制度・印紙税）(&R)"}});
     addMenu(QStringLiteral("ヘルプメニューバー"), QStringLiteral("ヘルプ(He&lp)"),
             {{u"ヘルプメニュー", u"ヘルプ　(Show &Help)"},
              {nullptr, nullptr},
@@ -118,6 +132,7 @@ void MainWindow::buildMenus() {
              {nullptr, nullptr},
              {u"製品情報メニュー", u"製品情報　(&About Information)"}});
     action(QStringLiteral("ヘルプメニュー"))->setShortcut(QKeySequence(Qt::Key_F1));
+    action(QStringLiteral("現行税制"))->setCheckable(true);
 }
 
 void MainWindow::wireCommands() {
@@ -139,6 +154,9 @@ void MainWindow::wireCommands() {
     };
     setCommand(QStringLiteral("暗号"), QString(), [=] { openCipherWindow(cipher::CryptDirection::Encrypt); });
     setCommand(QStringLiteral("復号"), QString(), [=] { openCipherWindow(cipher::CryptDirection::Decrypt); });
+    QAction* rules = action(QStringLiteral("現行税制"));
+    rules->setEnabled(true);
+    connect(rules, &QAction::toggled, this, [this](bool on) { chooseCurrentRules(on); });
 }
 
 // The slip is the one source of truth: user edits go into it, and every write
@@ -238,6 +256,22 @@ void MainWindow::印刷設定() {
 void MainWindow::データ変換ツール起動() {
     files::DataConvertDialog dialog(session_.prompter(), fileDialogs_, this);
     dialog.exec();
+}
+
+void MainWindow::chooseCurrentRules(bool on) {
+    session_.chooseTaxRules(on ? slip::TaxRules::Current : slip::TaxRules::Seed);
+    showRules();
+}
+
+// The menu's check mark and the status bar panel follow the session's rules.
+void MainWindow::showRules() {
+    const bool current = session_.taxRules() == slip::TaxRules::Current;
+    QAction* rules = action(QStringLiteral("現行税制"));
+    if (rules->isChecked() != current) {
+        const QSignalBlocker blocker(rules);
+        rules->setChecked(current);
+    }
+    rulesPanel_->setVisible(current);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

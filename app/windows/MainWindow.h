@@ -5,6 +5,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 
 namespace platform {
@@ -49,6 +50,8 @@ public:
     void 印刷();
     void 印刷設定();
     void データ変換ツール起動();
+    // The Tools menu's choice of today's tax rules, stored per user.
+    void chooseCurrentRules(bool on);
 
     QLineEdit* field(slip::SlipField f) const;
     QAction* action(const QString& objectName) const;
@@ -63,6 +66,7 @@ private:
     void buildMenus();
     void wireCommands();
     void bindSlip();
+    void showRules();
 
     slip::SlipSession& session_;
     platform::FileDialogs& fileDialogs_;
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<files::SlipFileCommands> fileCommands_;
     std::unique_ptr<documents::PreviewOpener> previews_;
     std::unique_ptr<SlipFieldTable> table_;
+    QLabel* rulesPanel_ = nullptr;
 };
 
 } // namespace app

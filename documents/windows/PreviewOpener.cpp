@@ -5,6 +5,8 @@
 #include "documents/windows/PrintSelectWindow.h"
 #include "documents/windows/ReceiptWindow.h"
 #include "documents/windows/VoucherWindow.h"
+#include "slip/SlipSession.h"
+#include "slip/TaxRules.h"
 
 #include <QDialog>
 #include <memory>
@@ -58,14 +60,25 @@ void PreviewOpener::openPrintSelect(QWidget* parent) {
     window.exec();
 }
 
+void PreviewOpener::noticeUnqualified() {
+    slip::SlipSession& session = context_.session;
+    unqualified_.tellOnce(session.prompter(),
+                          slip::documentRulesUnder(session.taxRules(), session.settings()));
+}
+
 void PreviewOpener::印刷(QWidget* parent) {
-    if (printPreCheck(context_.session))
-        openPrintSelect(parent);
+    if (!printPreCheck(context_.session))
+        return;
+    noticeUnqualified();
+    openPrintSelect(parent);
 }
 
 void PreviewOpener::printMenu(DocumentKind kind, QWidget* parent) {
-    if (printPreCheck(context_.session))
-        openPreview(kind, parent);
+    if (!printPreCheck(context_.session))
+        return;
+    if (carriesRegistrationNumber(kind))
+        noticeUnqualified();
+    openPreview(kind, parent);
 }
 
 } // namespace documents

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentKind.h"
+#include "documents/QualifiedInvoice.h"
 #include "documents/windows/PreviewContext.h"
 
 class QWidget;
@@ -26,7 +27,10 @@ public:
     void printMenu(DocumentKind kind, QWidget* parent);
 
 private:
+    void noticeUnqualified();
+
     PreviewContext context_;
+    UnqualifiedNotice unqualified_;
 };
 
 } // namespace documents

@@ -6,7 +6,9 @@
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "platform/WindowLayout.h"
+#include "slip/IssuerInfo.h"
 #include "slip/SlipSession.h"
+#include "slip/TaxRules.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -20,7 +22,11 @@ ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
     setWindowTitle(previewTitle(DocumentKind::Receipt));
 
     // The stored background is checked (and a missing one reported) before the page shows.
-    view_ = new PageView(buildReceiptPage(context_.session.slip(), background_.atOpening()), this);
+    slip::SlipSession& session = context_.session;
+    view_ = new PageView(buildReceiptPage(session.slip(), background_.atOpening(),
+                                          slip::documentRulesUnder(session.taxRules(), session.settings()),
+                                          slip::issuerInEffect(session.slip(), session.settings())),
+                         this);
     setFixedSize(view_->size());
 
     for (const char* name : {"Text1", "Text2"})

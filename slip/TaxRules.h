@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace slip {
+
+// Which tax rules the slips are made under: those the program has always followed
+// (stamp duty from ¥30,000, a new slip at 5 %, invoices without a registration
+// number), or today's (stamp duty from ¥50,000, a new slip at 10 %, qualified
+// invoices carrying the issuer's registration number). The user chooses; off by default.
+enum class TaxRules { Seed, Current };
+
+// The rate a new slip starts with.
+QString newSlipRate(TaxRules rules);
+
+// The choice as the settings hold it ("1" for today's rules).
+TaxRules storedTaxRules(const platform::SettingsStore& settings);
+void storeTaxRules(platform::SettingsStore& settings, TaxRules rules);
+
+// The issuer's registration number: "T" and 13 digits, or empty when none is set.
+QString storedRegistrationNumber(const platform::SettingsStore& settings);
+void storeRegistrationNumber(platform::SettingsStore& settings, const QString& number);
+
+// What the user typed as a registration number, in its one written form: blanks at
+// either end dropped, full-width digits and a lower-case or full-width t made plain.
+// Empty text stays empty (no number); anything else that is not "T" and 13 digits
+// has no form.
+std::optional<QString> normalisedRegistrationNumber(const QString& typed);
+
+// What the documents are built under: the rules and, with today's rules, the number.
+struct DocumentRules {
+    TaxRules rules = TaxRules::Seed;
+    QString registrationNumber;
+
+    // A document carries the number and the per-rate summary only under today's rules
+    // and with a number set; otherwise it prints as it always has.
+    bool qualified() const { return rules == TaxRules::Current && !registrationNumber.isEmpty(); }
+};
+
+DocumentRules storedDocumentRules(const platform::SettingsStore& settings);
+// The stored number under the given rules, whatever the stored choice.
+DocumentRules documentRulesUnder(TaxRules rules, const platform::SettingsStore& settings);
+
+} // namespace slip
