@@ -156,9 +156,14 @@ TEST_F(DialogWindowsTest, IssuerDialogAsLaidOut) {
                       EXPECT_EQ(childNamed<QPushButton>(d, c.section('=', 0, 0))->text(), c.section('=', 1))
                           << c.toStdString();
                   EXPECT_EQ(d->focusWidget()->objectName(), "Text1");
-                  EXPECT_EQ(tabOrder(d->focusWidget(), 9),
-                            QStringList({"Text1", "Text2", "Text3", "Text4", "Command4", "Command1",
+                  EXPECT_EQ(tabOrder(d->focusWidget(), 10),
+                            QStringList({"Text1", "Text2", "Text3", "Text4", "Text5", "Command4", "Command1",
                                          "Command3", "Command2", "Text1"}));
+                  // The registration number in the room between the person and the notes.
+                  EXPECT_EQ(childNamed<QLabel>(d, "Label7")->text(), "登録番号");
+                  EXPECT_EQ(childNamed<QLineEdit>(d, "Text5")->geometry(), QRect(128, 144, 289, 18));
+                  EXPECT_LE(childNamed<QLineEdit>(d, "Text5")->geometry().bottom(),
+                            childNamed<QLabel>(d, "Label5")->geometry().top());
                   d->reject();
               });
 }
@@ -308,4 +313,51 @@ TEST_F(DialogWindowsTest, HelpCommandsFromMenuButtonAndF1) {
     trigger("公式webアクセス");
     shell.expect("mailto:perido@example.com?subject=ペリドについて", "", platform::shellresult::kStarted);
     trigger("電子メール送る");
+}
+
+namespace {
+
+const QString kNumberRefused =
+    QStringLiteral("登録番号は、T に続けて13桁の数字で入力してください（例: T1234567890123）。"
+                   "全角の数字や小文字の t も使えます。登録番号がない場合は空欄にしてください。");
+
+} // namespace
+
+// The registration number is stored and recalled with the block, in its one written
+// form; a number in another form is refused before anything is asked or written.
+TEST_F(DialogWindowsTest, IssuerRegistrationNumber) {
+    settings.write("perido", "Setting", "regnumber", "T9999999999999");
+    withModal(
+        [&] { click("Command1"); },
+        [&](QDialog* d) {
+            auto* number = childNamed<QLineEdit>(d, "Text5");
+            EXPECT_EQ(number->text(), "T9999999999999");
+
+            number->clear();
+            testsupport::typeText(number, "T12345");
+            prompter.expectNotice(kNumberRefused, MessageIcon::Warning);
+            childNamed<QPushButton>(d, "Command1")->click();
+            EXPECT_EQ(settings.read("perido", "Setting", "regnumber"), "T9999999999999");
+            EXPECT_EQ(readStoredIssuer(settings), kStored);
+
+            number->clear();
+            testsupport::typeText(number, "ｔ１２３４５６７８９０１２３");
+            prompter
+                .expect(
+                    "今までレジストリに記録されていた値は新しく設定した値に変更されます。\r続行しますか？",
+                    MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+                .expectNotice("正常に記録されました", MessageIcon::Information);
+            childNamed<QPushButton>(d, "Command1")->click();
+            EXPECT_EQ(settings.read("perido", "Setting", "regnumber"), "T1234567890123");
+            EXPECT_EQ(number->text(), "T1234567890123");
+
+            number->setText("T5555555555555");
+            childNamed<QPushButton>(d, "Command4")->click();
+            EXPECT_EQ(number->text(), "T1234567890123");
+
+            // Applying to the slip leaves the number where it is: the slip has no field for it.
+            number->setText("T5555555555555");
+            childNamed<QPushButton>(d, "Command3")->click();
+        });
+    EXPECT_EQ(settings.read("perido", "Setting", "regnumber"), "T1234567890123");
 }

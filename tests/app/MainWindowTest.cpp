@@ -290,6 +290,8 @@ TEST_F(MainWindowTest, MenusInOrder) {
         "-",
         "暗号=データファイルの暗号化(E&ncryption of the Data File)",
         "復号=暗号化したデータファイルの復号化(&Decrypt of the Encrypted Data File)",
+        "-",
+        "現行税制=現行の税制で作成する（インボイス制度・印紙税）(&R)",
         "ヘルプ(He&lp)",
         "ヘルプメニュー=ヘルプ　(Show &Help)",
         "-",
@@ -325,10 +327,12 @@ TEST_F(MainWindowTest, StatusBarPanels) {
     QStringList tips;
     for (QLabel* panel : window.statusBar()->findChildren<QLabel*>())
         tips << panel->toolTip();
-    EXPECT_EQ(tips, QStringList({"CAPSキーの状態を表示します", "NumLockキーの状態を表示します",
-                                 "Insertキーの状態を表示します", "Scroll Lockキーの状態を表示します",
-                                 "かなキーの状態を表示します", "現在のローカル日付を表示します",
-                                 "現在のローカル時刻を表示します"}));
+    EXPECT_EQ(tips,
+              QStringList({"CAPSキーの状態を表示します", "NumLockキーの状態を表示します",
+                           "Insertキーの状態を表示します", "Scroll Lockキーの状態を表示します",
+                           "かなキーの状態を表示します", "現在のローカル日付を表示します",
+                           "現在のローカル時刻を表示します",
+                           "印紙税は5万円から、新しい伝票の税率は10%、請求書などに登録番号を印字します"}));
     EXPECT_EQ(window.statusBar()->objectName(), "StatusBar1");
 }
 
@@ -387,4 +391,60 @@ TEST_F(MainWindowTest, ComputeFillsTheTotals) {
     window.action("計算開始メニュー")->trigger();
     EXPECT_EQ(edit("税込合計金額")->text(), "3,650");
     EXPECT_EQ(session.vars().calcCancelled, 0);
+}
+
+// Tools' choice of today's rules: stored at once, shown in the status bar, and in force
+// for the next new slip and calculation.
+TEST_F(MainWindowTest, TodaysRulesChoice) {
+    window.show();
+    QAction* rules = window.action("現行税制");
+    auto* panel = window.statusBar()->findChild<QLabel*>("現行税制表示");
+    ASSERT_TRUE(rules && panel);
+    EXPECT_TRUE(rules->isCheckable());
+    EXPECT_FALSE(rules->isChecked());
+    EXPECT_FALSE(panel->isVisible());
+
+    const auto stampFor = [this](const char* price) {
+        edit("数量1")->clear();
+        testsupport::typeText(edit("数量1"), "1");
+        edit("単価1")->clear();
+        testsupport::typeText(edit("単価1"), price);
+        window.計算開始処理();
+        return edit("印紙額")->text();
+    };
+    EXPECT_EQ(stampFor("40000"), "200");
+
+    rules->trigger();
+    EXPECT_TRUE(rules->isChecked());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->text(), "現行の税制で作成");
+    EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "1");
+    EXPECT_EQ(stampFor("40000"), "非課税");
+    // The open slip keeps its rate; a new one starts at today's.
+    EXPECT_EQ(edit("税率")->text(), "5");
+    session.クリア();
+    EXPECT_EQ(edit("税率")->text(), "10");
+
+    rules->trigger();
+    EXPECT_FALSE(rules->isChecked());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "0");
+    session.クリア();
+    EXPECT_EQ(edit("税率")->text(), "5");
+}
+
+// A window opened with the choice stored shows it from the start.
+TEST(MainWindowRules, StoredChoiceShowsAtStart) {
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "currentrules", "1");
+    testsupport::ScriptedPrompter prompter;
+    testsupport::ScriptedPrinterService printers;
+    testsupport::ScriptedFileDialogs fileDialogs;
+    SlipSession session{prompter, settings};
+    MainWindow window{session, fileDialogs, printers};
+    ASSERT_TRUE(session.load(QString()));
+    window.show();
+    EXPECT_TRUE(window.action("現行税制")->isChecked());
+    EXPECT_TRUE(window.statusBar()->findChild<QLabel*>("現行税制表示")->isVisible());
+    EXPECT_EQ(window.findChild<QLineEdit*>("税率")->text(), "10");
 }

@@ -382,15 +382,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlipCalculation, testing::ValuesIn(kCases),
                          });
 
 // One line of the given amount in tax-exclusive mode, where the stamp duty base is the total.
-QString stampFor(const QString& amount) {
+QString stampFor(const QString& amount, slip::TaxRules rules = slip::TaxRules::Seed) {
     slip::Slip slip;
     slip::WindowVariables vars;
     testsupport::ScriptedPrompter prompter;
     slip.setTax1(false);
     slip.setText(slip::数量(1), QStringLiteral("1"));
     slip.setText(slip::単価(1), amount);
-    calc::SlipCalculator(slip, vars, prompter).計算開始処理();
+    calc::SlipCalculator calculator(slip, vars, prompter);
+    calculator.setRules(rules);
+    calculator.計算開始処理();
     return slip.text(SlipField::印紙額);
+}
+
+// Today's rules move only the first band's end, from 29,999 to 49,999 yen.
+TEST(StampDuty, UnderEachRules) {
+    const struct {
+        const char* base;
+        const char* seed;
+        const char* current;
+    } cases[] = {
+        {"29999", "非課税", "非課税"},
+        {"30000", "200", "非課税"},
+        {"49999", "200", "非課税"},
+        {"50000", "200", "200"},
+        {"1000000", "200", "200"},
+        {"1000001", "400", "400"},
+        {"1000000000", "150,000", "150,000"},
+        {"-60000", "非課税", "非課税"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(stampFor(QString::fromUtf8(c.base), slip::TaxRules::Seed), QString::fromUtf8(c.seed));
+        EXPECT_EQ(stampFor(QString::fromUtf8(c.base), slip::TaxRules::Current), QString::fromUtf8(c.current));
+    }
+}
+
+// Tax-inclusive, the base is the total less the tax: 55,000 at 10 % is 50,000 of base.
+TEST(StampDuty, TaxInclusiveBaseUnderTodaysRules) {
+    for (const auto& [price, stamp] : {std::pair{"55000", "200"}, std::pair{"54999", "非課税"}}) {
+        slip::Slip slip;
+        slip::WindowVariables vars;
+        testsupport::ScriptedPrompter prompter;
+        slip.setTax1(true);
+        slip.setText(SlipField::税率, QStringLiteral("10"));
+        slip.setText(slip::数量(1), QStringLiteral("1"));
+        slip.setText(slip::単価(1), QString::fromUtf8(price));
+        calc::SlipCalculator calculator(slip, vars, prompter);
+        calculator.setRules(slip::TaxRules::Current);
+        calculator.計算開始処理();
+        EXPECT_EQ(slip.text(SlipField::印紙額), QString::fromUtf8(stamp)) << price;
+    }
 }
 
 TEST(StampDuty, EachBandEndsAtItsBoundInclusive) {

@@ -116,3 +116,32 @@ TEST(ExportOptions, PdfNamedAfterItsSlip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExportOptions, RulesForOneRun) {
+    const struct {
+        QStringList arguments;
+        CommandLineStatus status;
+        std::optional<slip::TaxRules> rules;
+    } cases[] = {
+        {{"a.prf"}, CommandLineStatus::Run, std::nullopt},
+        {{"--rules", "seed", "a.prf"}, CommandLineStatus::Run, slip::TaxRules::Seed},
+        {{"--rules=current", "a.prf"}, CommandLineStatus::Run, slip::TaxRules::Current},
+        {{"-r", "CURRENT", "a.prf"}, CommandLineStatus::Run, slip::TaxRules::Current},
+        {{"--rules", "2023", "a.prf"}, CommandLineStatus::UsageError, std::nullopt},
+        {{"--rules", "", "a.prf"}, CommandLineStatus::UsageError, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const pdf::CommandLine line = parse(c.arguments);
+        ASSERT_EQ(line.status, c.status) << line.text.toStdString();
+        if (c.status == CommandLineStatus::Run)
+            EXPECT_EQ(line.options.rules, c.rules);
+        else
+            EXPECT_TRUE(line.text.contains(QStringLiteral("--rules には seed か current を指定してください")))
+                << line.text.toStdString();
+    }
+}
+
+} // namespace

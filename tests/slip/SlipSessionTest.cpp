@@ -263,3 +263,47 @@ TEST_F(SlipSessionTest, ClosingFlow) {
             EXPECT_EQ(session.slip().text(SlipField::発行先), "A社");
     }
 }
+
+// A new slip starts at the rate of the rules in force: at start-up, on Clear and on New.
+TEST(SlipSessionRules, NewSlipsStartAtTheRateOfTheRules) {
+    const struct {
+        const char* stored; // currentrules
+        const char* rate;
+    } cases[] = {{nullptr, "5"}, {"0", "5"}, {"1", "10"}, {"yes", "5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(never written)");
+        testsupport::MemorySettingsStore settings;
+        if (c.stored)
+            settings.write("perido", "Setting", "currentrules", QString::fromUtf8(c.stored));
+        testsupport::ScriptedPrompter prompter;
+        SlipSession session(prompter, settings);
+        ASSERT_TRUE(session.load(QString()));
+        EXPECT_EQ(session.slip().text(SlipField::税率), QString::fromUtf8(c.rate));
+        EXPECT_EQ(session.slip().datare(), "0");
+        session.slip().setText(SlipField::税率, "8");
+        session.クリア();
+        EXPECT_EQ(session.slip().text(SlipField::税率), QString::fromUtf8(c.rate));
+        session.slip().setText(SlipField::税率, "8");
+        session.slip().setDatare("0");
+        session.新規作成();
+        EXPECT_EQ(session.slip().text(SlipField::税率), QString::fromUtf8(c.rate));
+    }
+}
+
+// The user's choice is stored and in force at once; a run's own rules store nothing.
+TEST(SlipSessionRules, ChoosingStoresSettingOnlyOverrides) {
+    testsupport::MemorySettingsStore settings;
+    testsupport::ScriptedPrompter prompter;
+    SlipSession session(prompter, settings);
+    EXPECT_EQ(session.taxRules(), TaxRules::Seed);
+    session.chooseTaxRules(TaxRules::Current);
+    EXPECT_EQ(settings.read("perido", "setting", "CurrentRules"), "1");
+    session.クリア();
+    EXPECT_EQ(session.slip().text(SlipField::税率), "10");
+    session.chooseTaxRules(TaxRules::Seed);
+    EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "0");
+
+    session.setTaxRules(TaxRules::Current);
+    EXPECT_EQ(session.taxRules(), TaxRules::Current);
+    EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "0");
+}

@@ -1,0 +1,235 @@
+// The registration number and the per-rate summary that today's rules add to the
+// documents: where they go, what they say, and that every other item stays put.
+#include "documents/QualifiedInvoice.h"
+#include "documents/PageBuilder.h"
+
+#include "calc/SlipCalculator.h"
+#include "slip/IssuerInfo.h"
+#include "slip/Slip.h"
+#include "slip/TaxRules.h"
+#include "slip/WindowVariables.h"
+#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+
+namespace {
+
+using documents::DocumentKind;
+using documents::DocumentPage;
+using documents::Layout;
+using documents::PageItem;
+using documents::PageItemKind;
+using platform::MessageIcon;
+using slip::SlipField;
+using slip::TaxRules;
+
+const QString kNumber = QStringLiteral("T1234567890123");
+const slip::DocumentRules kQualified{TaxRules::Current, kNumber};
+
+struct Line {
+    const char* quantity;
+    const char* price;
+    bool nonTaxable = false;
+};
+
+// A slip as the calculation leaves it.
+slip::Slip computed(bool tax1, std::initializer_list<Line> lines, const char* rate = "10") {
+    slip::Slip slip;
+    slip.setTax1(tax1);
+    slip.setText(SlipField::税率, QString::fromUtf8(rate));
+    int n = 0;
+    for (const Line& line : lines) {
+        ++n;
+        slip.setText(slip::名称(n), QStringLiteral("品目"));
+        slip.setText(slip::数量(n), QString::fromUtf8(line.quantity));
+        slip.setText(slip::単価(n), QString::fromUtf8(line.price));
+        slip.setCheck(n, line.nonTaxable);
+    }
+    slip::WindowVariables vars;
+    testsupport::ScriptedPrompter prompter;
+    calc::SlipCalculator calculator(slip, vars, prompter);
+    calculator.setRules(TaxRules::Current);
+    calculator.計算開始処理();
+    return slip;
+}
+
+bool sameItem(const PageItem& a, const PageItem& b) {
+    return a.kind == b.kind && a.name == b.name && a.text == b.text && a.left == b.left && a.top == b.top &&
+           a.width == b.width && a.height == b.height && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 &&
+           a.y2 == b.y2 && a.color == b.color && a.pointSize == b.pointSize && a.align == b.align;
+}
+
+struct KindLayout {
+    DocumentKind kind;
+    Layout layout;
+};
+
+class QualifiedLayout : public testing::TestWithParam<KindLayout> {};
+
+// The number and the summary are added; every item the layout had stays as it was, and
+// the new ones overlap no other text and cross no rule.
+TEST_P(QualifiedLayout, AddsTwoItemsInTheRoomTheLayoutLeaves) {
+    const auto [kind, layout] = GetParam();
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "regcorp", "ペリド商店");
+    const slip::Slip slip = computed(false, {{"3", "1250"}, {"1", "500", true}});
+    const DocumentPage seed = documents::buildItemisedPage(kind, layout, slip, settings, {});
+    const DocumentPage today = documents::buildItemisedPage(kind, layout, slip, settings, kQualified);
+
+    ASSERT_EQ(today.items().size(), seed.items().size() + 2);
+    for (size_t i = 0, j = 0; i < seed.items().size(); ++i, ++j) {
+        // The page's own items keep their order; the new ones may come between.
+        while (j < today.items().size() && !sameItem(seed.items()[i], today.items()[j]))
+            ++j;
+        ASSERT_LT(j, today.items().size()) << seed.items()[i].name.toStdString() << " moved or changed";
+    }
+
+    const PageItem* number = today.find(QStringLiteral("登録番号"));
+    const PageItem* summary = today.find(QStringLiteral("税率別内訳"));
+    ASSERT_TRUE(number && summary);
+    EXPECT_EQ(number->text, QStringLiteral("登録番号 T1234567890123"));
+    EXPECT_EQ(summary->text, QStringLiteral("10%対象 3,750円(税抜)  消費税 375円  対象外 500円"));
+    // The number sits under the person in charge, in the issuer block's column.
+    const PageItem& person = *today.find(QStringLiteral("発行者"));
+    EXPECT_EQ(number->left, person.left);
+    EXPECT_GE(number->top, person.top + person.height);
+    // The summary ends where the amounts end.
+    const PageItem& amount = *today.find(QStringLiteral("合計1"));
+    EXPECT_EQ(summary->left + summary->width, amount.left + amount.width);
+
+    const QRect numberBox(number->left, number->top, number->width, number->height);
+    for (const PageItem& item : seed.items()) {
+        SCOPED_TRACE(item.name.toStdString());
+        if (item.kind == PageItemKind::Line) {
+            // No rule runs through either new item: the summary's band takes the page's width.
+            const bool horizontal = item.y1 == item.y2;
+            const int y = item.y1;
+            if (horizontal) {
+                EXPECT_FALSE(y > summary->top && y < summary->top + summary->height);
+                EXPECT_FALSE(y > number->top && y < number->top + number->height &&
+                             std::max(item.x1, item.x2) > number->left &&
+                             std::min(item.x1, item.x2) < number->left + number->width);
+            } else {
+                EXPECT_FALSE(std::min(item.y1, item.y2) < summary->top + summary->height &&
+                             std::max(item.y1, item.y2) > summary->top);
+            }
+            continue;
+        }
+        if (item.kind != PageItemKind::Text && item.kind != PageItemKind::Control)
+            continue;
+        const int left = item.autoWidth ? item.left - 3000 : item.left; // room for a long amount
+        const QRect box(left, item.top, item.autoWidth ? 3000 : item.width, item.height);
+        EXPECT_FALSE(box.intersects(numberBox));
+        EXPECT_FALSE(item.top < summary->top + summary->height && item.top + item.height > summary->top);
+    }
+    EXPECT_LE(summary->top + summary->height, today.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QualifiedLayout,
+                         testing::Values(KindLayout{DocumentKind::Invoice, Layout::Print},
+                                         KindLayout{DocumentKind::Invoice, Layout::Screen},
+                                         KindLayout{DocumentKind::DeliveryNote, Layout::Print},
+                                         KindLayout{DocumentKind::DeliveryNote, Layout::Screen},
+                                         KindLayout{DocumentKind::Quotation, Layout::Print},
+                                         KindLayout{DocumentKind::Quotation, Layout::Screen},
+                                         KindLayout{DocumentKind::FreeForm, Layout::Print},
+                                         KindLayout{DocumentKind::FreeForm, Layout::Screen}));
+
+// Without today's rules, or without a number, the page is the one the settings alone give.
+TEST(QualifiedItems, NoneWithoutTodaysRulesAndANumber) {
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "regnumber", kNumber);
+    const slip::Slip slip = computed(false, {{"3", "1250"}, {"1", "500", true}});
+    const DocumentPage plain =
+        documents::buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings);
+    for (const slip::DocumentRules& rules :
+         {slip::DocumentRules{TaxRules::Seed, kNumber}, slip::DocumentRules{TaxRules::Current, QString()}}) {
+        const DocumentPage page =
+            documents::buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings, rules);
+        ASSERT_EQ(page.items().size(), plain.items().size());
+        for (size_t i = 0; i < page.items().size(); ++i)
+            EXPECT_TRUE(sameItem(page.items()[i], plain.items()[i])) << page.items()[i].name.toStdString();
+        const DocumentPage receipt =
+            documents::buildReceiptPage(slip, QImage(), rules, slip::IssuerInfo{"ペリド商店"});
+        EXPECT_EQ(receipt.items().size(), documents::buildReceiptPage(slip, QImage()).items().size());
+    }
+    // The settings' own choice decides when none is given.
+    settings.write("perido", "Setting", "currentrules", "1");
+    EXPECT_NE(
+        documents::buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings).find("登録番号"),
+        nullptr);
+}
+
+// The summary's numbers are the calculation's: the taxable total is the subtotal (or the
+// tax-inclusive total) less the marked lines, and the tax is taken as written.
+TEST(PerRateSummary, ReadsTheComputedFields) {
+    const struct {
+        const char* label;
+        slip::Slip slip;
+        const char* summary;
+    } cases[] = {
+        {"exclusive with a non-taxable line", computed(false, {{"3", "1050"}, {"1", "500", true}}),
+         "10%対象 3,150円(税抜)  消費税 315円  対象外 500円"},
+        {"inclusive", computed(true, {{"3", "1050"}, {"1", "500", true}}),
+         "10%対象 3,150円(税込)  内消費税 286円  対象外 500円"},
+        {"no marked line", computed(false, {{"1", "30001"}}, "8"), "8%対象 30,001円(税抜)  消費税 2,400円"},
+        {"a marked line without an amount", computed(false, {{"2", "0.5"}, {"", "", true}}),
+         "10%対象 1円(税抜)  消費税 0円"},
+        {"marked lines only", computed(false, {{"1", "800", true}}),
+         "10%対象 0円(税抜)  消費税 0円  対象外 800円"},
+        {"no amounts", computed(false, {{"x", "1"}}), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(documents::perRateSummary(c.slip), QString::fromUtf8(c.summary)) << c.label;
+
+    // A stopped calculation leaves its marker in the tax: no summary.
+    slip::Slip stopped = computed(false, {{"1", "100"}});
+    stopped.setText(SlipField::消費税, QStringLiteral("処理は取り消されました"));
+    EXPECT_EQ(documents::perRateSummary(stopped), QString());
+}
+
+TEST(QualifiedReceipt, CarriesTheIssuerCompanyAndTheNumber) {
+    const slip::Slip slip = computed(true, {{"1", "55000"}});
+    const DocumentPage plain = documents::buildReceiptPage(slip, QImage());
+    const DocumentPage page = documents::buildReceiptPage(
+        slip, QImage(), kQualified, slip::IssuerInfo{"ペリド商店", "東京都", "", "山田"});
+    ASSERT_EQ(page.items().size(), plain.items().size() + 2);
+    for (size_t i = 0; i < plain.items().size(); ++i)
+        EXPECT_TRUE(sameItem(page.items()[i], plain.items()[i])) << plain.items()[i].name.toStdString();
+    EXPECT_EQ(page.find("発行会社")->text, "ペリド商店");
+    EXPECT_EQ(page.find("登録番号")->text, "登録番号 T1234567890123");
+    // The tax line stays: with the rate, the receipt is a simplified qualified invoice.
+    EXPECT_EQ(page.find("消費税")->text, plain.find("消費税")->text);
+    for (const char* name : {"発行会社", "登録番号"}) {
+        const PageItem& item = *page.find(name);
+        EXPECT_TRUE(item.transparent);
+        // Inside the receipt area, above the signature rule at 6600 and right of the stamp box.
+        EXPECT_GE(item.left, 2400);
+        EXPECT_LE(item.top + item.height, 6600);
+        EXPECT_LE(item.left + item.width, 11400);
+    }
+}
+
+TEST(UnqualifiedNotice, TellsOnceUnderTodaysRulesWithoutANumber) {
+    const QString notice =
+        QStringLiteral("登録番号が設定されていないため、印刷する書類は適格請求書になりません。\n"
+                       "発行者情報で登録番号（T "
+                       "と13桁の数字）を記録すると、請求書などに登録番号と税率ごとの内訳が印字されます。");
+    {
+        testsupport::ScriptedPrompter prompter;
+        prompter.expectNotice(notice, MessageIcon::Information, QStringLiteral("印刷"));
+        documents::UnqualifiedNotice once;
+        once.tellOnce(prompter, {TaxRules::Current, QString()});
+        once.tellOnce(prompter, {TaxRules::Current, QString()});
+    }
+    for (const slip::DocumentRules& rules : {slip::DocumentRules{}, kQualified}) {
+        testsupport::ScriptedPrompter prompter; // expects nothing
+        documents::UnqualifiedNotice().tellOnce(prompter, rules);
+    }
+}
+
+} // namespace

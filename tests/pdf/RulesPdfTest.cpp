@@ -1,0 +1,216 @@
+// perido-pdf under each tax rules: with the program's own rules the seven documents are
+// word for word and position for position what they were before today's rules existed
+// (the reference in data/seed-rules, written by the program of that time); with today's
+// rules and a registration number the documents add it and the per-rate summary, and
+// every other word stays where it stood.
+#include "calc/NumberText.h"
+#include "calc/SlipCalculator.h"
+#include "files/SlipFile.h"
+#include "platform/IniSettingsStore.h"
+#include "slip/WindowVariables.h"
+#include "tests/pdf/PdfTestSupport.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QFile>
+
+using documents::DocumentKind;
+using pdftest::Workspace;
+using slip::SlipField;
+
+namespace {
+
+const QString kData = QStringLiteral(PERIDO_PDF_DATA);
+const QString kNumber = QStringLiteral("T1234567890123");
+
+QString fixture(const char* name) {
+    return kData + QLatin1Char('/') + QString::fromLatin1(name);
+}
+
+// The pages of pdftotext -bbox, each a list of its word lines as written.
+using Pages = std::vector<QStringList>;
+
+Pages pagesOf(const QString& bbox) {
+    Pages pages;
+    for (const QString& line : bbox.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("<page")))
+            pages.emplace_back();
+        else if (trimmed.startsWith(QLatin1String("<word")) && !pages.empty())
+            pages.back() << trimmed;
+    }
+    return pages;
+}
+
+Pages referencePages(DocumentKind kind) {
+    QFile file(kData + QStringLiteral("/seed-rules/") + pdf::asciiName(kind) + QStringLiteral(".txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return pagesOf(QString::fromUtf8(file.readAll()));
+}
+
+Pages exportedPages(const Workspace& work, DocumentKind kind, const QStringList& extra,
+                    const QStringList& slips) {
+    const QString out = work.path(pdf::asciiName(kind) + QStringLiteral(".pdf"));
+    QStringList arguments = {QStringLiteral("--force"), QStringLiteral("-d"), pdf::asciiName(kind)};
+    arguments << extra;
+    if (slips.size() > 1)
+        arguments << QStringLiteral("--combine");
+    arguments << QStringLiteral("-o") << out << slips;
+    const pdftest::Result run = work.run(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return pagesOf(
+        pdftest::tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), out, QStringLiteral("-")}));
+}
+
+using Values = std::vector<std::pair<const char*, const char*>>;
+
+void storeSettings(const Workspace& work, const Values& values) {
+    platform::IniSettingsStore settings(work.configFolder());
+    for (const auto& [key, value] : values)
+        settings.write("perido", "Setting", QString::fromLatin1(key), QString::fromUtf8(value));
+}
+
+// A word's text from its line.
+QString wordText(const QString& line) {
+    const qsizetype start = line.indexOf(QLatin1Char('>')) + 1;
+    return line.mid(start, line.lastIndexOf(QLatin1Char('<')) - start);
+}
+double wordTop(const QString& line) {
+    static const QRegularExpression top(QStringLiteral("yMin=\"([\\d.]+)\""));
+    return top.match(line).captured(1).toDouble();
+}
+
+constexpr DocumentKind kAllKinds[] = {
+    DocumentKind::Invoice,     DocumentKind::DeliveryNote, DocumentKind::Quotation, DocumentKind::Receipt,
+    DocumentKind::DepositSlip, DocumentKind::PaymentSlip,  DocumentKind::FreeForm};
+
+// The program's own rules, however they come about, print what was always printed, even
+// with a registration number stored.
+TEST(RulesPdf, SeedRulesPrintTheSevenDocumentsAsBefore) {
+    const struct {
+        const char* label;
+        Values settings;
+        QStringList arguments;
+    } cases[] = {
+        {"nothing stored", {}, {}},
+        {"choice off, number stored", {{"currentrules", "0"}, {"regnumber", "T1234567890123"}}, {}},
+        {"choice on, --rules seed",
+         {{"currentrules", "1"}, {"regnumber", "T1234567890123"}},
+         {"--rules", "seed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Workspace work;
+        storeSettings(work, c.settings);
+        for (DocumentKind kind : kAllKinds) {
+            SCOPED_TRACE(pdf::asciiName(kind).toStdString());
+            const Pages reference = referencePages(kind);
+            ASSERT_EQ(reference.size(), 2u);
+            EXPECT_EQ(
+                exportedPages(work, kind, c.arguments, {fixture("exclusive.prf"), fixture("inclusive.prf")}),
+                reference);
+        }
+    }
+}
+
+// The slip's fields as the calculation under today's rules leaves them.
+slip::Slip computedFixture(const char* name) {
+    slip::Slip slip;
+    files::applyToSlip(files::readSlipFile(fixture(name)).content, slip);
+    slip::WindowVariables vars;
+    testsupport::ScriptedPrompter prompter;
+    calc::SlipCalculator calculator(slip, vars, prompter);
+    calculator.setRules(slip::TaxRules::Current);
+    calculator.計算開始処理();
+    return slip;
+}
+
+double amount(const QString& text) {
+    return QLocale::c().toDouble(QString(text).remove(QLatin1Char(',')));
+}
+
+TEST(RulesPdf, TodaysRulesAddTheNumberAndTheSummaryAndMoveNothing) {
+    Workspace work;
+    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "t１２３４５６７８９０１２３"}});
+    for (DocumentKind kind : {DocumentKind::Invoice, DocumentKind::DeliveryNote, DocumentKind::Quotation,
+                              DocumentKind::FreeForm}) {
+        SCOPED_TRACE(pdf::asciiName(kind).toStdString());
+        const Pages pages =
+            exportedPages(work, kind, {}, {fixture("exclusive.prf"), fixture("inclusive.prf")});
+        const Pages reference = referencePages(kind);
+        ASSERT_EQ(pages.size(), 2u);
+        for (size_t p = 0; p < 2; ++p) {
+            QStringList added = pages[p];
+            for (const QString& word : reference[p]) {
+                EXPECT_TRUE(added.removeOne(word)) << "moved or gone: " << word.toStdString();
+            }
+            QStringList texts;
+            for (const QString& word : added)
+                texts << wordText(word);
+            const slip::Slip slip = computedFixture(p == 0 ? "exclusive.prf" : "inclusive.prf");
+            // Line 3 is the fixture's non-taxable line.
+            ASSERT_TRUE(slip.check(3));
+            const QString nonTaxable = slip.text(slip::合計(3));
+            const QString total = slip.text(slip.tax1() ? SlipField::税込合計金額 : SlipField::小計);
+            const QString taxableWord =
+                calc::formatAmount(amount(total) - amount(nonTaxable)) +
+                (slip.tax1() ? QStringLiteral("円(税込)") : QStringLiteral("円(税抜)"));
+            const QStringList expected = {
+                QStringLiteral("登録番号"),
+                kNumber,
+                slip.text(SlipField::税率) + QStringLiteral("%対象"),
+                taxableWord,
+                slip.tax1() ? QStringLiteral("内消費税") : QStringLiteral("消費税"),
+                slip.text(SlipField::消費税) + QStringLiteral("円"),
+                QStringLiteral("対象外"),
+                nonTaxable + QStringLiteral("円"),
+            };
+            EXPECT_EQ(texts, expected);
+            // The summary's words stand on one line.
+            for (qsizetype i = 3; i < added.size(); ++i)
+                EXPECT_DOUBLE_EQ(wordTop(added[i]), wordTop(added[2])) << texts[i].toStdString();
+        }
+        const Pages first = exportedPages(work, kind, {}, {fixture("exclusive.prf")});
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0], pages[0]);
+    }
+}
+
+TEST(RulesPdf, TodaysReceiptCarriesTheIssuerCompanyAndTheNumber) {
+    Workspace work;
+    // The slip's own issuer block is the one in effect; the stored company is not printed.
+    storeSettings(work, {{"regnumber", "T1234567890123"}, {"regcorp", "登録だけの会社"}});
+    const Pages pages =
+        exportedPages(work, DocumentKind::Receipt, {QStringLiteral("--rules"), QStringLiteral("current")},
+                      {fixture("exclusive.prf")});
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList added = pages[0];
+    const Pages reference = referencePages(DocumentKind::Receipt);
+    ASSERT_EQ(reference.size(), 2u);
+    for (const QString& word : reference[0]) {
+        // The stamp duty is the one word today's rules change: 8,321 yen needs no stamp either way.
+        EXPECT_TRUE(added.removeOne(word)) << "moved or gone: " << word.toStdString();
+    }
+    QStringList texts;
+    for (const QString& word : added)
+        texts << wordText(word);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("ペリド商店"), QStringLiteral("登録番号"), kNumber}));
+}
+
+// Under today's rules without a number the documents print as before, with a note.
+TEST(RulesPdf, TodaysRulesWithoutANumberPrintAsBeforeAndSaySo) {
+    Workspace work;
+    storeSettings(work, {{"currentrules", "1"}});
+    const QString out = work.path(QStringLiteral("invoice.pdf"));
+    const pdftest::Result run = work.run({QStringLiteral("-o"), out, QStringLiteral("--combine"),
+                                          fixture("exclusive.prf"), fixture("inclusive.prf")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              QStringLiteral(
+                  "perido-pdf: 注意: 登録番号が設定されていないため、書き出す書類は適格請求書になりません"
+                  "（発行者情報で登録番号を設定してください）。\n"));
+    EXPECT_EQ(pagesOf(pdftest::tool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), out, QStringLiteral("-")})),
+              referencePages(DocumentKind::Invoice));
+}
+
+} // namespace
