@@ -17,6 +17,9 @@ perido_packages_test=(
   clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool x11-utils poppler-utils openssl
   cups cups-client printer-driver-cups-pdf
+  # the installed tree: validators, the desktop's file types and "open", the clipboard,
+  # and the Debian package (dpkg-shlibdeps, lintian)
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin xclip imagemagick dpkg-dev lintian
 )
 
 # Installs what is missing of the given packages; apt-get update only when needed.

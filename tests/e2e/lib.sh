@@ -56,3 +56,35 @@ keys() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key --clearmodifiers --delay 50 "$@"
 }
+
+# paste WINDOW TEXT: the text into the focused field of the window through the clipboard.
+paste() {
+  printf '%s' "$2" | xclip -selection clipboard -i
+  keys "$1" ctrl+a ctrl+v
+}
+# copied WINDOW: the text of the focused field, copied as a user would.
+copied() {
+  printf '' | xclip -selection clipboard -i
+  keys "$1" ctrl+a ctrl+c
+  sleep 0.2
+  timeout 5 xclip -selection clipboard -o 2>/dev/null
+}
+# type_slip MAIN_WINDOW: a user types an invoice into a new slip, the Japanese texts
+# pasted from the clipboard as an input method would hand them over.
+type_slip() {
+  # The first field of the slip, 年, has the focus at start; fields follow in tab order.
+  keys "$1" ctrl+a
+  xdotool type --delay 30 2026
+  keys "$1" Tab; xdotool type --delay 30 5
+  keys "$1" Tab; xdotool type --delay 30 4
+  keys "$1" Tab; paste "$1" "請求書"
+  keys "$1" Tab; paste "$1" "A-100"
+  keys "$1" Tab; paste "$1" "株式会社ペリド商事"
+  keys "$1" Tab; paste "$1" "御中"
+  keys "$1" Tab Tab # past the issuer button to 科目
+  keys "$1" Tab; paste "$1" "いつもお世話になっております。"
+  keys "$1" Tab Tab # past the remarks button to the first item line
+  paste "$1" "コピー用紙Ａ４"
+  keys "$1" Tab; xdotool type --delay 30 3
+  keys "$1" Tab; xdotool type --delay 30 1200
+}

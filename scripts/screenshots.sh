@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Renews the README's pictures from the real program under Xvfb, driven with xdotool:
+# docs/screenshots/main-window.png, the main window with a computed slip, and
+# docs/screenshots/invoice.png, the invoice that the cups-pdf queue printed.
+# Usage: scripts/screenshots.sh [BUILD_FOLDER]   (default: build/, made by ./run)
+set -uo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+perido="$build/perido"
+[ -x "$perido" ] || { echo "no program in $build: run ./run first" >&2; exit 1; }
+for tool in import pdftoppm xclip xdotool Xvfb; do
+  command -v "$tool" >/dev/null || { echo "$tool not found (packages imagemagick poppler-utils xclip xdotool xvfb)" >&2; exit 1; }
+done
+source "$root/tests/e2e/lib.sh"
+"$root/scripts/cups-pdf-queue.sh" >/dev/null || die "no cups-pdf queue"
+
+private_session
+export XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
+pictures="$root/docs/screenshots"
+mkdir -p "$pictures"
+start_display
+
+"$perido" & pid=$!
+main=$(wait_window "$(main_title 無題.prf)") || die "no main window"
+sleep 0.5
+type_slip "$main"
+keys "$main" alt+c
+sleep 1
+# Away from the fields, so no text cursor blinks in the picture.
+keys "$main" shift+Tab
+sleep 0.5
+import -window "$main" "$pictures/main-window.png" || die "no picture of the main window"
+
+# The invoice through the real printer dialog to the cups-pdf queue.
+queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
+conf=/etc/cups/cups-pdf-$queue.conf
+[ -f "$conf" ] || conf=/etc/cups/cups-pdf.conf
+out="$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' "$conf" 2>/dev/null | tail -n 1)"
+[ -n "$out" ] || out='/var/spool/cups-pdf/${USER}'
+user="$(id -un)"
+out="${out//\$\{HOME\}/$(getent passwd "$user" | cut -d: -f6)}"
+out="${out//\$\{USER\}/$user}"
+mkdir -p "$out"
+ls "$out" | sort >"$work/before"
+keys "$main" alt+p
+select=$(wait_window "印刷する形式") || die "no document choice"
+keys "$select" alt+1
+preview=$(wait_window "印刷プレビュー - 請求書") || die "no invoice preview"
+keys "$preview" alt+p
+dialog=$(wait_window "印刷") || die "no printer dialog"
+keys "$dialog" Return
+sheet=""
+for _ in $(seq 120); do
+  for f in $(ls "$out" | sort | comm -13 "$work/before" -); do
+    pdfinfo "$out/$f" >/dev/null 2>&1 && sheet="$out/$f"
+  done
+  [ -n "$sheet" ] && break
+  sleep 0.5
+done
+[ -n "$sheet" ] || die "no invoice from the queue $queue"
+pdftoppm -png -r 90 -singlefile "$sheet" "$pictures/invoice" || die "pdftoppm could not draw the invoice"
+rm -f "$sheet"
+kill "$pid" 2>/dev/null
+stop_display
+echo "pictures renewed in docs/screenshots"
