@@ -27,9 +27,6 @@ sleep 0.5
 type_slip "$main"
 keys "$main" alt+c
 sleep 1
-# Away from the fields, so no text cursor blinks in the picture.
-keys "$main" shift+Tab
-sleep 0.5
 import -window "$main" "$pictures/main-window.png" || die "no picture of the main window"
 
 # The invoice through the real printer dialog to the cups-pdf queue.
