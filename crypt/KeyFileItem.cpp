@@ -61,13 +61,17 @@ std::optional<QByteArray> KeyFileItem::firstItem(QIODevice& device, qsizetype ma
     return finish();
 }
 
-std::optional<QString> KeyFileItem::passPhrase(const QString& path) {
+std::optional<QByteArray> KeyFileItem::itemBytes(const QString& path) {
     if (!platform::fileExists(path))
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::optional<QByteArray> item = firstItem(file);
+    return firstItem(file);
+}
+
+std::optional<QString> KeyFileItem::passPhrase(const QString& path) {
+    const std::optional<QByteArray> item = itemBytes(path);
     if (!item)
         return std::nullopt;
     return platform::Cp932Codec::decode(*item);

@@ -22,8 +22,10 @@ public:
     // The item's bytes, or nothing when the device cannot be read or the item
     // runs past maxItemBytes.
     static std::optional<QByteArray> firstItem(QIODevice& device, qsizetype maxItemBytes = kMaxItemBytes);
-    // The item decoded from code page 932, or nothing when the path is no regular
-    // file (a named pipe would hang the open) or cannot be read.
+    // The item's bytes as they stand in the file, or nothing when the path is no
+    // regular file (a named pipe would hang the open) or cannot be read.
+    static std::optional<QByteArray> itemBytes(const QString& path);
+    // The item decoded from code page 932, or nothing as for itemBytes.
     static std::optional<QString> passPhrase(const QString& path);
 };
 

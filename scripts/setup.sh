@@ -7,7 +7,7 @@ PERIDO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 perido_packages_run=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-translations-l10n libgl-dev
-  libssl-dev fp-utils
+  libssl-dev libsodium-dev fp-utils
   fonts-ipafont-gothic fonts-ipafont-mincho
   # F1 opens the help file with the desktop's viewer for .chm files
   xdg-utils file xchm

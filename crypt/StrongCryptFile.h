@@ -1,0 +1,76 @@
+#pragma once
+
+#include "crypt/StrongHeader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+class QIODevice;
+
+namespace cipher {
+
+enum class StrongOutcome {
+    Done,
+    InputUnreadable,
+    OutputExists,
+    OutputUnwritable,
+    WrongKeyOrDamaged, // the two cannot be told apart, by design
+    NewerVersion,
+    NotThisFormat,
+    NoMemory, // for the key derivation
+};
+
+// The key of one file, wiped when it goes.
+class StrongKey {
+public:
+    static constexpr int kSize = 32;
+    StrongKey() = default;
+    ~StrongKey();
+    StrongKey(const StrongKey&) = delete;
+    StrongKey& operator=(const StrongKey&) = delete;
+    unsigned char* data() { return bytes_.data(); }
+    const unsigned char* data() const { return bytes_.data(); }
+
+private:
+    std::array<unsigned char, kSize> bytes_{};
+};
+
+// The authenticated format of encrypted files (layout in StrongHeader.h): the key
+// is derived with Argon2id from the whole secret and a random salt, and the data
+// goes through the XChaCha20-Poly1305 secret stream in chunks, so a wrong key and
+// any change, cut or reordering of the file are detected. The output appears only
+// when it was written whole; after a failure there is nothing under its name.
+class StrongCryptFile {
+public:
+    struct Cost {
+        quint32 opsLimit;
+        quint32 memLimitKiB;
+    };
+    // Between 0.4 and 0.8 s on the development machine, with 64 MiB.
+    static constexpr Cost kDefaultCost{3, 64 * 1024};
+    static constexpr quint32 kChunkSize = 64 * 1024;
+
+    // secret: the pass phrase in UTF-8, or a key file's item as it stands in the file.
+    // The output must not exist yet.
+    static StrongOutcome encrypt(const QString& in, const QString& out, const QByteArray& secret,
+                                 Cost cost = kDefaultCost);
+    static StrongOutcome decrypt(const QString& in, const QString& out, const QByteArray& secret);
+
+    // The steps one by one, for measuring the cipher without the derivation and
+    // for reading hostile files with a known key.
+    // A header with a fresh salt; the stream header is filled in by encryptStream.
+    static StrongHeader newHeader(Cost cost = kDefaultCost, quint32 chunkSize = kChunkSize);
+    static StrongOutcome deriveKey(const QByteArray& secret, const StrongHeader& header, StrongKey& key);
+    // Writes the header and the chunks.
+    static StrongOutcome encryptStream(QIODevice& in, QIODevice& out, StrongHeader header,
+                                       const StrongKey& key);
+    // Reads the chunks that follow the header, which has already been read from in.
+    static StrongOutcome decryptStream(QIODevice& in, QIODevice& out, const StrongHeader& header,
+                                       const StrongKey& key);
+
+    // The pass phrase as the format hashes it.
+    static QByteArray passPhraseBytes(const QString& passPhrase) { return passPhrase.toUtf8(); }
+};
+
+} // namespace cipher

@@ -1,0 +1,52 @@
+// perido-crypt: encrypts a file into an encrypted file or back, for scripts and
+// backups, with no display.
+#include "crypttool/CryptTool.h"
+#include "crypttool/ToolOptions.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+
+namespace {
+
+void write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        write(stderr, message + QLatin1Char('\n'));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(quietQt);
+    QCoreApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("perido-crypt"));
+    QTranslator translator;
+    // The parser's errors in Japanese, as in the desktop program.
+    if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&translator);
+
+    const crypttool::CommandLine commandLine = crypttool::parseCommandLine(application.arguments());
+    switch (commandLine.status) {
+    case crypttool::CommandLineStatus::Help:
+    case crypttool::CommandLineStatus::Version:
+        write(stdout, commandLine.text);
+        return crypttool::kExitDone;
+    case crypttool::CommandLineStatus::UsageError:
+        write(stderr, commandLine.text + QLatin1Char('\n'));
+        return crypttool::kExitUsage;
+    case crypttool::CommandLineStatus::Run:
+        break;
+    }
+    crypttool::CryptTool tool(commandLine.options,
+                              [](const QString& line) { write(stderr, line + QLatin1Char('\n')); });
+    return tool.run();
+}
