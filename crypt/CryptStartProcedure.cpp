@@ -1,6 +1,6 @@
 #include "crypt/CryptStartProcedure.h"
 
-#include "crypt/KeyFileItem.h"
+#include "crypt/FileKey.h"
 #include "crypt/clsCryptFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
@@ -84,7 +84,8 @@ bool looksLikeText(const QString& path) {
 
 CryptStartProcedure::CryptStartProcedure(CryptDirection direction, platform::Prompter& prompter,
                                          clsCryptFile& cCrypt, QString windowCaption)
-    : direction_(direction), prompter_(prompter), cCrypt_(cCrypt), caption_(std::move(windowCaption)) {}
+    : direction_(direction), prompter_(prompter), cCrypt_(cCrypt), pcf_(prompter, cCrypt),
+      caption_(std::move(windowCaption)) {}
 
 QString CryptStartProcedure::refusal(const CryptRequest& request) const {
     const Words& w = wordsFor(encrypting());
@@ -188,23 +189,26 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
         return false;
 
     // The key file is read before the destination goes, so an unreadable one costs nothing.
-    QString passPhrase = request.passPhrase;
-    if (request.keyFileMode) {
-        const std::optional<QString> item = KeyFileItem::passPhrase(request.keyFile);
-        if (!item) {
-            showFailure();
-            return false;
-        }
-        passPhrase = *item;
+    std::optional<FileKey> key = request.keyFileMode ? FileKey::fromKeyFile(request.keyFile)
+                                                     : FileKey::fromPassPhrase(request.passPhrase);
+    if (!key) {
+        showFailure();
+        return false;
+    }
+    // A key file whose first item is empty stands for the layout without a key,
+    // which only the old format has.
+    if (encrypting() && request.format == PcfFormat::Strong && key->isEmpty()) {
+        prompter_.tell(
+            QStringLiteral("指定されたキーファイルは最初の項目が空のため、新形式の暗号キーになりません。"
+                           "パスワードを入力するか、別のキーファイルを指定して下さい。"),
+            MessageIcon::Warning, caption_);
+        return false;
     }
     if (replace)
         QFile::remove(request.destination);
 
-    cCrypt_.setInFile(request.source);
-    cCrypt_.setOutFile(request.destination);
-    cCrypt_.setPassword(passPhrase);
-    const bool done = encrypting() ? cCrypt_.Encrypt() : cCrypt_.Decrypt();
-    cCrypt_.setPassword(QString());
+    const bool done = encrypting() ? pcf_.encrypt(request.format, request.source, request.destination, *key)
+                                   : pcf_.decrypt(request.source, request.destination, *key);
 
     if (!done) {
         showFailure();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "crypt/PcfCipher.h"
+#include "crypt/PcfFormat.h"
+
 #include <QString>
 
 namespace platform {
@@ -20,6 +23,10 @@ struct CryptRequest {
     QString passPhrase;        // key1
     QString keyFile;           // keyfile
     bool deleteSource = false; // Check1
+    // Encrypt only: the format to write; decryption reads the format of the file.
+    // The encrypt window always passes the user's choice, the new format unless
+    // the user picked the old one; left alone, the procedure writes what it always wrote.
+    PcfFormat format = PcfFormat::Legacy;
 };
 
 // The start procedure of the encrypt and decrypt windows: checks the request,
@@ -45,6 +52,7 @@ private:
     CryptDirection direction_;
     platform::Prompter& prompter_;
     clsCryptFile& cCrypt_;
+    PcfCipher pcf_;
     QString caption_;
 };
 

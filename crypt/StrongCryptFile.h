@@ -47,8 +47,10 @@ public:
         quint32 opsLimit;
         quint32 memLimitKiB;
     };
-    // Between 0.4 and 0.8 s on the development machine, with 64 MiB.
-    static constexpr Cost kDefaultCost{3, 64 * 1024};
+    // About 0.45 s of processor time on the development machine (2.1 GHz): within
+    // 0.3 to 1 s even when the machine is twice as slow or busy, and with twice
+    // the 64 MiB that makes guessing on graphics cards expensive.
+    static constexpr Cost kDefaultCost{3, 128 * 1024};
     static constexpr quint32 kChunkSize = 64 * 1024;
 
     // secret: the pass phrase in UTF-8, or a key file's item as it stands in the file.

@@ -149,7 +149,7 @@ void MainWindow::wireCommands() {
                        [this, kind] { previews_->printMenu(kind, this); });
     setCommand(QStringLiteral("データ変換ツール起動"), QString(), [this] { データ変換ツール起動(); });
     const auto openCipherWindow = [this](cipher::CryptDirection direction) {
-        cipher::CryptDialog dialog(direction, session_.prompter(), fileDialogs_, this);
+        cipher::CryptDialog dialog(direction, session_.prompter(), fileDialogs_, session_.settings(), this);
         dialog.exec();
     };
     setCommand(QStringLiteral("暗号"), QString(), [=] { openCipherWindow(cipher::CryptDirection::Encrypt); });

@@ -6,9 +6,11 @@
 #include "files/SlipFile.h"
 #include "platform/Cp932Validator.h"
 #include "platform/FileDialogs.h"
+#include "platform/SettingsStore.h"
 #include "platform/Twips.h"
 #include "platform/WindowLayout.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,12 @@ namespace cipher {
 namespace {
 
 const QString kEncryptedFilter = QStringLiteral("暗号済み伝票ファイル（*.pcf)|*.pcf");
+
+// The rows added for the format of the encrypted file push the check box and the
+// buttons down: the choice and its note in the encrypt window, what the chosen
+// file has in the decrypt window.
+constexpr int kFormatRow = 360;
+constexpr int kFormatRows = 2 * kFormatRow;
 
 // The desktop colour of an inactive window border, which marks the key control
 // that is not in use.
@@ -46,13 +54,14 @@ struct Layout {
     platform::Place check1;
     const char16_t* startCaption;
     platform::Place command3, command4;
+    int formatTop; // the rows that choose or show the format
 };
 
 const Layout kEncryptLayout{
     "暗号化",
     u"ペリド　-　データ暗号処理",
     8760,
-    6555,
+    6555 + kFormatRows,
     {240, 240, 480, 480},
     {720, 240, 0, 0},
     {1200, 240, 480, 480},
@@ -75,17 +84,18 @@ const Layout kEncryptLayout{
     {2160, 4560, 5535, 270},
     {7800, 4560, 855, 255},
     u"暗号化終了後、暗号元ファイルを削除する場合はチェック(&Y)",
-    {480, 5160, 5295, 255},
+    {480, 5160 + kFormatRows, 5295, 255},
     u"暗号化開始(&S)",
-    {1920, 5760, 1935, 375},
-    {4560, 5760, 1935, 375},
+    {1920, 5760 + kFormatRows, 1935, 375},
+    {4560, 5760 + kFormatRows, 1935, 375},
+    4920,
 };
 
 const Layout kDecryptLayout{
     "復号化",
     u"ペリド　-　データ復号処理",
     8940,
-    6195,
+    6195 + kFormatRow,
     {120, 240, 480, 480},
     {600, 360, 0, 0},
     {1080, 240, 480, 480},
@@ -109,10 +119,11 @@ const Layout kDecryptLayout{
     {2160, 4320, 5535, 270},
     {7800, 4320, 855, 255},
     u"復号化終了後、暗号ファイルを削除する場合はチェック(&Y)",
-    {360, 4680, 6135, 255},
+    {360, 4680 + kFormatRow, 6135, 255},
     u"復号化開始(&S)",
-    {1920, 5160, 1935, 375},
-    {4680, 5160, 1935, 375},
+    {1920, 5160 + kFormatRow, 1935, 375},
+    {4680, 5160 + kFormatRow, 1935, 375},
+    4680,
 };
 
 QLabel* picture(const QPixmap& pixmap, QWidget* parent) {
@@ -149,9 +160,10 @@ public:
 } // namespace
 
 CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
-                         platform::FileDialogs& dialogs, QWidget* parent)
+                         platform::FileDialogs& dialogs, platform::SettingsStore& settings, QWidget* parent)
     : QDialog(parent, platform::kFixedWindowFlags), direction_(direction), prompter_(prompter),
-      dialogs_(dialogs), keys_(KeyExchangeKeyStore::defaultPath()), cCrypt(prompter, keys_),
+      dialogs_(dialogs), settings_(settings), keys_(KeyExchangeKeyStore::defaultPath()),
+      cCrypt(prompter, keys_),
       procedure_(direction, prompter, cCrypt,
                  QString::fromUtf16(direction == CryptDirection::Encrypt ? kEncryptLayout.caption
                                                                          : kDecryptLayout.caption)) {
@@ -198,6 +210,29 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
                                     "Command5", {4440, 4080, 2415, 255});
     keyfile_ = platform::place(new QLineEdit(this), "keyfile", at.keyfile);
     command6_ = platform::place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
+    if (encrypt) {
+        platform::place(new QLabel(QStringLiteral("暗号の形式"), this), "formatLabel",
+                        {840, at.formatTop, 0, 0});
+        formatStrong_ = platform::place(new QRadioButton(QStringLiteral("新形式（推奨）"), this),
+                                        "formatStrong", {2160, at.formatTop, 0, 0});
+        formatLegacy_ = platform::place(new QRadioButton(QStringLiteral("旧版互換"), this), "formatLegacy",
+                                        {4440, at.formatTop, 0, 0});
+        platform::place(
+            new QLabel(
+                QStringLiteral("旧版互換はのぞき見を防ぐだけで、解読・改ざん・キーの誤りは防げません。"),
+                this),
+            "formatNote", {840, at.formatTop + kFormatRow, 7815, 255});
+        auto* formats = new QButtonGroup(this);
+        formats->addButton(formatStrong_);
+        formats->addButton(formatLegacy_);
+        const PcfFormat remembered = pcfFormatFromSetting(
+            settings_.read(platform::kSettingsApplication, platform::kSettingsSection, kPcfFormatSettingKey));
+        (remembered == PcfFormat::Strong ? formatStrong_ : formatLegacy_)->setChecked(true);
+    } else {
+        platform::place(new QLabel(QStringLiteral("暗号ファイルの形式"), this), "formatLabel",
+                        {240, at.formatTop, 0, 0});
+        sourceFormat_ = platform::place(new QLabel(this), "sourceFormat", {2160, at.formatTop, 6495, 255});
+    }
     check1_ = platform::place(new QCheckBox(QString::fromUtf16(at.checkCaption), this), "Check1", at.check1);
     command3_ =
         platform::place(new QPushButton(QString::fromUtf16(at.startCaption), this), "Command3", at.command3);
@@ -243,6 +278,12 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
         connect(key, &QLineEdit::textChanged, this,
                 [this, key, pathsGiven] { command3_->setEnabled(pathsGiven() && !key->text().isEmpty()); });
     connect(command3_, &QPushButton::clicked, this, &CryptDialog::start);
+    if (encrypt) {
+        connect(formatStrong_, &QRadioButton::clicked, this, [this] { chooseFormat(PcfFormat::Strong); });
+        connect(formatLegacy_, &QRadioButton::clicked, this, [this] { chooseFormat(PcfFormat::Legacy); });
+    } else {
+        connect(text1_, &QLineEdit::textChanged, this, &CryptDialog::showSourceFormat);
+    }
     connect(command4, &QPushButton::clicked, this, &CryptDialog::close);
 
     platform::centreOnScreen(*this);
@@ -252,6 +293,21 @@ CryptDialog::~CryptDialog() = default;
 
 void CryptDialog::setInactive(QLineEdit* edit, bool inactive) {
     setBase(edit, inactive ? kInactiveBorder : palette().color(QPalette::Base));
+}
+
+void CryptDialog::chooseFormat(PcfFormat format) {
+    settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kPcfFormatSettingKey,
+                    pcfFormatSetting(format));
+}
+
+void CryptDialog::showSourceFormat() {
+    const std::optional<PcfFormat> format = pcfFormatOf(text1_->text());
+    if (!format)
+        sourceFormat_->clear();
+    else if (*format == PcfFormat::Strong)
+        sourceFormat_->setText(QStringLiteral("新形式（暗号キーの誤りや改ざんを検出します）"));
+    else
+        sourceFormat_->setText(QStringLiteral("旧版互換（以前のペリドの形式。改ざんは検出できません）"));
 }
 
 void CryptDialog::browseSource() {
@@ -321,6 +377,8 @@ void CryptDialog::start() {
     request.passPhrase = key1_->text();
     request.keyFile = keyfile_->text();
     request.deleteSource = check1_->isChecked();
+    if (formatStrong_)
+        request.format = formatStrong_->isChecked() ? PcfFormat::Strong : PcfFormat::Legacy;
     if (procedure_.run(request))
         key1_->clear();
 }

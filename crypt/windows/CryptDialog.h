@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -14,17 +15,20 @@ class QRadioButton;
 namespace platform {
 class FileDialogs;
 class Prompter;
+class SettingsStore;
 } // namespace platform
 
 namespace cipher {
 
 // The windows "暗号化" (encrypt) and "復号化" (decrypt): a source, a destination
-// and a pass phrase or key file, handed to the start procedure. Shown modally.
+// and a pass phrase or key file, handed to the start procedure. The encrypt window
+// also chooses the format (remembered per user); the decrypt window shows the
+// format of the chosen file. Shown modally.
 class CryptDialog : public QDialog {
     Q_OBJECT
 public:
     CryptDialog(CryptDirection direction, platform::Prompter& prompter, platform::FileDialogs& dialogs,
-                QWidget* parent = nullptr);
+                platform::SettingsStore& settings, QWidget* parent = nullptr);
     ~CryptDialog() override;
 
 private:
@@ -36,10 +40,13 @@ private:
     void chooseKeyFile();
     void start();
     void setInactive(QLineEdit* edit, bool inactive);
+    void chooseFormat(PcfFormat format);
+    void showSourceFormat();
 
     CryptDirection direction_;
     platform::Prompter& prompter_;
     platform::FileDialogs& dialogs_;
+    platform::SettingsStore& settings_;
     KeyExchangeKeyStore keys_;
     clsCryptFile cCrypt;
     CryptStartProcedure procedure_;
@@ -54,6 +61,9 @@ private:
     QPushButton* command6_;
     QCheckBox* check1_;
     QPushButton* command3_;
+    QRadioButton* formatStrong_ = nullptr; // encrypt only
+    QRadioButton* formatLegacy_ = nullptr; // encrypt only
+    QLabel* sourceFormat_ = nullptr;       // decrypt only
 };
 
 } // namespace cipher

@@ -1,6 +1,8 @@
 #include "crypt/windows/CryptDialog.h"
 
 #include "crypt/CryptStartProcedure.h"
+#include "crypt/PcfFormat.h"
+#include "crypt/StrongCryptFile.h"
 
 #include "app/windows/MainWindow.h"
 #include "slip/SlipSession.h"
@@ -16,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,7 +79,8 @@ protected:
 
     testsupport::ScriptedPrompter prompter_;
     ScriptedFileDialogs dialogs_;
-    CryptDialog window_{GetParam(), prompter_, dialogs_};
+    testsupport::MemorySettingsStore settings_;
+    CryptDialog window_{GetParam(), prompter_, dialogs_, settings_};
 };
 
 TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
@@ -88,7 +93,8 @@ TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
     if (encrypting()) {
         EXPECT_EQ(window_.objectName(), "暗号化");
         EXPECT_EQ(window_.windowTitle(), "ペリド　-　データ暗号処理");
-        EXPECT_EQ(window_.size(), QSize(584, 437));
+        // Two rows taller than the earlier builds' window, for the format.
+        EXPECT_EQ(window_.size(), QSize(584, 485));
         controls = {
             {"Image2", {16, 16, 32, 32}, ""},
             {"Label6", {48, 16, 0, 0}, "→"},
@@ -115,15 +121,22 @@ TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
             {"Command5", {296, 272, 161, 17}, "キーファイルを自動生成"},
             {"keyfile", {144, 304, 369, 18}, ""},
             {"Command6", {520, 304, 57, 17}, "参照"},
-            {"Check1", {32, 344, 353, 17}, "暗号化終了後、暗号元ファイルを削除する場合はチェック(&Y)"},
-            {"Command3", {128, 384, 129, 25}, "暗号化開始(&S)"},
-            {"Command4", {304, 384, 129, 25}, "閉じる(&Close)"},
+            {"formatLabel", {56, 328, 0, 0}, "暗号の形式"},
+            {"formatStrong", {144, 328, 0, 0}, "新形式（推奨）"},
+            {"formatLegacy", {296, 328, 0, 0}, "旧版互換"},
+            {"formatNote",
+             {56, 352, 521, 17},
+             "旧版互換はのぞき見を防ぐだけで、解読・改ざん・キーの誤りは防げません。"},
+            {"Check1", {32, 392, 353, 17}, "暗号化終了後、暗号元ファイルを削除する場合はチェック(&Y)"},
+            {"Command3", {128, 432, 129, 25}, "暗号化開始(&S)"},
+            {"Command4", {304, 432, 129, 25}, "閉じる(&Close)"},
         };
         EXPECT_DOUBLE_EQ(control("Label1")->font().pointSizeF(), 14.25);
     } else {
         EXPECT_EQ(window_.objectName(), "復号化");
         EXPECT_EQ(window_.windowTitle(), "ペリド　-　データ復号処理");
-        EXPECT_EQ(window_.size(), QSize(596, 413));
+        // A row taller than the earlier builds' window, for the format of the chosen file.
+        EXPECT_EQ(window_.size(), QSize(596, 437));
         controls = {
             {"Image1", {8, 16, 32, 32}, ""},
             {"Label6", {40, 24, 0, 0}, "→"},
@@ -149,9 +162,11 @@ TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
             {"file", {144, 256, 0, 0}, "キーファイル使用"},
             {"keyfile", {144, 288, 369, 18}, ""},
             {"Command6", {520, 288, 57, 17}, "参照"},
-            {"Check1", {24, 312, 409, 17}, "復号化終了後、暗号ファイルを削除する場合はチェック(&Y)"},
-            {"Command3", {128, 344, 129, 25}, "復号化開始(&S)"},
-            {"Command4", {312, 344, 129, 25}, "閉じる(&Close)"},
+            {"formatLabel", {16, 312, 0, 0}, "暗号ファイルの形式"},
+            {"sourceFormat", {144, 312, 433, 17}, ""},
+            {"Check1", {24, 336, 409, 17}, "復号化終了後、暗号ファイルを削除する場合はチェック(&Y)"},
+            {"Command3", {128, 368, 129, 25}, "復号化開始(&S)"},
+            {"Command4", {312, 368, 129, 25}, "閉じる(&Close)"},
         };
         EXPECT_EQ(window_.findChild<QWidget*>("Command5"), nullptr);
         EXPECT_DOUBLE_EQ(control("Label1")->font().pointSizeF(), 15.75);
@@ -271,7 +286,10 @@ TEST_P(CryptDialogTest, RunClearsTheKeyAndKeepsThePaths) {
     QTest::mouseClick(control("Command3"), Qt::LeftButton);
     EXPECT_TRUE(prompter_.done());
 
-    EXPECT_EQ(readBytes(destination).size(), plain.size());
+    if (encrypting())
+        EXPECT_TRUE(readBytes(destination).startsWith("PERIDO-PCF\r\n")) << "the new format by default";
+    else
+        EXPECT_EQ(readBytes(destination), plain);
     EXPECT_FALSE(QFile::exists(source));
     EXPECT_TRUE(control<QLineEdit>("key1")->text().isEmpty());
     EXPECT_FALSE(startEnabled());
@@ -291,10 +309,176 @@ INSTANTIATE_TEST_SUITE_P(Windows, CryptDialogTest,
                                                                                       : "Decrypt");
                          });
 
+// The confirmation the start procedure shows for a request.
+QString confirmationFor(CryptDirection direction, const QString& source, const QString& destination,
+                        const QString& passPhrase, const QString& keyFile = QString(),
+                        bool deleteSource = false) {
+    testsupport::ScriptedPrompter unusedPrompter;
+    cipher::clsCryptFile unused(unusedPrompter, sharedKeys());
+    cipher::CryptRequest request;
+    request.source = source;
+    request.destination = destination;
+    request.keyFileMode = !keyFile.isEmpty();
+    request.passPhrase = passPhrase;
+    request.keyFile = keyFile;
+    request.deleteSource = deleteSource;
+    return cipher::CryptStartProcedure(direction, unusedPrompter, unused, QString()).confirmation(request);
+}
+
+// The encrypt window's format: the new one until the user picks another, which
+// the next window remembers; each writes its own format.
+TEST(CryptWindowFormats, TheChoiceIsRememberedAndWritesThatFormat) {
+    QTemporaryDir dir;
+    const QByteArray plain = slipText(3000);
+    writeBytes(dir.filePath("a.prf"), plain);
+    testsupport::MemorySettingsStore settings;
+    for (const auto& [pick, format] : {std::pair{"formatLegacy", cipher::PcfFormat::Legacy},
+                                       std::pair{"formatStrong", cipher::PcfFormat::Strong}}) {
+        SCOPED_TRACE(pick);
+        const QString output = dir.filePath(QString::fromLatin1(pick) + ".pcf");
+        testsupport::ScriptedPrompter prompter;
+        ScriptedFileDialogs dialogs;
+        {
+            CryptDialog window(CryptDirection::Encrypt, prompter, dialogs, settings);
+            window.show();
+            const bool firstWindow = format == cipher::PcfFormat::Legacy;
+            EXPECT_EQ(testsupport::childNamed<QRadioButton>(&window, "formatStrong")->isChecked(),
+                      firstWindow);
+            QTest::mouseClick(testsupport::childNamed<QWidget>(&window, QString::fromLatin1(pick)),
+                              Qt::LeftButton);
+            EXPECT_TRUE(
+                testsupport::childNamed<QRadioButton>(&window, QString::fromLatin1(pick))->isChecked());
+
+            dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "伝票ファイル（*.prf)|*.prf"),
+                           dir.filePath("a.prf"));
+            QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command1"), Qt::LeftButton);
+            dialogs.expect(ScriptedFileDialogs::Kind::Save,
+                           request("保存", "暗号済み伝票ファイル（*.pcf)|*.pcf"), output);
+            QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command2"), Qt::LeftButton);
+            testsupport::typeText(testsupport::childNamed<QWidget>(&window, "key1"),
+                                  QStringLiteral("あいうえお"));
+            prompter.expect(confirmationFor(CryptDirection::Encrypt, dir.filePath("a.prf"), output,
+                                            QStringLiteral("あいうえお")),
+                            MessageIcon::Information, MessageButtons::YesNo, MessageAnswer::Yes);
+            prompter.expectNotice("暗号化は成功しました。暗号元ファイルは残っています。暗号キーを忘失しないよ"
+                                  "うにご注意下さい。",
+                                  MessageIcon::Information, "暗号化完了");
+            QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command3"), Qt::LeftButton);
+            EXPECT_TRUE(prompter.done());
+        }
+        EXPECT_EQ(cipher::pcfFormatOf(output), format);
+        EXPECT_EQ(readBytes(output).size() == plain.size(), format == cipher::PcfFormat::Legacy);
+
+        // The decrypt window names the chosen file's format and decrypts it.
+        CryptDialog window(CryptDirection::Decrypt, prompter, dialogs, settings);
+        window.show();
+        dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "暗号済み伝票ファイル（*.pcf)|*.pcf"),
+                       output);
+        QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command1"), Qt::LeftButton);
+        EXPECT_EQ(testsupport::childNamed<QLabel>(&window, "sourceFormat")->text(),
+                  format == cipher::PcfFormat::Strong
+                      ? "新形式（暗号キーの誤りや改ざんを検出します）"
+                      : "旧版互換（以前のペリドの形式。改ざんは検出できません）");
+    }
+    EXPECT_EQ(settings.read("perido", "Setting", "cryptformat"), "strong");
+}
+
+// Through the decrypt window, a wrong key or a damaged file of the new format says
+// so, writes nothing and keeps the encrypted file even when it was to be deleted.
+TEST(CryptWindowFormats, WrongKeysAndDamagedFilesWriteNothingAndKeepTheSource) {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("plain.prf"), slipText(3 * 64 * 1024 + 700));
+    ASSERT_EQ(cipher::StrongCryptFile::encrypt(dir.filePath("plain.prf"), dir.filePath("good.pcf"),
+                                               QStringLiteral("正しいキー").toUtf8(), {1, 8 * 1024}),
+              cipher::StrongOutcome::Done);
+    const QByteArray good = readBytes(dir.filePath("good.pcf"));
+    const qsizetype head = cipher::StrongHeader::kSize;
+    const qsizetype chunk = 64 * 1024 + 17;
+    QByteArray flipped = good;
+    flipped[head + chunk + 77] = static_cast<char>(flipped[head + chunk + 77] ^ 1);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char16_t* key;
+    } cases[] = {
+        {"wrong pass phrase", good, u"正しいキ"},
+        {"flipped byte", flipped, u"正しいキー"},
+        {"tail cut off", good.left(good.size() - 17), u"正しいキー"},
+        {"chunks swapped",
+         good.left(head) + good.mid(head + chunk, chunk) + good.mid(head, chunk) + good.mid(head + 2 * chunk),
+         u"正しいキー"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir.filePath("in.pcf");
+        const QString destination = dir.filePath("out.prf");
+        writeBytes(source, c.bytes);
+        testsupport::ScriptedPrompter prompter;
+        ScriptedFileDialogs dialogs;
+        testsupport::MemorySettingsStore settings;
+        CryptDialog window(CryptDirection::Decrypt, prompter, dialogs, settings);
+        window.show();
+        dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "暗号済み伝票ファイル（*.pcf)|*.pcf"),
+                       source);
+        QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command1"), Qt::LeftButton);
+        dialogs.expect(ScriptedFileDialogs::Kind::Save, request("保存", "伝票ファイル（*.prf)|*.prf"),
+                       destination);
+        QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command2"), Qt::LeftButton);
+        testsupport::typeText(testsupport::childNamed<QWidget>(&window, "key1"), QString::fromUtf16(c.key));
+        QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Check1"), Qt::LeftButton);
+        prompter.expect(confirmationFor(CryptDirection::Decrypt, source, destination,
+                                        QString::fromUtf16(c.key), QString(), true),
+                        MessageIcon::Information, MessageButtons::YesNo, MessageAnswer::Yes);
+        prompter.expectNotice("エラー:\n\n暗号キーが正しくないか、暗号ファイルが壊れています。",
+                              MessageIcon::Error);
+        prompter.expectNotice("復号化に失敗しました。\n処理内容を確認して再度実行して下さい。",
+                              MessageIcon::Error, "復号化失敗");
+        QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command3"), Qt::LeftButton);
+        EXPECT_TRUE(prompter.done());
+        EXPECT_FALSE(QFileInfo::exists(destination));
+        EXPECT_EQ(readBytes(source), c.bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"good.pcf", "in.pcf", "plain.prf"}));
+    }
+}
+
+// The layout without a key exists only in the old format: with the new one, a key
+// file whose first item is empty asks for a pass phrase or another key file.
+TEST(CryptWindowFormats, AnEmptyKeyFileAsksForAnotherKeyInTheNewFormat) {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("a.prf"), slipText(500));
+    writeBytes(dir.filePath("blank.pkf"), "\r\n0.1234");
+    testsupport::ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    testsupport::MemorySettingsStore settings;
+    CryptDialog window(CryptDirection::Encrypt, prompter, dialogs, settings);
+    window.show();
+    dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "伝票ファイル（*.prf)|*.prf"),
+                   dir.filePath("a.prf"));
+    QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command1"), Qt::LeftButton);
+    dialogs.expect(ScriptedFileDialogs::Kind::Save, request("保存", "暗号済み伝票ファイル（*.pcf)|*.pcf"),
+                   dir.filePath("a.pcf"));
+    QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "file"), Qt::LeftButton);
+    dialogs.expect(ScriptedFileDialogs::Kind::Open,
+                   request("キーファイルを開く", "キーファイル（*.pkf)|*.pkf"), dir.filePath("blank.pkf"));
+    QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command6"), Qt::LeftButton);
+    prompter.expect(confirmationFor(CryptDirection::Encrypt, dir.filePath("a.prf"), dir.filePath("a.pcf"),
+                                    QString(), dir.filePath("blank.pkf")),
+                    MessageIcon::Information, MessageButtons::YesNo, MessageAnswer::Yes);
+    prompter.expectNotice("指定されたキーファイルは最初の項目が空のため、新形式の暗号キーになりません。"
+                          "パスワードを入力するか、別のキーファイルを指定して下さい。",
+                          MessageIcon::Warning, "ペリド　-　データ暗号処理");
+    QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command3"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.done());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.pcf")));
+}
+
 TEST(CryptWindowsOpening, KeyFileGeneratorFromTheEncryptWindow) {
     testsupport::ScriptedPrompter prompter;
     ScriptedFileDialogs dialogs;
-    CryptDialog window(CryptDirection::Encrypt, prompter, dialogs);
+    testsupport::MemorySettingsStore settings;
+    CryptDialog window(CryptDirection::Encrypt, prompter, dialogs, settings);
     window.show();
     QTest::mouseClick(window.findChild<QWidget*>("file"), Qt::LeftButton);
     QString opened;

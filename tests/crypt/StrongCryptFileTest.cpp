@@ -131,7 +131,7 @@ TEST_F(StrongCryptFileTest, DecryptsBackByteForByteWithTheCostItWasWrittenWith) 
         ASSERT_EQ(StrongCryptFile::decrypt(path("x.pcf"), path("back.prf"), secret), StrongOutcome::Done);
         EXPECT_EQ(readBytes(path("back.prf")), plain);
     }
-    EXPECT_EQ(StrongCryptFile::kDefaultCost.memLimitKiB, 64u * 1024) << "at least 64 MiB";
+    EXPECT_GE(StrongCryptFile::kDefaultCost.memLimitKiB, 64u * 1024) << "at least 64 MiB";
 }
 
 // A fresh salt and stream header each time: the same file and key never give the same bytes.
