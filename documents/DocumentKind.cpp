@@ -6,27 +6,27 @@ namespace {
 
 const std::array<DocumentKindInfo, 7>& table() {
     static const std::array<DocumentKindInfo, 7> kinds = {{
-        {DocumentKind::Invoice, QStringLiteral("請求書"), QStringLiteral("請求書A5"),
-         QStringLiteral("Seikyu_Color"), QStringLiteral("請求書メニュー"),
+        {DocumentKind::Invoice, QStringLiteral("請求書"), QStringLiteral("印刷プレビュー - 請求書"),
+         QStringLiteral("請求書A5"), QStringLiteral("Seikyu_Color"), QStringLiteral("請求書メニュー"),
          QStringLiteral("請求書を印刷　(&1)"), QStringLiteral("Command1"), QStringLiteral("請求書(&1)")},
-        {DocumentKind::DeliveryNote, QStringLiteral("納品書"), QStringLiteral("納品書A5"),
-         QStringLiteral("Nouhin_Color"), QStringLiteral("納品書メニュー"),
+        {DocumentKind::DeliveryNote, QStringLiteral("納品書"), QStringLiteral("印刷プレビュー - 納品書"),
+         QStringLiteral("納品書A5"), QStringLiteral("Nouhin_Color"), QStringLiteral("納品書メニュー"),
          QStringLiteral("納品書を印刷　(&2)"), QStringLiteral("Command2"), QStringLiteral("納品書(&2)")},
-        {DocumentKind::Quotation, QStringLiteral("見積書"), QStringLiteral("見積書A5"),
-         QStringLiteral("mitsumori_Color"), QStringLiteral("見積書メニュー"),
+        {DocumentKind::Quotation, QStringLiteral("見積書"), QStringLiteral("印刷プレビュー - 見積書"),
+         QStringLiteral("見積書A5"), QStringLiteral("mitsumori_Color"), QStringLiteral("見積書メニュー"),
          QStringLiteral("見積書を印刷　(&3)"), QStringLiteral("Command7"), QStringLiteral("見積書(&3)")},
-        {DocumentKind::Receipt, QStringLiteral("領収書"), QString(), QString(),
-         QStringLiteral("領収書メニュー"), QStringLiteral("領収書を印刷　(&4)"), QStringLiteral("Command3"),
-         QStringLiteral("領収書(&4)")},
-        {DocumentKind::DepositSlip, QStringLiteral("入金伝票"), QString(), QStringLiteral("nyukin_Color"),
-         QStringLiteral("入金伝票メニュー"), QStringLiteral("入金伝票を印刷　(&5)"),
-         QStringLiteral("Command4"), QStringLiteral("入金伝票(&5)")},
-        {DocumentKind::PaymentSlip, QStringLiteral("出金伝票"), QString(), QStringLiteral("shukin_Color"),
-         QStringLiteral("出金伝票メニュー"), QStringLiteral("出金伝票を印刷 (&6)"),
-         QStringLiteral("Command6"), QStringLiteral("出金伝票(&6)")},
-        {DocumentKind::FreeForm, QStringLiteral("自由印刷"), QStringLiteral("自由印刷A5"),
-         QStringLiteral("free_Color"), QStringLiteral("自由印刷メニュー"), QStringLiteral("自由印刷　(&7)"),
-         QStringLiteral("Command8"), QStringLiteral("自由印刷(&7)")},
+        {DocumentKind::Receipt, QStringLiteral("領収書"), QStringLiteral("印刷プレビュー - 領収書"),
+         QString(), QString(), QStringLiteral("領収書メニュー"), QStringLiteral("領収書を印刷　(&4)"),
+         QStringLiteral("Command3"), QStringLiteral("領収書(&4)")},
+        {DocumentKind::DepositSlip, QStringLiteral("入金伝票"), QStringLiteral("印刷プレビュー - 入金伝票"),
+         QString(), QStringLiteral("nyukin_Color"), QStringLiteral("入金伝票メニュー"),
+         QStringLiteral("入金伝票を印刷　(&5)"), QStringLiteral("Command4"), QStringLiteral("入金伝票(&5)")},
+        {DocumentKind::PaymentSlip, QStringLiteral("出金伝票"), QStringLiteral("印刷プレビュー - 出金伝票"),
+         QString(), QStringLiteral("shukin_Color"), QStringLiteral("出金伝票メニュー"),
+         QStringLiteral("出金伝票を印刷 (&6)"), QStringLiteral("Command6"), QStringLiteral("出金伝票(&6)")},
+        {DocumentKind::FreeForm, QStringLiteral("自由印刷"), QStringLiteral("印刷プレビュー - 自由印刷"),
+         QStringLiteral("自由印刷A5"), QStringLiteral("free_Color"), QStringLiteral("自由印刷メニュー"),
+         QStringLiteral("自由印刷　(&7)"), QStringLiteral("Command8"), QStringLiteral("自由印刷(&7)")},
     }};
     return kinds;
 }
@@ -42,7 +42,7 @@ bool hasPrintLayout(DocumentKind kind) {
 }
 
 QString previewTitle(DocumentKind kind) {
-    return QStringLiteral("印刷プレビュー - ") + kindInfo(kind).previewName;
+    return kindInfo(kind).windowTitle;
 }
 
 } // namespace documents

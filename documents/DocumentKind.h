@@ -15,6 +15,7 @@ enum class Layout { Screen, Print };
 struct DocumentKindInfo {
     DocumentKind kind;
     QString previewName; // the preview window, also the screen layout
+    QString windowTitle; // the preview window's title, whole as the user reads it
     QString printName;   // the print layout; empty when the preview's own page prints
     QString colourKey;   // empty for the receipt
     QString menuItem;    // the main window's menu item
@@ -30,7 +31,7 @@ inline constexpr std::array<DocumentKind, 7> kAllDocumentKinds = {
 
 const DocumentKindInfo& kindInfo(DocumentKind kind);
 bool hasPrintLayout(DocumentKind kind);
-// "印刷プレビュー - " and the preview's name.
+// The preview window's title: "印刷プレビュー - " and the preview's name.
 QString previewTitle(DocumentKind kind);
 
 } // namespace documents

@@ -3,6 +3,7 @@
 #include "documents/PageRenderer.h"
 #include "platform/Twips.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -34,9 +35,25 @@ QWidget* makeControl(const PageItem& item, QWidget* parent) {
 
 PageView::PageView(DocumentPage page, QWidget* parent) : QWidget(parent), page_(std::move(page)) {
     setFixedSize(platform::twipsToPixels(page_.width()), platform::twipsToPixels(page_.height()));
-    for (const PageItem& item : page_.items())
-        if (item.kind == PageItemKind::Control)
-            controls_.append(makeControl(item, this));
+    QList<QKeySequence> mnemonics;
+    for (const PageItem& item : page_.items()) {
+        if (item.kind != PageItemKind::Control)
+            continue;
+        QWidget* widget = makeControl(item, this);
+        controls_.append(widget);
+        // 色変更 (&C) and 閉じる(&Close) share Alt+C, which would then only move the
+        // focus between them. The first button of the page keeps the key; a later one
+        // keeps its caption but gives the key up (it still closes with Escape).
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+            if (mnemonic.isEmpty())
+                continue;
+            if (mnemonics.contains(mnemonic))
+                button->setShortcut(QKeySequence());
+            else
+                mnemonics.append(mnemonic);
+        }
+    }
 }
 
 QWidget* PageView::control(const QString& name) const {

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -133,13 +134,19 @@ TEST_F(DocumentWindowsTest, PrintSelectOpensEachPreviewOverItself) {
 
 TEST_F(DocumentWindowsTest, PreviewsAreFixedCentredAndCarryTheirButtons) {
     fillSlip();
+    const QMap<DocumentKind, QString> titles = {
+        {DocumentKind::Invoice, "印刷プレビュー - 請求書"},
+        {DocumentKind::DeliveryNote, "印刷プレビュー - 納品書"},
+        {DocumentKind::Quotation, "印刷プレビュー - 見積書"},
+        {DocumentKind::FreeForm, "印刷プレビュー - 自由印刷"},
+    };
     for (DocumentKind kind : kItemised) {
         bool checked = false;
         onNextModal([&](QWidget* window) {
             auto* preview = qobject_cast<ItemisedPreviewWindow*>(window);
             ASSERT_NE(preview, nullptr);
             EXPECT_EQ(preview->objectName(), kindInfo(kind).previewName);
-            EXPECT_EQ(preview->windowTitle(), "印刷プレビュー - " + kindInfo(kind).previewName);
+            EXPECT_EQ(preview->windowTitle(), titles.value(kind));
             EXPECT_TRUE(isFixed(preview));
             EXPECT_EQ(preview->width(), 581); // 8715 twips
             EXPECT_GE(preview->height(), 691);
@@ -160,6 +167,34 @@ TEST_F(DocumentWindowsTest, PreviewsAreFixedCentredAndCarryTheirButtons) {
         });
         opener.openPreview(kind, &parent);
         EXPECT_TRUE(checked) << kindInfo(kind).previewName;
+    }
+}
+
+// 色変更 (&C) and 閉じる(&Close) keep their captions; Alt+C belongs to 色変更 alone
+// (two buttons sharing it would only move the focus), and Escape closes the preview.
+TEST_F(DocumentWindowsTest, AltCChangesTheColourAndEscapeCloses) {
+    fillSlip();
+    const DocumentKind withColours[] = {DocumentKind::Invoice,     DocumentKind::DeliveryNote,
+                                        DocumentKind::Quotation,   DocumentKind::FreeForm,
+                                        DocumentKind::DepositSlip, DocumentKind::PaymentSlip};
+    const QKeySequence altC(Qt::ALT | Qt::Key_C);
+    for (DocumentKind kind : withColours) {
+        SCOPED_TRACE(kindInfo(kind).previewName.toStdString());
+        QStringList withAltC;
+        bool checked = false;
+        onNextModal([&](QWidget* preview) {
+            EXPECT_EQ(control(preview, "Color_Mod")->text(), "色変更 (&C)");
+            EXPECT_EQ(control(preview, "Command2")->text(), "閉じる(&Close)");
+            for (QPushButton* button : preview->findChildren<QPushButton*>())
+                if (button->shortcut() == altC)
+                    withAltC << button->objectName();
+            checked = true;
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        opener.openPreview(kind, &parent);
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(withAltC, QStringList{"Color_Mod"});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape closed the preview";
     }
 }
 
