@@ -70,10 +70,18 @@ std::optional<QImage> ReceiptBackground::change() {
                            MessageIcon::Error, kNotFoundTitle);
             continue;
         }
-        settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, *chosen);
+        // Read before it is stored: a file that is no picture leaves the background
+        // the receipt shows now and at every later opening.
         const QImage picture = load(*chosen);
-        if (picture.isNull())
+        if (picture.isNull()) {
+            prompter_.tell(
+                QStringLiteral("ファイル(%1)は画像として読み込めませんでした。背景は変更されません。"
+                               "bmp、jpg、jpeg、gif のいずれかの画像ファイルを指定してください。")
+                    .arg(*chosen),
+                MessageIcon::Error, QStringLiteral("背景変更"));
             return std::nullopt;
+        }
+        settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, *chosen);
         return picture;
     }
 }

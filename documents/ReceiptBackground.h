@@ -27,7 +27,8 @@ public:
 
     // 背景変更: asks for a picture file until an existing one is chosen or the dialog
     // is cancelled, and stores it. The picture to show now, or nothing when the
-    // dialog was cancelled or the file cannot be read as a picture.
+    // dialog was cancelled or the file cannot be read as a picture; the latter is
+    // said and changes nothing, stored or shown.
     std::optional<QImage> change();
 
     // 背景をデフォルトに戻す: after a Yes, forgets the stored picture; the open receipt

@@ -29,17 +29,14 @@ QImage defaultReceiptBackground() {
     return uniform(QColor(232, 232, 232));
 }
 
-QString receiptTaxLine(const slip::Slip& slip, TaxLineEnding ending) {
+QString receiptTaxLine(const slip::Slip& slip) {
     // The backslash is drawn as a yen sign by the Japanese fonts the layout names.
-    return QStringLiteral("上記金額の内、\\") + slip.text(SlipField::消費税) +
-           QStringLiteral("※は、消費税　　　　") + QStringLiteral("(消費税課税率　") +
-           slip.text(SlipField::税率) +
-           (ending == TaxLineEnding::Percent ? QStringLiteral("% )") : QStringLiteral("　)"));
+    return QStringLiteral("上記金額の内、\\%1※は、消費税　　　　(消費税課税率　%2% )")
+        .arg(slip.text(SlipField::消費税), slip.text(SlipField::税率));
 }
 
 void setReceiptTaxLine(DocumentPage& page, const slip::Slip& slip, bool printed) {
-    page.item(QStringLiteral("消費税")).text =
-        printed ? receiptTaxLine(slip, TaxLineEnding::FullWidthSpace) : QString();
+    page.item(QStringLiteral("消費税")).text = printed ? receiptTaxLine(slip) : QString();
 }
 
 void applyProviso(DocumentPage& page, slip::Slip& slip, const QString& boxText) {
@@ -89,10 +86,11 @@ DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) 
     amount.align = TextAlign::Centre;
     amount.background = QColor(192, 192, 192);
     amount.border = true;
+    amount.oneLine = true;
 
     // One line, drawn whole: its full-width spaces give way before the rate is cut off.
-    PageItem& tax = onPicture(page.addCaption(QStringLiteral("消費税"), 2760, 3600, 6135, 255,
-                                              receiptTaxLine(slip, TaxLineEnding::Percent)));
+    PageItem& tax =
+        onPicture(page.addCaption(QStringLiteral("消費税"), 2760, 3600, 6135, 255, receiptTaxLine(slip)));
     tax.align = TextAlign::Centre;
     onPicture(page.addText(QStringLiteral("但し"), 1920, 4080, 7695, 255, slip.text(SlipField::但し)));
     onPicture(page.addCaption(QStringLiteral("Label5"), 1920, 4560, 2415, 255,
@@ -103,8 +101,10 @@ DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) 
     // One character wide: the word stands vertically.
     onPicture(page.addText(QStringLiteral("Label10"), 2280, 5400, 255, 495, QStringLiteral("割印")))
         .pointSize = 11.25;
-    onPicture(page.addText(QStringLiteral("印紙額"), 1560, 5760, 735, 255, slip.text(SlipField::印紙額)))
-        .align = TextAlign::Centre;
+    PageItem& duty =
+        onPicture(page.addText(QStringLiteral("印紙額"), 1560, 5760, 735, 255, slip.text(SlipField::印紙額)));
+    duty.align = TextAlign::Centre;
+    duty.oneLine = true;
     onPicture(page.addCaption(
         QStringLiteral("Label4"), 840, 7200, 9375, 255,
         QStringLiteral(

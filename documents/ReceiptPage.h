@@ -19,10 +19,9 @@ inline constexpr int kReceiptHeight = 9630;
 // The built-in background: a uniform light grey.
 QImage defaultReceiptBackground();
 
-// The tax line under the amount. The page opens with the percent form; choosing
-// 印字する again writes the other ending.
-enum class TaxLineEnding { Percent, FullWidthSpace };
-QString receiptTaxLine(const slip::Slip& slip, TaxLineEnding ending);
+// The tax line under the amount, the same whenever it is written: at opening and
+// each time 印字する is chosen again.
+QString receiptTaxLine(const slip::Slip& slip);
 
 // Edits of the open page; the window repaints after them.
 // 印字する (on) or 印字しない (off).

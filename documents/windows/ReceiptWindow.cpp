@@ -2,6 +2,7 @@
 
 #include "documents/DocumentPrinting.h"
 #include "documents/PageBuilder.h"
+#include "documents/ProvisoValidator.h"
 #include "documents/ReceiptPage.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
@@ -31,6 +32,8 @@ ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
 
     for (const char* name : {"Text1", "Text2"})
         view_->control<QLineEdit>(QLatin1String(name))->setReadOnly(true);
+    auto* proviso = view_->control<QLineEdit>(QStringLiteral("但し内容"));
+    proviso->setValidator(new ProvisoValidator(proviso));
     auto* printed = view_->control<QRadioButton>(QStringLiteral("Option1"));
     auto* notPrinted = view_->control<QRadioButton>(QStringLiteral("Option2"));
     // On before it is wired: the page opens with the tax line of the fill.

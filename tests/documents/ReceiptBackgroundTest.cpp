@@ -106,15 +106,22 @@ TEST_F(ReceiptBackgroundTest, ChangingAsksAgainUntilAnExistingFileIsChosen) {
     EXPECT_EQ(haikei(), picture);
 }
 
-TEST_F(ReceiptBackgroundTest, CancellingChangesNothingAndAnUnreadableChoiceIsStoredButNotShown) {
+TEST_F(ReceiptBackgroundTest, CancellingOrAFileThatIsNoPictureKeepsThePreviousBackground) {
     store(picture);
     dialogs.expect(ScriptedFileDialogs::Kind::Open, kDialog, std::nullopt);
     EXPECT_FALSE(background.change().has_value());
     EXPECT_EQ(haikei(), picture);
 
+    // There, but not a picture: said so, and neither the shown nor the stored background changes.
     dialogs.expect(ScriptedFileDialogs::Kind::Open, kDialog, unreadable);
+    prompter.expectNotice(
+        QStringLiteral("ファイル(") + unreadable +
+            QStringLiteral(")は画像として読み込めませんでした。背景は変更されません。bmp、jpg、"
+                           "jpeg、gif のいずれかの画像ファイルを指定してください。"),
+        MessageIcon::Error, QStringLiteral("背景変更"));
     EXPECT_FALSE(background.change().has_value());
-    EXPECT_EQ(haikei(), unreadable);
+    EXPECT_EQ(haikei(), picture);
+    EXPECT_EQ(background.atOpening().pixelColor(0, 0), QColor(10, 120, 30));
 }
 
 TEST_F(ReceiptBackgroundTest, ResettingAsksFirstAndForgetsTheStoredPicture) {

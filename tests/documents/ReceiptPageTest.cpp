@@ -11,7 +11,6 @@ using namespace documents;
 namespace {
 
 const QString kPercentLine = QStringLiteral("上記金額の内、\\500※は、消費税　　　　(消費税課税率　5% )");
-const QString kSpaceLine = QStringLiteral("上記金額の内、\\500※は、消費税　　　　(消費税課税率　5　)");
 
 class ReceiptPageTest : public ::testing::Test {
 protected:
@@ -78,14 +77,22 @@ TEST_F(ReceiptPageTest, AnEmptyHonorificAndProvisoLeaveTheirItemsEmpty) {
     EXPECT_EQ(text(page, "但し内容"), QString());
 }
 
-TEST_F(ReceiptPageTest, TheTaxLineChoiceEmptiesItOrWritesTheOtherEnding) {
+TEST_F(ReceiptPageTest, TheTaxLineChoiceEmptiesItOrWritesItAsAtOpening) {
     DocumentPage page = buildReceiptPage(slip, QImage());
     setReceiptTaxLine(page, slip, false);
     EXPECT_EQ(text(page, "消費税"), QString());
     setReceiptTaxLine(page, slip, true);
-    EXPECT_EQ(text(page, "消費税"), kSpaceLine);
-    // A new opening starts again with the percent form.
-    EXPECT_EQ(text(buildReceiptPage(slip, QImage()), "消費税"), kPercentLine);
+    EXPECT_EQ(text(page, "消費税"), kPercentLine);
+
+    // Rebuilt from the slip's tax and rate, in the form the page opens with.
+    slip.setText(SlipField::消費税, QStringLiteral("1,600"));
+    slip.setText(SlipField::税率, QStringLiteral("8"));
+    const QString eightPercent =
+        QStringLiteral("上記金額の内、\\1,600※は、消費税　　　　(消費税課税率　8% )");
+    EXPECT_EQ(text(buildReceiptPage(slip, QImage()), "消費税"), eightPercent);
+    setReceiptTaxLine(page, slip, false);
+    setReceiptTaxLine(page, slip, true);
+    EXPECT_EQ(text(page, "消費税"), eightPercent);
 }
 
 TEST_F(ReceiptPageTest, ReflectingTheProvisoWritesThePageAndTheSlip) {

@@ -1,5 +1,6 @@
 #include "documents/windows/ReceiptWindow.h"
 #include "documents/PageItem.h"
+#include "documents/ProvisoValidator.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "slip/SlipSession.h"
@@ -10,7 +11,10 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TypeText.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,7 +33,6 @@ using testsupport::ScriptedFileDialogs;
 namespace {
 
 const QString kPercentLine = QStringLiteral("上記金額の内、\\500※は、消費税　　　　(消費税課税率　5% )");
-const QString kSpaceLine = QStringLiteral("上記金額の内、\\500※は、消費税　　　　(消費税課税率　5　)");
 
 class ReceiptWindowTest : public ::testing::Test {
 protected:
@@ -84,7 +87,8 @@ TEST_F(ReceiptWindowTest, TheTaxLineOptionsActAsAPair) {
     EXPECT_EQ(item(window, "消費税"), QString());
     QTest::mouseClick(control<QRadioButton>(window, "Option1"), Qt::LeftButton);
     EXPECT_FALSE(control<QRadioButton>(window, "Option2")->isChecked());
-    EXPECT_EQ(item(window, "消費税"), kSpaceLine);
+    // Back as the page opened with it.
+    EXPECT_EQ(item(window, "消費税"), kPercentLine);
 }
 
 TEST_F(ReceiptWindowTest, OnlyReflectWritesTheProvisoIntoThePageAndTheSlip) {
@@ -101,6 +105,76 @@ TEST_F(ReceiptWindowTest, OnlyReflectWritesTheProvisoIntoThePageAndTheSlip) {
     EXPECT_EQ(session.slip().text(SlipField::但し), QStringLiteral("工事代金"));
     EXPECT_EQ(session.slip().datare(), QStringLiteral("1"));
     EXPECT_EQ(item(window, "但し"), QStringLiteral("工事代金"));
+}
+
+// The proviso box keeps what a slip file holds, as every typed field does, and stays
+// one line; 反映 then stores exactly what the box shows.
+TEST_F(ReceiptWindowTest, TheProvisoBoxKeepsWhatTheFileCanHoldOnOneLine) {
+    enum Action { Commit, Paste, Type };
+    const struct {
+        const char* name;
+        Action action;
+        QString input;
+        QString kept;
+    } cases[] = {
+        {"typed letters the code page holds", Type, "Cafe", "但し、Cafe"},
+        {"a typed letter it lacks", Type, "Café", "但し、Caf"},
+        {"a pasted word with a letter it lacks", Paste, "𠮷田様", "但し、"},
+        {"an input method's word with a letter it lacks", Commit, "𠮷田", "但し、"},
+        {"a pasted line with its line break", Paste, "お品代として\n", "但し、お品代として"},
+        {"pasted lines", Paste, "お品代\r\n工事代\r\n", "但し、お品代 工事代"},
+        {"line breaks between the box's text and the paste", Paste, "\n\nお品代", "但し、 お品代"},
+        {"an input method's word", Commit, "お品代として", "但し、お品代として"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.slip().setText(SlipField::但し, QStringLiteral("但し、"));
+        ReceiptWindow window(context);
+        window.show();
+        QLineEdit* box = control<QLineEdit>(window, "但し内容");
+        box->setFocus();
+        box->end(false);
+        switch (c.action) {
+        case Commit: {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.input);
+            QApplication::sendEvent(box, &commit);
+            break;
+        }
+        case Paste:
+            QGuiApplication::clipboard()->setText(c.input);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Type:
+            testsupport::typeText(box, c.input);
+            break;
+        }
+        EXPECT_EQ(box->text(), c.kept);
+        QTest::mouseClick(control<QPushButton>(window, "Command3"), Qt::LeftButton);
+        EXPECT_EQ(session.slip().text(SlipField::但し), c.kept);
+        EXPECT_EQ(item(window, "但し"), c.kept);
+    }
+}
+
+// Where the cursor stands after the line breaks have gone.
+TEST(ProvisoValidatorTest, TheCursorStaysAfterWhatItFollowed) {
+    const struct {
+        QString text;
+        int cursor;
+        QString kept;
+        int keptCursor;
+    } cases[] = {
+        {"ab\ncd", 3, "ab cd", 3}, {"ab\r\ncd", 4, "ab cd", 3}, {"ab\r\ncd", 2, "ab cd", 2},
+        {"ab\ncd", 5, "ab cd", 5}, {"\nab", 1, "ab", 0},        {"ab\n", 3, "ab", 2},
+        {"a\u2028b", 3, "a b", 3}, {"abc", 1, "abc", 1},
+    };
+    for (const auto& c : cases) {
+        QString text = c.text;
+        int cursor = c.cursor;
+        ProvisoValidator::keepOnOneLine(text, cursor);
+        EXPECT_EQ(text, c.kept) << c.text.toStdString();
+        EXPECT_EQ(cursor, c.keptCursor) << c.text.toStdString();
+    }
 }
 
 TEST_F(ReceiptWindowTest, AChosenBackgroundShowsAtOnceAndTheResetOnlyAtTheNextOpening) {
