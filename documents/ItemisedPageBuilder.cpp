@@ -494,6 +494,21 @@ QString filledText(Fill fill, int line, const slip::Slip& slip, const slip::Issu
     return {};
 }
 
+// Amounts and the numbers they are made of are drawn whole on one line.
+bool isAmount(Fill fill) {
+    switch (fill) {
+    case Fill::Total:
+    case Fill::Quantity:
+    case Fill::UnitPrice:
+    case Fill::Amount:
+    case Fill::Subtotal:
+    case Fill::Tax:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void addItem(DocumentPage& page, const Placed& placed, const QString& name, int top, const QString& text,
              const QColor& colour) {
     const ItemSpec& spec = *placed.spec;
@@ -511,6 +526,7 @@ void addItem(DocumentPage& page, const Placed& placed, const QString& name, int 
     item.pointSize = spec.font.points;
     item.bold = spec.font.bold;
     item.align = spec.align;
+    item.oneLine = isAmount(placed.fill);
     if (spec.coloured)
         item.color = colour;
 }

@@ -38,6 +38,9 @@ struct PageItem {
     QColor background = Qt::white;
     bool border = false;
     bool autoWidth = false;
+    // An amount: drawn on one line and whole, never wrapped or cut. A text wider than
+    // its box keeps the box's right edge and runs past its left one.
+    bool oneLine = false;
     // A fixed caption is drawn on one line and whole: its runs of full-width spaces
     // narrow until it fits, and what still does not fit runs past the right edge.
     bool caption = false;

@@ -31,6 +31,15 @@ QRectF autoWidthBox(const PageItem& item, const QFont& font) {
     return QRectF(item.left - width, item.top, width, item.height);
 }
 
+// A one-line item too wide for its box grows to the left, as an auto-width one does.
+QRectF oneLineBox(const PageItem& item, const QFont& font) {
+    const QRectF box = boxOf(item);
+    const double width = QFontMetricsF(font).horizontalAdvance(item.text);
+    if (width <= box.width())
+        return box;
+    return QRectF(box.right() - width, box.top(), width, box.height());
+}
+
 Qt::Alignment horizontal(TextAlign align) {
     switch (align) {
     case TextAlign::Right:
@@ -54,7 +63,10 @@ void paintBackground(QPainter& painter, const PageItem& item, const QRectF& box)
 }
 
 // Wraps within the box's width, breaks at every carriage return or line feed, aligns
-// each line and cuts what lies below the box.
+// each line and cuts what lies below the box. A slip value shows only the lines that
+// fit the box whole (the first always): the top of a line cut at the box's bottom
+// would stand as half-glyphs over the item below. Captions keep every line that
+// starts inside the box.
 void paintWrapped(QPainter& painter, const PageItem& item, const QFont& font, const QRectF& box) {
     QString text = item.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -70,8 +82,9 @@ void paintWrapped(QPainter& painter, const PageItem& item, const QFont& font, co
     // with; the IPA fonts' own line spacing would push the third line of a
     // one-character-wide caption out of its box.
     const double pitch = font.pixelSize();
+    const double lastTop = item.caption ? box.height() : box.height() - pitch + 0.5;
     double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && y < box.height();
+    for (QTextLine line = layout.createLine(); line.isValid() && (y == 0 || y < lastTop);
          line = layout.createLine()) {
         line.setLineWidth(box.width());
         line.setPosition(QPointF(0, y));
@@ -118,8 +131,29 @@ void paintCaption(QPainter& painter, const PageItem& item, const QFont& font, co
     painter.restore();
 }
 
+// An amount on one line, in a box that holds it whole.
+void paintOneLine(QPainter& painter, const PageItem& item, const QFont& font, const QRectF& box) {
+    QTextOption option(horizontal(item.align));
+    option.setWrapMode(QTextOption::NoWrap);
+    QTextLayout layout(item.text, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(box.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setPen(item.color);
+    layout.draw(&painter, box.topLeft());
+    painter.restore();
+}
+
 QRectF textBox(const PageItem& item, const QFont& font) {
-    return item.autoWidth ? autoWidthBox(item, font) : boxOf(item);
+    if (item.autoWidth)
+        return autoWidthBox(item, font);
+    return item.oneLine ? oneLineBox(item, font) : boxOf(item);
 }
 
 void paintGlyphs(QPainter& painter, const PageItem& item) {
@@ -131,6 +165,8 @@ void paintGlyphs(QPainter& painter, const PageItem& item) {
     // vertical captions do; only one-line captions are kept whole on one line.
     if (item.caption && box.height() < 2 * QFontMetricsF(font).lineSpacing())
         paintCaption(painter, item, font, box);
+    else if (item.autoWidth || item.oneLine)
+        paintOneLine(painter, item, font, box);
     else
         paintWrapped(painter, item, font, box);
 }

@@ -5,6 +5,7 @@
 #include "documents/DocumentColour.h"
 #include "documents/PageBuilder.h"
 #include "documents/SlipTexts.h"
+#include "platform/Prompter.h"
 #include "slip/Slip.h"
 
 #include <cmath>
@@ -15,6 +16,8 @@ namespace documents {
 using slip::SlipField;
 
 namespace {
+
+constexpr int kGridColumns = 8;
 
 // Quantity × unit price in whole yen, or nothing when either is empty or not a number.
 std::optional<double> lineAmount(const slip::Slip& slip, int n) {
@@ -40,6 +43,31 @@ bool hasDataBeyondFifthLine(const slip::Slip& slip) {
             !slip.text(slip::名称(n)).isEmpty())
             return true;
     return false;
+}
+
+QStringList amountsWiderThanGrid(const DocumentPage& page) {
+    QStringList lines;
+    // Each character of an amount, digit or minus sign, takes one column of the grid.
+    auto wide = [&](const QString& item) {
+        const PageItem* amount = page.find(item);
+        return amount && amount->text.size() > kGridColumns;
+    };
+    for (int n = 1; n <= 5; ++n)
+        if (wide(QStringLiteral("合計%1").arg(n)))
+            lines << QStringLiteral("%1行目").arg(n);
+    if (wide(QStringLiteral("税込合計金額1")))
+        lines << QStringLiteral("合計");
+    return lines;
+}
+
+void tellAmountsWiderThanGrid(const DocumentPage& page, platform::Prompter& prompter) {
+    const QStringList lines = amountsWiderThanGrid(page);
+    if (lines.isEmpty())
+        return;
+    prompter.tell(QStringLiteral("金額欄は8桁までです。次の金額は8桁を超えるため、金額欄の左にはみ出して"
+                                 "印刷されます。\n%1")
+                      .arg(lines.join(QStringLiteral("、"))),
+                  platform::MessageIcon::Warning);
 }
 
 DocumentPage buildVoucherPage(DocumentKind kind, const slip::Slip& slip,
@@ -120,6 +148,8 @@ DocumentPage buildVoucherPage(DocumentKind kind, const slip::Slip& slip,
         item.fontFace = kMincho;
         item.pointSize = 24;
         item.align = TextAlign::Right;
+        // More digits than the grid has columns run past its left edge rather than wrap.
+        item.oneLine = true;
     };
     double total = 0;
     bool anyValid = false;

@@ -65,7 +65,7 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     const slip::DocumentRules rules = slip::documentRulesUnder(session.taxRules(), settings_);
     // The vouchers ask before they print when lines beyond their five hold data.
     if ((kind_ == DocumentKind::DepositSlip || kind_ == DocumentKind::PaymentSlip) &&
-        !documents::ExtraLinesCheck(slip, prompter).run()) {
+        !documents::ExtraLinesCheck(kind_, slip, prompter).run()) {
         result.error = prompter.reason();
         return result;
     }

@@ -9,6 +9,7 @@
 #include "platform/WindowLayout.h"
 #include "slip/SlipSession.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScreen>
 
@@ -16,7 +17,7 @@ namespace documents {
 
 VoucherWindow::VoucherWindow(DocumentKind kind, PreviewContext& context, QWidget* parent)
     : QDialog(parent, platform::kFixedWindowFlags), kind_(kind), context_(context),
-      check_(context.session.slip(), context.session.prompter()) {
+      check_(kind, context.session.slip(), context.session.prompter()) {
     setObjectName(kindInfo(kind).previewName);
     setWindowTitle(previewTitle(kind));
 
@@ -44,9 +45,14 @@ template <typename Step> auto VoucherWindow::ownDialog(Step step) {
 bool VoucherWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate) {
         lostToOwnDialog_ = inOwnDialog_;
+        // No window of this program took the activation over: the user went to another
+        // program, and coming back from there is no new look at the slip.
+        lostToOtherProgram_ = QApplication::activeWindow() == nullptr;
     } else if (event->type() == QEvent::WindowActivate) {
         if (lostToOwnDialog_)
             lostToOwnDialog_ = false;
+        else if (lostToOtherProgram_)
+            lostToOtherProgram_ = false;
         else if (!checkQueued_) {
             // After the activation is done, so the page shows before the question and
             // closing the window does not happen inside its own showing.
@@ -59,7 +65,16 @@ bool VoucherWindow::event(QEvent* event) {
 
 void VoucherWindow::checkExtraLines() {
     checkQueued_ = false;
-    if (isVisible() && !ownDialog([this] { return check_.run(); }))
+    if (!isVisible())
+        return;
+    if (!amountsTold_) {
+        amountsTold_ = true;
+        ownDialog([this] {
+            tellAmountsWiderThanGrid(view_->page(), context_.session.prompter());
+            return true;
+        });
+    }
+    if (!ownDialog([this] { return check_.run(); }))
         reject();
 }
 

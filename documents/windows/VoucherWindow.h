@@ -11,8 +11,10 @@ class PageView;
 struct PreviewContext;
 
 // The deposit slip "入金伝票" or payment slip "出金伝票": the window is the page, with
-// its own amounts over lines 1 to 5. Each time it becomes active it asks about data
-// in lines 6 to 10; No closes it.
+// its own amounts over lines 1 to 5. When it opens it says which amounts run past the
+// digit grid. When it opens, and each time it becomes active again from another
+// window of this program, it asks about data in lines 6 to 10; No closes it.
+// Coming back from another program asks nothing.
 class VoucherWindow : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ private:
     bool checkQueued_ = false;
     bool inOwnDialog_ = false;
     bool lostToOwnDialog_ = false;
+    bool lostToOtherProgram_ = false;
+    bool amountsTold_ = false;
 };
 
 } // namespace documents

@@ -52,6 +52,37 @@ TEST(PageRenderer, AutoWidthKeepsItsRightEdgeAndGrowsLeft) {
     EXPECT_LT(ink.height(), 255);
 }
 
+// An amount is drawn whole on one line; wider than its box it runs past the box's
+// left edge, keeping its right one.
+TEST(PageRenderer, AnAmountStaysWholeOnOneLine) {
+    const struct {
+        TextAlign align;
+        QString text;
+        bool fits;
+    } cases[] = {
+        {TextAlign::Right, QStringLiteral("123,456,789,012,345"), false},
+        {TextAlign::Centre, QStringLiteral("123,456,789,012,345"), false},
+        {TextAlign::Right, QStringLiteral("1,500"), true},
+    };
+    for (const auto& c : cases) {
+        DocumentPage page(6000, 1000);
+        PageItem& amount = page.addText(QStringLiteral("amount"), 4000, 300, 1000, 495, c.text);
+        amount.oneLine = true;
+        amount.align = c.align;
+        const QRect ink = inkTwips(render(page));
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_LE(ink.right(), 5000 + 10);
+        EXPECT_LT(ink.height(), 255) << "one line";
+        if (c.fits) {
+            EXPECT_GE(ink.left(), 4000);
+            EXPECT_GE(ink.right(), 5000 - 150);
+        } else {
+            EXPECT_LT(ink.left(), 4000 - 200) << "runs left of the box";
+            EXPECT_GE(ink.right(), 5000 - 150) << "keeps the right edge";
+        }
+    }
+}
+
 TEST(PageRenderer, SlipTextWrapsBreaksAtCarriageReturnsAndIsCutBelowItsBox) {
     DocumentPage page(4000, 2000);
     page.addText(QStringLiteral("note"), 200, 200, 3000, 495,

@@ -157,25 +157,31 @@ TEST(VoucherPageTest, TheKindsColourGoesToEveryLineAndTheCaptionsButNotTheData) 
             EXPECT_EQ(item.color, QColor(Qt::black)) << item.name;
 }
 
-const QString kExtraLines = QStringLiteral(
+// The question names the slip it is asked on; otherwise the text is the same.
+const QString kExtraLinesDeposit = QStringLiteral(
+    "6行目以降にデータが入っています。入金伝票は上5行のみが印刷及び合計計算の対象です。印刷を続行しますか？");
+const QString kExtraLinesPayment = QStringLiteral(
     "6行目以降にデータが入っています。出金伝票は上5行のみが印刷及び合計計算の対象です。印刷を続行しますか？");
 
 TEST(ExtraLinesCheckTest, AsksOnlyWhenLinesSixToTenHoldDataAndNoMeansClose) {
-    slip::Slip slip;
-    setLine(slip, 5, QStringLiteral("五"), QStringLiteral("1"), QStringLiteral("1"));
-    testsupport::ScriptedPrompter prompter;
-    documents::ExtraLinesCheck check(slip, prompter);
-    EXPECT_TRUE(check.run());
+    for (const auto& [kind, question] : {std::pair{DocumentKind::DepositSlip, kExtraLinesDeposit},
+                                         std::pair{DocumentKind::PaymentSlip, kExtraLinesPayment}}) {
+        slip::Slip slip;
+        setLine(slip, 5, QStringLiteral("五"), QStringLiteral("1"), QStringLiteral("1"));
+        testsupport::ScriptedPrompter prompter;
+        documents::ExtraLinesCheck check(kind, slip, prompter);
+        EXPECT_TRUE(check.run());
 
-    for (SlipField field : {slip::名称(7), slip::数量(10), slip::単価(6)}) {
-        slip::Slip other;
-        other.setText(field, QStringLiteral("1"));
-        documents::ExtraLinesCheck otherCheck(other, prompter);
-        prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
-        EXPECT_TRUE(otherCheck.run()) << slip::fieldName(field);
-        // Every activation asks again.
-        prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
-        EXPECT_FALSE(otherCheck.run()) << slip::fieldName(field);
+        for (SlipField field : {slip::名称(7), slip::数量(10), slip::単価(6)}) {
+            slip::Slip other;
+            other.setText(field, QStringLiteral("1"));
+            documents::ExtraLinesCheck otherCheck(kind, other, prompter);
+            prompter.expect(question, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
+            EXPECT_TRUE(otherCheck.run()) << slip::fieldName(field);
+            // Every activation asks again.
+            prompter.expect(question, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
+            EXPECT_FALSE(otherCheck.run()) << slip::fieldName(field);
+        }
     }
 }
 
@@ -196,7 +202,7 @@ TEST(ExtraLinesCheckTest, AnActivationWhileTheQuestionIsUpAsksNothing) {
     slip::Slip slip;
     slip.setText(slip::名称(8), QStringLiteral("八"));
     ReenteringPrompter prompter;
-    documents::ExtraLinesCheck check(slip, prompter);
+    documents::ExtraLinesCheck check(DocumentKind::PaymentSlip, slip, prompter);
     prompter.check = &check;
     EXPECT_FALSE(check.run());
     EXPECT_EQ(prompter.asked, 1);

@@ -26,8 +26,12 @@ using platform::MessageIcon;
 
 namespace {
 
-const QString kExtraLines = QStringLiteral(
+const QString kExtraLinesDeposit = QStringLiteral(
+    "6行目以降にデータが入っています。入金伝票は上5行のみが印刷及び合計計算の対象です。印刷を続行しますか？");
+const QString kExtraLinesPayment = QStringLiteral(
     "6行目以降にデータが入っています。出金伝票は上5行のみが印刷及び合計計算の対象です。印刷を続行しますか？");
+const QString kWideAmounts = QStringLiteral(
+    "金額欄は8桁までです。次の金額は8桁を超えるため、金額欄の左にはみ出して印刷されます。\n%1");
 
 class VoucherWindowTest : public ::testing::Test {
 protected:
@@ -73,7 +77,7 @@ TEST_F(VoucherWindowTest, EachKindOpensCentredOnTheScreenWithoutAQuestionForFive
 
 TEST_F(VoucherWindowTest, AnsweringNoToTheQuestionAboutLaterLinesClosesTheWindow) {
     session.slip().setText(slip::数量(7), QStringLiteral("2"));
-    prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
+    prompter.expect(kExtraLinesPayment, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
     VoucherWindow window(DocumentKind::PaymentSlip, context);
     QTimer::singleShot(2000, &window, [&] { window.done(99); }); // a window left open fails below
     EXPECT_EQ(window.exec(), QDialog::Rejected);
@@ -81,7 +85,7 @@ TEST_F(VoucherWindowTest, AnsweringNoToTheQuestionAboutLaterLinesClosesTheWindow
 
 TEST_F(VoucherWindowTest, TheQuestionComesAgainAfterTheColourWindow) {
     session.slip().setText(slip::名称(7), QStringLiteral("七行目"));
-    prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
+    prompter.expect(kExtraLinesDeposit, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
     VoucherWindow window(DocumentKind::DepositSlip, context);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }));
@@ -89,7 +93,7 @@ TEST_F(VoucherWindowTest, TheQuestionComesAgainAfterTheColourWindow) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(prompter.shown().size(), 1);
 
-    prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
+    prompter.expect(kExtraLinesDeposit, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
     QString colourWindow;
     testsupport::onNextModal([&](QWidget* modal) {
         colourWindow = modal->objectName();
@@ -100,6 +104,63 @@ TEST_F(VoucherWindowTest, TheQuestionComesAgainAfterTheColourWindow) {
     EXPECT_EQ(session.vars().Color_Mode, QStringLiteral("nyukin_Color"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
     EXPECT_EQ(prompter.shown().size(), 2);
+}
+
+// Going to another program and back is no new look at the slip: no question, and the
+// voucher the user was looking at stays open.
+TEST_F(VoucherWindowTest, ComingBackFromAnotherProgramAsksNothing) {
+    session.slip().setText(slip::名称(8), QStringLiteral("八行目"));
+    prompter.expect(kExtraLinesPayment, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
+    VoucherWindow window(DocumentKind::PaymentSlip, context);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }));
+
+    // Another program takes the activation (no window of this one has it), then gives it back.
+    QApplication::setActiveWindow(nullptr);
+    QTest::qWait(20);
+    ASSERT_FALSE(window.isActiveWindow());
+    QApplication::setActiveWindow(&window);
+    QTest::qWait(50);
+    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(window.isVisible());
+
+    // Another window of this program in between asks again.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QTest::qWait(20);
+    prompter.expect(kExtraLinesPayment, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }));
+    EXPECT_EQ(prompter.shown().size(), 2);
+    EXPECT_TRUE(window.isVisible());
+}
+
+// An amount of more than eight digits is told once, naming its lines, when the slip opens.
+TEST_F(VoucherWindowTest, AmountsWiderThanTheGridAreToldOnceAtOpening) {
+    session.slip().setText(slip::単価(1), QStringLiteral("123456789"));
+    session.slip().setText(slip::名称(3), QStringLiteral("三行目"));
+    session.slip().setText(slip::数量(3), QStringLiteral("1"));
+    session.slip().setText(slip::単価(3), QStringLiteral("-12345678"));
+    session.slip().setText(slip::数量(7), QStringLiteral("1"));
+    prompter.expectNotice(kWideAmounts.arg(QStringLiteral("1行目、3行目、合計")), MessageIcon::Warning)
+        .expect(kExtraLinesDeposit, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
+    VoucherWindow window(DocumentKind::DepositSlip, context);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }));
+    EXPECT_EQ(window.view()->page().find(QStringLiteral("合計1"))->text, QStringLiteral("370370367"));
+
+    // Back from the colour window only the question about the later lines comes again.
+    prompter.expect(kExtraLinesDeposit, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
+    testsupport::onNextModal([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button(window, "Color_Mod"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(prompter.shown().size(), 3);
+    EXPECT_TRUE(window.isVisible());
 }
 
 // With real message boxes: the question takes the activation away and gives it back,
@@ -124,7 +185,7 @@ TEST_F(VoucherWindowTest, ClosingTheRealQuestionDoesNotAskAgain) {
     window.show();
     QTest::qWait(600);
     answering.stop();
-    EXPECT_EQ(questions, QStringList{kExtraLines});
+    EXPECT_EQ(questions, QStringList{kExtraLinesDeposit});
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.isActiveWindow());
 }
@@ -149,7 +210,7 @@ TEST_F(VoucherWindowTest, ComingBackFromThePrinterDialogAsksNothing) {
     session.slip().setText(slip::名称(6), QStringLiteral("六行目"));
     DialogPrinterService dialogPrinter;
     PreviewContext printingContext{session, dialogPrinter, dialogs};
-    prompter.expect(kExtraLines, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
+    prompter.expect(kExtraLinesPayment, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes);
     VoucherWindow window(DocumentKind::PaymentSlip, printingContext);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }));
