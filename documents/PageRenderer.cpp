@@ -83,12 +83,14 @@ void paintWrapped(QPainter& painter, const PageItem& item, const QFont& font, co
     // one-character-wide caption out of its box.
     const double pitch = font.pixelSize();
     const double lastTop = item.caption ? box.height() : box.height() - pitch + 0.5;
-    double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && (y == 0 || y < lastTop);
-         line = layout.createLine()) {
+    // A line is only created where it is to stand: one created and left unplaced
+    // would take the rest of the text and be drawn over the first.
+    for (double y = 0; y == 0 || y < lastTop; y += pitch) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
         line.setLineWidth(box.width());
         line.setPosition(QPointF(0, y));
-        y += pitch;
     }
     layout.endLayout();
 

@@ -3,7 +3,9 @@
 #include "tests/documents/RenderedPage.h"
 #include "tests/support/MemorySettingsStore.h"
 
+#include <QFont>
 #include <QImage>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace documents;
@@ -32,7 +34,8 @@ TEST(ItemisedRenderTest, AWrappedRemarkLeavesNoInkOverTheNextRemark) {
     };
     for (const Case& c : {Case{Layout::Print, 10440, 10680}, Case{Layout::Screen, 8880, 9120}}) {
         slip::Slip slip;
-        slip.setText(slip::SlipField::備考1, QString(60, QChar(u'株')));
+        const QString remark = QStringLiteral("一二三四五六七八九十").repeated(6);
+        slip.setText(slip::SlipField::備考1, remark);
         slip.setText(slip::SlipField::備考2, QStringLiteral("納期：来月末日"));
         testsupport::MemorySettingsStore settings;
         const DocumentPage page = buildItemisedPage(DocumentKind::Invoice, c.layout, slip, settings);
@@ -44,6 +47,25 @@ TEST(ItemisedRenderTest, AWrappedRemarkLeavesNoInkOverTheNextRemark) {
         EXPECT_GT(inkIn(image, left, c.top2, right, c.top2 + 255), 100) << "the next remark shows";
         // Below the first line's glyphs and above the next remark's box: paper only.
         EXPECT_EQ(inkIn(image, left, c.top1 + 200, right, c.top2), 0) << int(c.layout);
+
+        // The first line is drawn as it stands, with nothing of the rest over it.
+        const PageItem& item = *page.find(QStringLiteral("備考1"));
+        QFont font(item.fontFace);
+        font.setPixelSize(qRound(item.pointSize * 20));
+        QTextLayout layout(remark, font);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(item.width);
+        layout.endLayout();
+        slip.setText(slip::SlipField::備考1, remark.left(first.textLength()));
+        const QImage oneLine = documentstest::renderedPage(
+            buildItemisedPage(DocumentKind::Invoice, c.layout, slip, settings), kTwipsPerTestPixel);
+        const QRect band(left / kTwipsPerTestPixel, c.top1 / kTwipsPerTestPixel,
+                         item.width / kTwipsPerTestPixel, 200 / kTwipsPerTestPixel);
+        EXPECT_EQ(image.copy(band), oneLine.copy(band)) << int(c.layout);
     }
 }
 
