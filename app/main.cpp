@@ -1,6 +1,9 @@
+#include "app/RecoveryOffer.h"
 #include "app/StartupChecks.h"
 #include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
+#include "files/RecoveryFile.h"
+#include "files/SlipRecovery.h"
 #include "platform/CommandLine.h"
 #include "platform/DesktopShell.h"
 #include "platform/IniSettingsStore.h"
@@ -49,8 +52,17 @@ int main(int argc, char** argv) {
     slip::SlipSession session(prompter, settings);
     app::MainWindow window(session, fileDialogs, printers);
     new app::DialogCommands(window, session, fileDialogs, shell, QCoreApplication::applicationDirPath());
-    if (!session.load(platform::commandLineText(application.arguments())))
+    // A copy of the unsaved slip for the next start, should this run not end normally.
+    files::RecoveryFile recoveryFile;
+    files::SlipRecovery recovery(session.slip(), session.vars(), recoveryFile);
+    const auto offerRecovery = [&] {
+        app::offerRecovery(session, recoveryFile);
+        recovery.watch();
+    };
+    if (!session.load(platform::commandLineText(application.arguments()), offerRecovery))
         return 0;
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    recovery.discard();
+    return status;
 }

@@ -169,7 +169,9 @@ ReadSlipResult readLines(TextLineReader& reader) {
         const QByteArray& line = lines.at(i);
         switch (slot.kind) {
         case LineSlot::Tag:
+            break;
         case LineSlot::Path:
+            content.pathLine = platform::Cp932Codec::decode(line);
             break;
         case LineSlot::Text:
             content.texts[static_cast<size_t>(slot.field)] = platform::Cp932Codec::decode(line);

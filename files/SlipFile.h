@@ -18,6 +18,8 @@ inline const QString kSlipFileFilter = QStringLiteral("伝票ファイル（*.pr
 // and the marks, with the defaults for fields an older layout lacks.
 struct SlipFileContent {
     QString tag;
+    // The path the file was written under; Open takes nothing from it.
+    QString pathLine;
     std::array<QString, slip::kSlipFieldCount> texts;
     bool tax1 = false;
     std::array<bool, slip::kSlipLineCount> checks{};

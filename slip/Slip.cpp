@@ -96,6 +96,8 @@ void Slip::setText(SlipField field, const QString& text) {
         datare_ = QStringLiteral("1");
     if (fieldListener_)
         fieldListener_(field);
+    if (changeListener_)
+        changeListener_();
 }
 
 void Slip::setTax1(bool on) {
@@ -104,6 +106,8 @@ void Slip::setTax1(bool on) {
     tax1_ = on;
     if (markListener_)
         markListener_(0);
+    if (changeListener_)
+        changeListener_();
     if (tax1Hook_)
         tax1Hook_();
 }
@@ -116,6 +120,14 @@ void Slip::setCheck(int n, bool on) {
     datare_ = QStringLiteral("1");
     if (markListener_)
         markListener_(n);
+    if (changeListener_)
+        changeListener_();
+}
+
+void Slip::setDatare(const QString& value) {
+    datare_ = value;
+    if (changeListener_)
+        changeListener_();
 }
 
 } // namespace slip

@@ -104,7 +104,7 @@ public:
 
     // The changed mark: "1" changed, "0" unchanged.
     const QString& datare() const { return datare_; }
-    void setDatare(const QString& value) { datare_ = value; }
+    void setDatare(const QString& value);
     bool isChanged() const { return datare_ == QLatin1String("1"); }
 
     // Told after every write of a field or mark, so a window can mirror the slip.
@@ -112,6 +112,9 @@ public:
     // mark 0 is tax1, 1 to 10 the non-taxable marks.
     void setMarkListener(std::function<void(int mark)> listener) { markListener_ = std::move(listener); }
     void setTax1Hook(std::function<void()> hook) { tax1Hook_ = std::move(hook); }
+    // Told after every write of a field, every change of a mark and every setting of
+    // the changed mark, for whoever follows the slip as a whole (the recovery copy).
+    void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
 
 private:
     static size_t index(SlipField field) { return static_cast<size_t>(field); }
@@ -123,6 +126,7 @@ private:
     std::function<void(SlipField)> fieldListener_;
     std::function<void(int)> markListener_;
     std::function<void()> tax1Hook_;
+    std::function<void()> changeListener_;
 };
 
 } // namespace slip

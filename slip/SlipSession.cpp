@@ -134,7 +134,7 @@ bool SlipSession::mayClose() {
     }
 }
 
-bool SlipSession::load(const QString& commandLine) {
+bool SlipSession::load(const QString& commandLine, const std::function<void()>& beforeOpening) {
     setTitleFor(kUntitledName);
     loadIssuer();
     // The first slip is a new one too: under today's rules it starts at today's rate.
@@ -144,8 +144,11 @@ bool SlipSession::load(const QString& commandLine) {
     vars_.currentFileName = kUntitledName;
     vars_.commandLineText = commandLine;
 
-    if (commandLine.isEmpty())
+    if (commandLine.isEmpty()) {
+        if (beforeOpening)
+            beforeOpening();
         return true;
+    }
     if (commandLine == QLatin1String("/?") || commandLine == QLatin1String("-?") ||
         commandLine == QLatin1String("?")) {
         prompter_.tell(kUsage, MessageIcon::None);
@@ -160,6 +163,12 @@ bool SlipSession::load(const QString& commandLine) {
                        MessageIcon::Error);
         return false;
     }
+    if (beforeOpening)
+        beforeOpening();
+    // A slip brought back before the file opens is offered for saving first, with the
+    // prompt of closing, instead of being cleared away unasked; Cancel keeps it.
+    if (!mayClose())
+        return true;
     クリア();
     開く();
     return !quitRequested_;

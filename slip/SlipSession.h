@@ -50,9 +50,11 @@ public:
     void クリア();
     void 新規作成();
 
-    // Loading of the main window with the command-line text. False when the program
-    // must end instead of showing the window.
-    bool load(const QString& commandLine);
+    // Loading of the main window with the command-line text. beforeOpening runs once
+    // the start values are in and before a file named on the command line opens (the
+    // question about a slip an earlier run did not save). False when the program must
+    // end instead of showing the window.
+    bool load(const QString& commandLine, const std::function<void()>& beforeOpening = {});
 
     // The closing flow, whatever asked to close. True when the program may end.
     bool mayClose();
