@@ -49,15 +49,34 @@ QString title(const QString& name) {
     return name + QStringLiteral("　-　ペリド　V 4.20.0000");
 }
 
-class RecoveryOfferTest : public ::testing::Test {
-protected:
-    RecoveryOfferTest() {
-        settings_.write(QStringLiteral("perido"), QStringLiteral("Setting"), QStringLiteral("regcorp"),
-                        QStringLiteral("設定の会社"));
-        session_.setCalculation([this] { calculator_.計算開始処理(); });
-        commands_.install();
+// One start of the program: the session with its commands and the copy following it.
+struct Program {
+    explicit Program(files::RecoveryFile& file) : file(file) {
+        settings.write(QStringLiteral("perido"), QStringLiteral("Setting"), QStringLiteral("regcorp"),
+                       QStringLiteral("設定の会社"));
+        session.setCalculation([this] { calculator.計算開始処理(); });
+        commands.install();
     }
 
+    bool load(const QString& commandLine = QString()) {
+        return session.load(commandLine, [this] {
+            app::offerRecovery(session, file);
+            recovery.watch();
+        });
+    }
+
+    files::RecoveryFile& file;
+    testsupport::ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    testsupport::MemorySettingsStore settings;
+    slip::SlipSession session{prompter, settings};
+    calc::SlipCalculator calculator{session.slip(), session.vars(), prompter};
+    files::SlipFileCommands commands{session, dialogs};
+    files::SlipRecovery recovery{session.slip(), session.vars(), file};
+};
+
+class RecoveryOfferTest : public ::testing::Test {
+protected:
     // The copy a killed run left, written at kWrittenAt.
     void leaveCopy(const QByteArray& bytes) {
         ASSERT_EQ(file_.write(bytes), "");
@@ -66,40 +85,26 @@ protected:
         ASSERT_TRUE(copy.setFileTime(kWrittenAt, QFileDevice::FileModificationTime));
     }
 
-    void expectQuestion(MessageAnswer answer) {
-        prompter_.expect(QStringLiteral("保存されないまま終了した伝票が残っています。\n\n"
-                                        "ファイル : /data/見積.prf\n"
-                                        "記録日時 : 2026年12月13日 3時30分15秒\n\n"
-                                        "この伝票を復元しますか？\n"
-                                        "（「いいえ」を選んでも伝票は削除されず、") +
-                             file_.folder() + QStringLiteral(" に日付付きの名前で保管されます。）"),
-                         MessageIcon::Question, MessageButtons::YesNo, answer);
+    void expectQuestion(Program& program, MessageAnswer answer) {
+        program.prompter.expect(QStringLiteral("保存されないまま終了した伝票が残っています。\n\n"
+                                               "ファイル : /data/見積.prf\n"
+                                               "記録日時 : 2026年12月13日 3時30分15秒\n\n"
+                                               "この伝票を復元しますか？\n"
+                                               "（「いいえ」を選んでも伝票は削除されず、") +
+                                    file_.folder() + QStringLiteral(" に日付付きの名前で保管されます。）"),
+                                MessageIcon::Question, MessageButtons::YesNo, answer);
     }
 
-    bool load(const QString& commandLine = QString()) {
-        return session_.load(commandLine, [this] {
-            app::offerRecovery(session_, file_);
-            recovery_.watch();
-        });
-    }
-
-    void expectUntouchedStart() {
-        EXPECT_FALSE(session_.slip().isChanged());
-        EXPECT_EQ(session_.title(), title(QStringLiteral("無題.prf")));
-        EXPECT_EQ(session_.vars().currentFileName, "無題.prf");
-        EXPECT_EQ(session_.slip().text(SlipField::発行先), "");
-        EXPECT_EQ(session_.slip().text(SlipField::発行会社), "設定の会社");
+    static void expectUntouchedStart(Program& program) {
+        EXPECT_FALSE(program.session.slip().isChanged());
+        EXPECT_EQ(program.session.title(), title(QStringLiteral("無題.prf")));
+        EXPECT_EQ(program.session.vars().currentFileName, "無題.prf");
+        EXPECT_EQ(program.session.slip().text(SlipField::発行先), "");
+        EXPECT_EQ(program.session.slip().text(SlipField::発行会社), "設定の会社");
     }
 
     QTemporaryDir dir_;
-    testsupport::ScriptedPrompter prompter_;
-    ScriptedFileDialogs dialogs_;
-    testsupport::MemorySettingsStore settings_;
-    slip::SlipSession session_{prompter_, settings_};
-    calc::SlipCalculator calculator_{session_.slip(), session_.vars(), prompter_};
-    files::SlipFileCommands commands_{session_, dialogs_};
     files::RecoveryFile file_{dir_.filePath(QStringLiteral("perido"))};
-    files::SlipRecovery recovery_{session_.slip(), session_.vars(), file_};
 };
 
 } // namespace
@@ -107,11 +112,12 @@ protected:
 TEST_F(RecoveryOfferTest, YesBringsEveryFieldBackMarkedChangedUnderItsFileName) {
     const slip::Slip killed = killedSlip();
     leaveCopy(files::slipFileBytes(kOriginal, killed));
-    expectQuestion(MessageAnswer::Yes);
+    Program program(file_);
+    expectQuestion(program, MessageAnswer::Yes);
 
-    ASSERT_TRUE(load());
+    ASSERT_TRUE(program.load());
 
-    const slip::Slip& slip = session_.slip();
+    const slip::Slip& slip = program.session.slip();
     for (int i = 0; i < slip::kSlipFieldCount; ++i) {
         const auto f = static_cast<SlipField>(i);
         EXPECT_EQ(slip.text(f), killed.text(f)) << slip::fieldName(f).toStdString();
@@ -120,8 +126,8 @@ TEST_F(RecoveryOfferTest, YesBringsEveryFieldBackMarkedChangedUnderItsFileName) 
     for (int n = 1; n <= slip::kSlipLineCount; ++n)
         EXPECT_EQ(slip.check(n), killed.check(n)) << n;
     EXPECT_TRUE(slip.isChanged());
-    EXPECT_EQ(session_.vars().currentFileName, kOriginal);
-    EXPECT_EQ(session_.title(), title(kOriginal));
+    EXPECT_EQ(program.session.vars().currentFileName, kOriginal);
+    EXPECT_EQ(program.session.title(), title(kOriginal));
     // The copy stays until the slip is saved or let go, should this run be killed too.
     EXPECT_TRUE(file_.exists());
     EXPECT_TRUE(file_.asidePaths().isEmpty());
@@ -130,11 +136,12 @@ TEST_F(RecoveryOfferTest, YesBringsEveryFieldBackMarkedChangedUnderItsFileName) 
 TEST_F(RecoveryOfferTest, NoSetsTheCopyAsideWithItsDateAndStartsAsUsual) {
     const QByteArray bytes = files::slipFileBytes(kOriginal, killedSlip());
     leaveCopy(bytes);
-    expectQuestion(MessageAnswer::No);
+    Program program(file_);
+    expectQuestion(program, MessageAnswer::No);
 
-    ASSERT_TRUE(load());
+    ASSERT_TRUE(program.load());
 
-    expectUntouchedStart();
+    expectUntouchedStart(program);
     EXPECT_FALSE(file_.exists());
     const QString aside = file_.folder() + QStringLiteral("/recovery-20261213-033015.prf");
     EXPECT_EQ(file_.asidePaths(), QStringList{aside});
@@ -158,15 +165,16 @@ TEST_F(RecoveryOfferTest, ACopyThatCannotBeReadIsSetAsideWithAMessage) {
             QFile::remove(old);
         leaveCopy(c.bytes);
         const QString aside = file_.folder() + QStringLiteral("/recovery-20261213-033015.prf");
-        prompter_.expectNotice(
+        Program program(file_);
+        program.prompter.expectNotice(
             QStringLiteral("保存されないまま終了した伝票の復元用データが壊れているため、復元できません。\n\n"
                            "このデータは ") +
                 aside + QStringLiteral(" として保管しました。"),
             MessageIcon::Warning);
 
-        ASSERT_TRUE(load());
+        ASSERT_TRUE(program.load());
 
-        expectUntouchedStart();
+        expectUntouchedStart(program);
         EXPECT_FALSE(file_.exists());
         EXPECT_EQ(testsupport::readBytes(aside), c.bytes);
     }
@@ -176,9 +184,10 @@ TEST_F(RecoveryOfferTest, NoCopyNoQuestionAndCutWritesAreClearedAway) {
     ASSERT_TRUE(QDir().mkpath(file_.folder()));
     testsupport::writeBytes(file_.path() + QStringLiteral(".a1B2c3"), "4.01.0816\r\n半分");
 
-    ASSERT_TRUE(load());
+    Program program(file_);
+    ASSERT_TRUE(program.load());
 
-    expectUntouchedStart();
+    expectUntouchedStart(program);
     EXPECT_TRUE(QDir(file_.folder()).isEmpty(QDir::Files | QDir::Hidden));
 }
 
@@ -203,17 +212,19 @@ TEST_F(RecoveryOfferTest, AFileOnTheCommandLineOpensAfterTheQuestion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         leaveCopy(files::slipFileBytes(kOriginal, killedSlip()));
-        expectQuestion(c.restore);
+        Program program(file_);
+        expectQuestion(program, c.restore);
         if (c.savePrompt != MessageAnswer::Ok)
-            prompter_.expect(QStringLiteral("ファイル /data/見積.prf は最終保存後から更新されています。\r\r"
-                                            "変更を保存しますか？"),
-                             MessageIcon::Warning, MessageButtons::YesNoCancel, c.savePrompt);
+            program.prompter.expect(
+                QStringLiteral("ファイル /data/見積.prf は最終保存後から更新されています。\r\r"
+                               "変更を保存しますか？"),
+                MessageIcon::Warning, MessageButtons::YesNoCancel, c.savePrompt);
 
-        ASSERT_TRUE(load(named));
+        ASSERT_TRUE(program.load(named));
 
-        EXPECT_TRUE(prompter_.done());
-        EXPECT_EQ(session_.title(), title(c.opened ? named : kOriginal));
-        EXPECT_EQ(session_.slip().text(SlipField::発行先), c.opened ? "ファイルの発行先" : "項目5");
+        EXPECT_TRUE(program.prompter.done());
+        EXPECT_EQ(program.session.title(), title(c.opened ? named : kOriginal));
+        EXPECT_EQ(program.session.slip().text(SlipField::発行先), c.opened ? "ファイルの発行先" : "項目5");
         EXPECT_EQ(file_.exists(), c.copyStays);
     }
 }
