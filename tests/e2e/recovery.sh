@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The recovery copy of an unsaved slip, through the built program under Xvfb: a
-# slip typed and killed comes back at the next start and saves the same file as
-# before the kill; answering No keeps the copy aside; a normal end leaves none; a
-# folder that cannot be written is logged once on standard error.
+# normal end leaves none; a slip typed and killed comes back at the next start and
+# saves the same file as a save before the kill; answering No keeps the copy aside;
+# a folder that cannot be written is logged once on standard error.
 set -uo pipefail
 
 perido="$1"
@@ -77,7 +77,23 @@ save_as() {
 start_display 1024x768
 started=$SECONDS
 
-# The file a save before the kill writes, and a normal end after it leaves no copy.
+# A normal end, after a copy was written, leaves none.
+"$perido" & pid=$!
+main=$(wait_window "$untitled") || die "no main window"
+xdotool windowfocus --sync "$main"; type_text "2026"
+appears "$copy" || fail "no recovery copy after typing"
+xdotool key alt+e
+if box=$(wait_window "ペリド"); then
+  xdotool windowfocus --sync "$box"; xdotool key alt+n
+  ended "$pid" || fail "the program did not end after No"
+  [ -f "$copy" ] && fail "a normal end left a recovery copy"
+else
+  fail "End did not ask to save"
+fi
+kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+
+# A slip typed in full, saved (the file to compare with), computed again, which marks
+# it changed without changing it, and killed three seconds later.
 "$perido" & pid=$!
 main=$(wait_window "$untitled") || die "no main window"
 type_slip "$main"
@@ -88,30 +104,32 @@ sleep 3
 xdotool windowfocus --sync "$main"; xdotool key alt+s
 save_as "$saved"
 vanishes "$copy" || fail "Save left the recovery copy"
-cp "$saved" "$work/expected.prf" && rm -f "$saved"
-xdotool windowfocus --sync "$main"; xdotool key alt+e
-ended "$pid" || fail "End did not end an unchanged slip"
-[ -f "$copy" ] && fail "a normal end left a recovery copy"
-
-# Typed again, killed: the next start brings every field back, marked changed.
-"$perido" & pid=$!
-main=$(wait_window "$untitled") || die "no main window"
-type_slip "$main"
+mv "$saved" "$work/expected.prf"
+# What was typed in the other windows is part of it: remarks, proviso, the mark of line 10.
+lines="$(iconv -f CP932 -t UTF-8 "$work/expected.prf" | tr -d '\r')"
+[ -n "$(sed -n 60p <<<"$lines")" ] || fail "the remarks did not reach the slip"
+[ -n "$(sed -n 64p <<<"$lines")" ] || fail "the proviso did not reach the slip"
+[ "$(sed -n 74p <<<"$lines")" = 1 ] || fail "the mark of line 10 was not set"
+xdotool windowfocus --sync "$main"; xdotool key alt+c
 sleep 3
-[ -f "$copy" ] || fail "no recovery copy three seconds after typing"
+[ -f "$copy" ] || fail "no recovery copy three seconds after Compute"
 kill -9 "$pid"; wait "$pid" 2>/dev/null
+
+# The next start asks first, then brings every field back, marked changed.
 "$perido" & pid=$!
 if box=$(wait_window "ペリド"); then
-  xdotool search --onlyvisible --name "$untitled" >/dev/null 2>&1 && fail "main window before the question"
+  xdotool search --onlyvisible --name "ペリド　V" >/dev/null 2>&1 && fail "main window before the question"
   xdotool windowfocus --sync "$box"; xdotool key alt+y
-  main=$(wait_window "$untitled") || fail "no main window after restoring"
+  main=$(wait_window_matching "^(無題\.prf|$saved)　-　ペリド　V") || fail "no main window after restoring"
   # Closing asks to save: the slip is marked changed. Yes saves it.
   xdotool windowfocus --sync "$main"; xdotool key alt+e
   if box=$(wait_window "ペリド"); then
     xdotool windowfocus --sync "$box"; xdotool key alt+y
     save_as "$saved"
     ended "$pid" || fail "the program did not end after saving"
-    cmp -s "$saved" "$work/expected.prf" || fail "the restored slip saved a different file"
+    cmp -s "$saved" "$work/expected.prf" ||
+      fail "the restored slip saved a different file: $(diff <(iconv -f CP932 -t UTF-8 "$work/expected.prf") \
+        <(iconv -f CP932 -t UTF-8 "$saved"))"
   else
     fail "closing the restored slip did not ask to save"
   fi
