@@ -41,9 +41,7 @@ void SlipRecovery::slipChanged() {
         return;
     }
     pause_.stop();
-    if (const QString reason = file_.remove(); !reason.isEmpty())
-        report(
-            QStringLiteral("perido: 復元用の伝票を削除できませんでした (%1): %2").arg(file_.path(), reason));
+    removeCopy();
 }
 
 void SlipRecovery::writeNow() {
@@ -64,6 +62,10 @@ void SlipRecovery::writeNow() {
 void SlipRecovery::discard() {
     slip_.setChangeListener(nullptr);
     pause_.stop();
+    removeCopy();
+}
+
+void SlipRecovery::removeCopy() {
     if (const QString reason = file_.remove(); !reason.isEmpty())
         report(
             QStringLiteral("perido: 復元用の伝票を削除できませんでした (%1): %2").arg(file_.path(), reason));

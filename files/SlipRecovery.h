@@ -45,6 +45,7 @@ public:
 
 private:
     void slipChanged();
+    void removeCopy();
     void report(const QString& line);
 
     slip::Slip& slip_;
