@@ -24,9 +24,9 @@ appears() { for _ in $(seq 100); do [ -f "$1" ] && return 0; sleep 0.1; done; re
 vanishes() { for _ in $(seq 100); do [ -f "$1" ] || return 0; sleep 0.1; done; return 1; }
 type_text() { xdotool type --delay 40 "$1"; }
 
-# type_slip WINDOW: every kind of field a user fills in: the header, item lines, a
+# type_full_slip WINDOW: every kind of field a user fills in: the header, item lines, a
 # non-taxable mark, the remarks in their dialog and the receipt's proviso (反映).
-type_slip() {
+type_full_slip() {
   local main="$1" dialog receipt
   xdotool windowfocus --sync "$main"
   # Back from the first field to the last of the tab chain: the mark of line 10.
@@ -96,7 +96,7 @@ kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 # it changed without changing it, and killed three seconds later.
 "$perido" & pid=$!
 main=$(wait_window "$untitled") || die "no main window"
-type_slip "$main"
+type_full_slip "$main"
 sleep 3
 [ -f "$copy" ] || fail "no recovery copy three seconds after typing"
 [ "$(stat -c %a "$state")" = 700 ] || fail "the folder of the copy is not the owner's only"
