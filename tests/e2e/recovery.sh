@@ -57,7 +57,7 @@ type_full_slip() {
   xdotool mousemove --window "$receipt" 100 568 click 1
   type_text "お品代として"; xdotool key alt+h
   sleep 0.3
-  xdotool key alt+c
+  xdotool key Escape
   sleep 0.5
 }
 
