@@ -76,7 +76,10 @@ void SlipFileCommands::保存処理() {
         return;
     }
 
+    // The saved file is the slip's file from now on, as after Open: the next Save
+    // proposes it and the prompts name the file the title shows.
     session_.setTitleFor(path);
+    vars.currentFileName = path;
     vars.saveResult = QStringLiteral("ok");
     session_.slip().setDatare(QStringLiteral("0"));
     session_.prompter().tell(QStringLiteral("ファイル ") + path + QStringLiteral(" は正常に保存されました"),

@@ -121,19 +121,31 @@ TEST_F(SlipFileCommandsTest, SaveWritesTheComputedSlipAndMarksItSaved) {
     EXPECT_EQ(vars().saveResult, "ok");
     EXPECT_EQ(slip().datare(), "0");
     EXPECT_EQ(session_.title(), target + QStringLiteral("　-　ペリド　V 4.20.0000"));
-    EXPECT_EQ(vars().currentFileName, "無題.prf");
+    EXPECT_EQ(vars().currentFileName, target);
     const files::ReadSlipResult read = files::readSlipFile(target);
     ASSERT_EQ(read.status, files::ReadStatus::Ok);
     EXPECT_EQ(read.content.text(slip::名称(1)), "りんご");
     EXPECT_EQ(read.content.text(slip::合計(1)), "3,150"); // computed before writing
     EXPECT_EQ(read.content.text(SlipField::税込合計金額), "3,150");
 
-    // Saving keeps the current name: the next save and the prompts still name it.
+    // The saved file is the slip's file now: the quit prompt names it and the next
+    // save proposes it.
     slip().setText(SlipField::コメント, QStringLiteral("追記"));
-    dialogs_.expect(Kind::Save, saveRequest(QStringLiteral("無題.prf")), std::nullopt);
-    prompter_.expect(promptFor(QStringLiteral("無題.prf")), MessageIcon::Warning, MessageButtons::YesNoCancel,
+    prompter_.expect(promptFor(target), MessageIcon::Warning, MessageButtons::YesNoCancel,
                      MessageAnswer::Yes);
-    EXPECT_FALSE(session_.mayClose());
+    expectSave(target, target);
+    EXPECT_TRUE(session_.mayClose());
+    EXPECT_EQ(files::readSlipFile(target).content.text(SlipField::コメント), "追記");
+
+    // Save As another name moves the slip over to that file.
+    slip().setText(SlipField::コメント, QStringLiteral("別名"));
+    const QString other = path(QStringLiteral("b.prf"));
+    expectSave(target, other);
+    session_.保存処理();
+    EXPECT_EQ(vars().currentFileName, other);
+    EXPECT_EQ(session_.title(), slip::windowTitleFor(other));
+    slip().setText(SlipField::コメント, QStringLiteral("再編集"));
+    EXPECT_EQ(session_.savePromptText(), promptFor(other));
 }
 
 TEST_F(SlipFileCommandsTest, ACancelledOrEmptySaveDialogStopsQuietly) {
@@ -162,7 +174,7 @@ TEST_F(SlipFileCommandsTest, DecliningACalculationWarningCallsOffSaveAndQuit) {
 
     slip().setText(SlipField::月, QStringLiteral("13"));
     slip().setText(SlipField::日, QStringLiteral("1"));
-    prompter_.expect(promptFor(QStringLiteral("無題.prf")), MessageIcon::Warning, MessageButtons::YesNoCancel,
+    prompter_.expect(promptFor(target), MessageIcon::Warning, MessageButtons::YesNoCancel,
                      MessageAnswer::Yes);
     prompter_.expect(kMonthWarning, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
 
