@@ -4,6 +4,7 @@
 
 #include "pdf/PdfFile.h"
 #include "pdf/SlipPageMaker.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,9 +25,16 @@ QString PdfExport::pdfTitle(const QString& slip) const {
            QFileInfo(slip).fileName();
 }
 
+// The PDF is written where the output path leads, through any link, so the files
+// themselves are compared, not the spellings of their paths.
+bool PdfExport::isInput(const QString& pdfPath, const QString& slip) {
+    return QFileInfo(pdfPath).absoluteFilePath() == QFileInfo(slip).absoluteFilePath() ||
+           platform::sameFile(pdfPath, slip);
+}
+
 bool PdfExport::outputAllowed(const QString& pdfPath, const QString& slip) {
     const QFileInfo pdf(pdfPath);
-    if (!slip.isEmpty() && pdf.absoluteFilePath() == QFileInfo(slip).absoluteFilePath()) {
+    if (!slip.isEmpty() && isInput(pdfPath, slip)) {
         reportError(
             slip, QStringLiteral("出力先が伝票ファイル自身になります。--output か --output-dir で別の出力先を"
                                  "指定してください"));
@@ -107,7 +115,7 @@ int PdfExport::runCombined() {
     if (!outputAllowed(options_.output, QString()))
         return kExitSomeFailed;
     for (const QString& slip : options_.slips) {
-        if (QFileInfo(slip).absoluteFilePath() == QFileInfo(options_.output).absoluteFilePath()) {
+        if (isInput(options_.output, slip)) {
             reportError(slip, QStringLiteral("出力先が伝票ファイル自身になります"));
             return kExitSomeFailed;
         }

@@ -42,6 +42,7 @@ private:
     // The PDF may be written there: not taken by another slip, the slip itself, or
     // (without --force) an existing file.
     bool outputAllowed(const QString& pdfPath, const QString& slip);
+    static bool isInput(const QString& pdfPath, const QString& slip);
     void reportError(const QString& subject, const QString& reason);
     QString pdfTitle(const QString& slip) const;
 

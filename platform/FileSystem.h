@@ -10,6 +10,10 @@ namespace platform {
 // attribute, and a folder, a device or a named pipe is no file of the user's.
 bool fileExists(const QString& path);
 
+// The same file under two names: another spelling, a symbolic link or a hard link.
+// A path where nothing is yet is no file at all, so it is the same as none.
+bool sameFile(const QString& a, const QString& b);
+
 // Puts a completely written QSaveFile in place of its target. commit() alone lets a
 // failed flush of the buffer pass and renames a cut-off file over the target, so the
 // flush is checked first. On failure the target stays as it was and error, when

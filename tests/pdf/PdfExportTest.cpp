@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 using pdftest::Result;
 using pdftest::Workspace;
@@ -146,6 +147,59 @@ TEST(PdfExport, AnExistingPdfIsReplacedOnlyWithForce) {
     EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_TRUE(isPdf(pdf));
     EXPECT_EQ(work.entries(), QStringList({QStringLiteral("a.pdf"), QStringLiteral("a.prf")}));
+}
+
+// A PDF that would land on one of the slips it is made from is refused, even with
+// --force, however the output names that slip: a symbolic link, a hard link, a link
+// to the folder. An output where nothing is yet is written as usual.
+TEST(PdfExport, NeverWritesOverOneOfItsOwnSlips) {
+    const QString itself = QStringLiteral("出力先が伝票ファイル自身になります");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        bool refused;
+    } cases[] = {
+        {"symbolic link",
+         {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("link.pdf"), QStringLiteral("s.prf")},
+         true},
+        {"hard link",
+         {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("hard.pdf"), QStringLiteral("s.prf")},
+         true},
+        {"through a linked folder",
+         {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("folder/s.prf"),
+          QStringLiteral("s.prf")},
+         true},
+        {"combined",
+         {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("link.pdf"),
+          QStringLiteral("a.prf"), QStringLiteral("s.prf")},
+         true},
+        {"new output",
+         {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("new.pdf"), QStringLiteral("s.prf")},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace work;
+        work.writeSlip(QStringLiteral("a.prf"));
+        const QString slipFile = work.writeSlip(QStringLiteral("s.prf"));
+        const QByteArray slipBytes = contentOf(slipFile);
+        ASSERT_TRUE(QFile::link(QStringLiteral("s.prf"), work.path(QStringLiteral("link.pdf"))));
+        ASSERT_EQ(::link(QFile::encodeName(slipFile).constData(),
+                         QFile::encodeName(work.path(QStringLiteral("hard.pdf"))).constData()),
+                  0);
+        ASSERT_TRUE(QFile::link(work.path(QString()), work.path(QStringLiteral("folder"))));
+
+        const Result run = work.run(c.arguments);
+
+        EXPECT_EQ(contentOf(slipFile), slipBytes);
+        if (c.refused) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("s.prf: ") + itself)) << run.err.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_TRUE(isPdf(work.path(QStringLiteral("new.pdf"))));
+        }
+    }
 }
 
 TEST(PdfExport, AFailedWriteLeavesNoPartialPdf) {
