@@ -27,7 +27,13 @@ bool IssuerEditor::store(const slip::IssuerInfo& edited) {
                 "今までレジストリに記録されていた値は新しく設定した値に変更されます。\r続行しますか？"),
             MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
-    slip::storeIssuer(settings_, edited);
+    const platform::SettingsWriteResult stored = slip::storeIssuer(settings_, edited);
+    if (!stored.ok) {
+        prompter_.tell(QStringLiteral("発行者情報を記録できませんでした。\n設定ファイル: %1\n理由: %2")
+                           .arg(stored.file, stored.reason),
+                       MessageIcon::Error);
+        return false;
+    }
     prompter_.tell(QStringLiteral("正常に記録されました"), MessageIcon::Information);
     return true;
 }

@@ -23,7 +23,8 @@ public:
     slip::IssuerInfo opening() const;
     // The stored block, without a question; the slip is not touched.
     slip::IssuerInfo recall() const;
-    // Asks first; true when the block was written to the store. The slip is not touched.
+    // Asks first; true when the block was written to the store, and a store that
+    // fails is reported. The slip is not touched.
     bool store(const slip::IssuerInfo& edited);
     // With the registration number, which lives in the store only: a number not in
     // its form ("T" and 13 digits) is refused, saying so, before anything is asked or

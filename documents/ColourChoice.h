@@ -24,7 +24,7 @@ public:
     static void handOver(slip::WindowVariables& vars, DocumentKind kind);
 
     // Stores the preset's decimal text under the key in Color_Mode and says when it
-    // shows. The colour window closes afterwards.
+    // shows, or that it could not be stored. The colour window closes afterwards.
     void choose(const PresetColour& preset);
     // Typing a colour code is not offered: the user is told so and the window
     // stays with the presets.

@@ -18,8 +18,9 @@ QColor storedColour(const platform::SettingsStore& settings, const QString& key)
     return colourFromNumber(number);
 }
 
-void storeColour(platform::SettingsStore& settings, const QString& key, const QString& decimalText) {
-    settings.write(platform::kSettingsApplication, platform::kSettingsSection, key, decimalText);
+platform::SettingsWriteResult storeColour(platform::SettingsStore& settings, const QString& key,
+                                          const QString& decimalText) {
+    return settings.write(platform::kSettingsApplication, platform::kSettingsSection, key, decimalText);
 }
 
 const std::array<PresetColour, 5>& presetColours() {

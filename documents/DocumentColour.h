@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QColor>
 #include <QString>
 #include <array>
-
-namespace platform {
-class SettingsStore;
-}
 
 namespace documents {
 
@@ -16,7 +14,8 @@ QColor colourFromNumber(qint64 number);
 // The colour stored under the key now; missing, empty or not a whole number in
 // range reads as black.
 QColor storedColour(const platform::SettingsStore& settings, const QString& key);
-void storeColour(platform::SettingsStore& settings, const QString& key, const QString& decimalText);
+platform::SettingsWriteResult storeColour(platform::SettingsStore& settings, const QString& key,
+                                          const QString& decimalText);
 
 struct PresetColour {
     QString button; // also its caption

@@ -35,6 +35,16 @@ QImage ReceiptBackground::load(const QString& path) {
     return reader.read();
 }
 
+bool ReceiptBackground::storePath(const QString& path) {
+    const platform::SettingsWriteResult stored =
+        settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, path);
+    if (!stored.ok)
+        prompter_.tell(QStringLiteral("領収書背景の設定を記録できませんでした。\n設定ファイル: %1\n理由: %2")
+                           .arg(stored.file, stored.reason),
+                       MessageIcon::Error);
+    return stored.ok;
+}
+
 QImage ReceiptBackground::atOpening() {
     const QString path = storedPath(settings_);
     if (path.isEmpty())
@@ -45,7 +55,7 @@ QImage ReceiptBackground::atOpening() {
                 QStringLiteral(
                     ")はもう存在しません。パスが正しいか確認してください。デフォルトの画像を使用します。"),
             MessageIcon::Error, kNotFoundTitle);
-        settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, QString());
+        storePath(QString());
         return {};
     }
     return load(path);
@@ -81,7 +91,7 @@ std::optional<QImage> ReceiptBackground::change() {
                 MessageIcon::Error, QStringLiteral("背景変更"));
             return std::nullopt;
         }
-        settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, *chosen);
+        storePath(*chosen);
         return picture;
     }
 }
@@ -91,7 +101,8 @@ void ReceiptBackground::resetToDefault() {
             QStringLiteral("この操作を行うと、現在設定されている背景は元の背景に戻ります。\r続行しますか？"),
             MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    settings_.write(platform::kSettingsApplication, platform::kSettingsSection, kKey, QString());
+    if (!storePath(QString()))
+        return;
     prompter_.tell(QStringLiteral("変更を適用するには一度ウィンドウを閉じてから再度開き直して下さい。"),
                    MessageIcon::Information);
 }

@@ -41,6 +41,9 @@ public:
     static QImage load(const QString& path);
 
 private:
+    // Stores the picture file (empty for the built-in one); a failure is reported.
+    bool storePath(const QString& path);
+
     platform::Prompter& prompter_;
     platform::FileDialogs& dialogs_;
     platform::SettingsStore& settings_;

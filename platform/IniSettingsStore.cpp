@@ -1,14 +1,42 @@
 #include "platform/IniSettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
 QString settingsKey(const QString& section, const QString& key) {
     return section.toLower() + QLatin1Char('/') + key.toLower();
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// QSettings says only that the file could not be written. The settings file is
+// replaced through a new file beside it, so trying to make one there gives the
+// system's own reason; errno from the write is the next best.
+QString reasonForFailedWrite(const QString& folder, int errorAfterWrite) {
+    QTemporaryFile probe(folder + QStringLiteral("/.perido-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    if (errorAfterWrite != 0)
+        return systemReason(errorAfterWrite);
+    return systemReason(EIO);
+}
+// The file's inode, 0 when there is none. QSettings writes a new file and renames
+// it over the old one, so a completed write leaves another inode behind.
+ino_t inodeOf(const QString& file) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_ino : 0;
 }
 } // namespace
 
@@ -28,13 +56,42 @@ QString IniSettingsStore::read(const QString& application, const QString& sectio
     return settings.value(settingsKey(section, key)).toString();
 }
 
-void IniSettingsStore::write(const QString& application, const QString& section, const QString& key,
-                             const QString& value) {
-    QDir().mkpath(folder_);
-    QSettings settings(fileFor(application), QSettings::IniFormat);
+SettingsWriteResult IniSettingsStore::write(const QString& application, const QString& section,
+                                            const QString& key, const QString& value) {
+    const QString file = fileFor(application);
+    std::error_code made;
+    const std::filesystem::path folder(QFile::encodeName(folder_).toStdString());
+    std::filesystem::create_directories(folder, made);
+    if (!made && !std::filesystem::is_directory(folder, made))
+        made = std::make_error_code(std::errc::not_a_directory);
+    if (made)
+        return {false, file, QString::fromLocal8Bit(made.message())};
+
+    const ino_t before = inodeOf(file);
+    QSettings settings(file, QSettings::IniFormat);
+    const QString address = settingsKey(section, key);
+    const QVariant previous = settings.value(address);
     // An empty text is stored as such, not as a deleted key.
-    settings.setValue(settingsKey(section, key), value);
+    settings.setValue(address, value);
+    errno = 0;
     settings.sync();
+    const int errorAfterWrite = errno;
+    // A file that could not be parsed leaves FormatError standing, and the status
+    // then says nothing of the write; the new file does.
+    const bool written =
+        settings.status() == QSettings::NoError ||
+        (settings.status() == QSettings::FormatError && inodeOf(file) != 0 && inodeOf(file) != before);
+    if (written)
+        return {true, file, QString()};
+
+    // QSettings keeps a change it could not write for the rest of the run and
+    // shows it to every later read; take it back, so that what reads as stored is
+    // what the file holds.
+    if (previous.isValid())
+        settings.setValue(address, previous);
+    else
+        settings.remove(address);
+    return {false, file, reasonForFailedWrite(folder_, errorAfterWrite)};
 }
 
 } // namespace platform

@@ -9,6 +9,14 @@ namespace platform {
 inline const QString kSettingsApplication = QStringLiteral("perido");
 inline const QString kSettingsSection = QStringLiteral("Setting");
 
+// What became of one write: stored for good, or not, with the settings file it
+// went to and the system's reason, so that the caller can tell the user.
+struct SettingsWriteResult {
+    bool ok = true;
+    QString file;
+    QString reason;
+};
+
 // Per-user text values addressed by application, section and key, all three
 // compared without regard to case.
 class SettingsStore {
@@ -16,8 +24,9 @@ public:
     virtual ~SettingsStore() = default;
     // A value never written reads as the empty text.
     virtual QString read(const QString& application, const QString& section, const QString& key) const = 0;
-    virtual void write(const QString& application, const QString& section, const QString& key,
-                       const QString& value) = 0;
+    // Reaches the disk before it returns; a value that could not be stored says so.
+    [[nodiscard]] virtual SettingsWriteResult write(const QString& application, const QString& section,
+                                                    const QString& key, const QString& value) = 0;
 };
 
 } // namespace platform

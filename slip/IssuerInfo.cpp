@@ -28,10 +28,15 @@ IssuerInfo readStoredIssuer(const platform::SettingsStore& settings) {
     return issuer;
 }
 
-void storeIssuer(platform::SettingsStore& settings, const IssuerInfo& issuer) {
-    for (const auto& [item, key] : kStoredItems)
-        settings.write(platform::kSettingsApplication, platform::kSettingsSection, QString::fromLatin1(key),
-                       issuer.*item);
+platform::SettingsWriteResult storeIssuer(platform::SettingsStore& settings, const IssuerInfo& issuer) {
+    platform::SettingsWriteResult written;
+    for (const auto& [item, key] : kStoredItems) {
+        written = settings.write(platform::kSettingsApplication, platform::kSettingsSection,
+                                 QString::fromLatin1(key), issuer.*item);
+        if (!written.ok)
+            break;
+    }
+    return written;
 }
 
 IssuerInfo slipIssuer(const Slip& slip) {

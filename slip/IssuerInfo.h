@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/SettingsStore.h"
 
-namespace platform {
-class SettingsStore;
-}
+#include <QString>
 
 namespace slip {
 
@@ -26,7 +24,8 @@ struct IssuerInfo {
 
 // The block registered in the settings store; a key never written reads empty.
 IssuerInfo readStoredIssuer(const platform::SettingsStore& settings);
-void storeIssuer(platform::SettingsStore& settings, const IssuerInfo& issuer);
+// Stops at the first item that cannot be stored and says why.
+platform::SettingsWriteResult storeIssuer(platform::SettingsStore& settings, const IssuerInfo& issuer);
 
 // The slip's own block. Writing it does not mark the slip as changed by itself.
 IssuerInfo slipIssuer(const Slip& slip);

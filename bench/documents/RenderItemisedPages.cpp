@@ -28,7 +28,10 @@ public:
             return QStringLiteral("255");
         return {};
     }
-    void write(const QString&, const QString&, const QString&, const QString&) override {}
+    platform::SettingsWriteResult write(const QString&, const QString&, const QString&,
+                                        const QString&) override {
+        return {};
+    }
 };
 
 } // namespace

@@ -24,7 +24,7 @@ const IssuerInfo kEdited{"丸角商会", "大阪市北区2-2", "", "佐藤"};
 class SlipDialogsTest : public ::testing::Test {
 protected:
     SlipDialogsTest() {
-        storeIssuer(settings, kStored);
+        EXPECT_TRUE(storeIssuer(settings, kStored).ok);
         EXPECT_TRUE(session.load(QString()));
     }
 
@@ -89,6 +89,20 @@ TEST_F(SlipDialogsTest, StoringAsksAndLeavesTheSlipAlone) {
     // The next Clear takes the new block.
     session.クリア();
     EXPECT_EQ(slipIssuer(slip()), kEdited);
+}
+
+// A store that cannot write says so, with the settings file and the reason, and
+// never claims success.
+TEST_F(SlipDialogsTest, AStoreThatCannotBeWrittenIsReportedNotCalledSuccess) {
+    settings.failWrites("Not a directory");
+    prompter.expect(kStoreQuestion, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expectNotice(
+            "発行者情報を記録できませんでした。\n設定ファイル: /home/user/.config/perido/perido.ini\n"
+            "理由: Not a directory",
+            MessageIcon::Error);
+    EXPECT_FALSE(issuer.store(kEdited));
+    EXPECT_EQ(readStoredIssuer(settings), kStored);
+    EXPECT_EQ(slipIssuer(slip()), kStored);
 }
 
 TEST_F(SlipDialogsTest, StoringEmptyFieldsEmptiesTheNextSlip) {

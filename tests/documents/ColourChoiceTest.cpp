@@ -50,6 +50,20 @@ TEST(ColourChoice, APresetIsStoredUnderTheKeyOfTheDocumentWhoseButtonWasPressed)
     EXPECT_EQ(storedColour(settings, "nouhin_color"), QColor(0, 192, 0));
 }
 
+TEST(ColourChoice, AColourThatCannotBeStoredIsReported) {
+    testsupport::MemorySettingsStore settings;
+    testsupport::ScriptedPrompter prompter;
+    slip::WindowVariables vars;
+    ColourChoice::handOver(vars, DocumentKind::Invoice);
+    settings.failWrites("No space left on device");
+    prompter.expectNotice(
+        "色の設定を記録できませんでした。\n設定ファイル: /home/user/.config/perido/perido.ini\n"
+        "理由: No space left on device",
+        MessageIcon::Error, "色変更");
+    ColourChoice(vars, settings, prompter).choose(presetColours()[1]);
+    EXPECT_EQ(storedColour(settings, "Seikyu_Color"), QColor(Qt::black));
+}
+
 TEST(ColourChoice, AColourCodeIsRefusedAndNothingIsStored) {
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrompter prompter;

@@ -43,7 +43,8 @@ protected:
         return settings.read(QStringLiteral("perido"), QStringLiteral("Setting"), QStringLiteral("haikei"));
     }
     void store(const QString& path) {
-        settings.write(QStringLiteral("perido"), QStringLiteral("setting"), QStringLiteral("HAIKEI"), path);
+        (void)settings.write(QStringLiteral("perido"), QStringLiteral("setting"), QStringLiteral("HAIKEI"),
+                             path);
     }
 
     QTemporaryDir dir;
@@ -122,6 +123,30 @@ TEST_F(ReceiptBackgroundTest, CancellingOrAFileThatIsNoPictureKeepsThePreviousBa
     EXPECT_FALSE(background.change().has_value());
     EXPECT_EQ(haikei(), picture);
     EXPECT_EQ(background.atOpening().pixelColor(0, 0), QColor(10, 120, 30));
+}
+
+// Each write of the stored picture that cannot reach the settings file is
+// reported; the picture chosen still shows in the open receipt.
+TEST_F(ReceiptBackgroundTest, AStoreThatCannotBeWrittenIsReported) {
+    const QString failed = QStringLiteral(
+        "領収書背景の設定を記録できませんでした。\n設定ファイル: /home/user/.config/perido/perido.ini\n"
+        "理由: Read-only file system");
+    store(picture);
+    settings.failWrites(QStringLiteral("Read-only file system"));
+
+    dialogs.expect(ScriptedFileDialogs::Kind::Open, kDialog, jpeg);
+    prompter.expectNotice(failed, MessageIcon::Error);
+    EXPECT_TRUE(background.change().has_value());
+    EXPECT_EQ(haikei(), picture);
+
+    // Resetting that cannot be stored does not say that it will apply.
+    prompter
+        .expect(
+            QStringLiteral("この操作を行うと、現在設定されている背景は元の背景に戻ります。\r続行しますか？"),
+            MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expectNotice(failed, MessageIcon::Error);
+    background.resetToDefault();
+    EXPECT_EQ(haikei(), picture);
 }
 
 TEST_F(ReceiptBackgroundTest, ResettingAsksFirstAndForgetsTheStoredPicture) {
