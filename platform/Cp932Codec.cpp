@@ -135,6 +135,17 @@ std::optional<QByteArray> Cp932Codec::encodeExact(const QString& text) {
     return bytes;
 }
 
+QString Cp932Codec::firstUnencodable(const QString& text) {
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!canEncode(character))
+            return character;
+        i += length;
+    }
+    return QString();
+}
+
 qsizetype Cp932Codec::charactersWithin(const QString& text, qsizetype maxBytes) {
     // Every character of the code page is one UTF-16 unit; one outside it is
     // written as a single "?", a surrogate pair included.

@@ -18,6 +18,9 @@ public:
     // The bytes, or nothing when some character has no code in the code page.
     static std::optional<QByteArray> encodeExact(const QString& text);
     static bool canEncode(const QString& text) { return encodeExact(text).has_value(); }
+    // The first character (a surrogate pair stays whole) that has no code in the
+    // code page; empty when every one has.
+    static QString firstUnencodable(const QString& text);
     // Half-width characters count 1, full-width 2; unencodable ones count as "?".
     static qsizetype byteLength(const QString& text) { return encode(text).size(); }
     // How many leading characters of the text fit into maxBytes bytes, counted as

@@ -41,11 +41,14 @@ bool Cp932InputLimit::fits(const QString& text) const {
 }
 
 std::optional<Cp932InputLimit::Kept> Cp932InputLimit::keep(const QString& before, const QString& after,
-                                                           int cursor) const {
+                                                           int cursor, QString* refused) const {
     const Change change = changeOf(before, after, cursor);
     const QString put = after.mid(change.prefix, after.size() - change.prefix - change.suffix);
-    if (!Cp932Codec::canEncode(put))
+    if (!Cp932Codec::canEncode(put)) {
+        if (refused)
+            *refused = Cp932Codec::firstUnencodable(put);
         return std::nullopt;
+    }
     if (maxBytes_ <= 0)
         return Kept{after, cursor};
     // Text beyond the limit that the program wrote may stay, but not grow.

@@ -21,8 +21,10 @@ public:
     };
     // The text to keep when the change turns before into after with the cursor
     // at the end of what was put in; nothing when the change is refused whole
-    // (nothing of it fits, or it holds a character the code page cannot hold).
-    std::optional<Kept> keep(const QString& before, const QString& after, int cursor) const;
+    // (nothing of it fits, or it holds a character the code page cannot hold; that
+    // character, the first of them, then goes to refused when it is given).
+    std::optional<Kept> keep(const QString& before, const QString& after, int cursor,
+                             QString* refused = nullptr) const;
     // Within the limit and all of it code page 932.
     bool fits(const QString& text) const;
 

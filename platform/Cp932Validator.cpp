@@ -21,10 +21,14 @@ bool Cp932Validator::isUserChange() const {
 
 QValidator::State Cp932Validator::validate(QString& input, int& pos) const {
     if (input != last_ && isUserChange()) {
-        const std::optional<Cp932InputLimit::Kept> kept = limit_.keep(last_, input, pos);
+        QString refused;
+        const std::optional<Cp932InputLimit::Kept> kept = limit_.keep(last_, input, pos, &refused);
         // Refused whole: the text box goes back to the text before the change.
-        if (!kept)
+        if (!kept) {
+            if (!refused.isEmpty() && refusalListener_)
+                refusalListener_(refused);
             return Invalid;
+        }
         input = kept->text;
         pos = kept->cursor;
     }

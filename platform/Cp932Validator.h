@@ -3,6 +3,7 @@
 #include "platform/Cp932InputLimit.h"
 
 #include <QValidator>
+#include <functional>
 
 namespace platform {
 
@@ -20,12 +21,19 @@ public:
     explicit Cp932Validator(int maxBytes, QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
 
+    // Told the character when a change is refused because the code page cannot
+    // hold it, so that the user learns why nothing happened.
+    void setRefusalListener(std::function<void(const QString& character)> listener) {
+        refusalListener_ = std::move(listener);
+    }
+
 private:
     bool isUserChange() const;
 
     Cp932InputLimit limit_;
     // The text box's text as last validated, the "before" of the next change.
     mutable QString last_;
+    std::function<void(const QString&)> refusalListener_;
 };
 
 } // namespace platform

@@ -2,7 +2,7 @@
 
 #include "app/IssuerEditor.h"
 #include "app/windows/DialogLayout.h"
-#include "platform/Cp932Validator.h"
+#include "app/windows/SlipTextGuard.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -27,7 +27,8 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
     } boxes[] = {{480, 40}, {960, 40}, {1320, 40}, {1800, 30}};
     for (size_t i = 0; i < texts_.size(); ++i) {
         texts_[i] = layout::textBox(frame, QStringLiteral("Text%1").arg(i + 1), 1920, boxes[i].top, 4335);
-        texts_[i]->setValidator(new platform::Cp932Validator(boxes[i].maxBytes, texts_[i]));
+        guardSlipText(texts_[i], boxes[i].maxBytes,
+                      [box = texts_[i]](const QString& message) { tellBesideBox(box, message); });
     }
     // The registration number sits in the room below the person in charge.
     layout::label(frame, QStringLiteral("Label7"), QStringLiteral("登録番号"), 360, 2160);

@@ -8,7 +8,8 @@ class QLabel;
 namespace app {
 
 // The main window's status bar: lock-key states, the date and the time, kept up to
-// date by the bar itself; the program never writes into it.
+// date by the bar itself. The program writes only short-lived notes into the space
+// to their left (showMessage), such as a character a field refused.
 class KeyStatusBar : public QStatusBar {
     Q_OBJECT
 public:

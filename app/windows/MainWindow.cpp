@@ -2,6 +2,7 @@
 
 #include "app/windows/KeyStatusBar.h"
 #include "app/windows/SlipFieldTable.h"
+#include "app/windows/SlipTextGuard.h"
 #include "calc/SlipCalculator.h"
 #include "crypt/windows/CryptDialog.h"
 #include "documents/windows/PreviewOpener.h"
@@ -56,7 +57,8 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
     setCentralWidget(client);
 
     buildMenus();
-    table_ = std::make_unique<SlipFieldTable>(client);
+    table_ = std::make_unique<SlipFieldTable>(
+        client, [this](const QString& message) { statusBar()->showMessage(message, kRefusalShownMs); });
     table_->setTabOrder();
     wireCommands();
     auto* bar = new KeyStatusBar(this);

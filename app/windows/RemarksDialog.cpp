@@ -2,7 +2,7 @@
 
 #include "app/RemarksEditor.h"
 #include "app/windows/DialogLayout.h"
-#include "platform/Cp932Validator.h"
+#include "app/windows/SlipTextGuard.h"
 
 namespace app {
 
@@ -22,8 +22,8 @@ RemarksDialog::RemarksDialog(RemarksEditor& editor, QWidget* parent) : QDialog(p
     layout::label(this, QStringLiteral("Label4"), QStringLiteral("Line2"), 360, 1680);
     line2_ = layout::textBox(this, QStringLiteral("備考2"), 960, 1680, 6615);
     // No length limit; only what a slip file can hold.
-    line1_->setValidator(new platform::Cp932Validator(0, line1_));
-    line2_->setValidator(new platform::Cp932Validator(0, line2_));
+    for (QLineEdit* line : {line1_, line2_})
+        guardSlipText(line, 0, [line](const QString& message) { tellBesideBox(line, message); });
     line1_->setMaxLength(32767 * 1024);
     line2_->setMaxLength(32767 * 1024);
 

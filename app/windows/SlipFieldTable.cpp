@@ -1,7 +1,7 @@
 #include "app/windows/SlipFieldTable.h"
 
 #include "app/windows/DialogLayout.h"
-#include "platform/Cp932Validator.h"
+#include "app/windows/SlipTextGuard.h"
 #include "platform/Twips.h"
 #include "slip/Slip.h"
 
@@ -120,8 +120,9 @@ bool isRightAligned(slip::SlipField f) {
 
 } // namespace
 
-SlipFieldTable::SlipFieldTable(QWidget* client)
-    : fields_(slip::kSlipFieldCount, nullptr), checks_(slip::kSlipLineCount, nullptr) {
+SlipFieldTable::SlipFieldTable(QWidget* client, std::function<void(const QString& message)> tellRefusal)
+    : tellRefusal_(std::move(tellRefusal)), fields_(slip::kSlipFieldCount, nullptr),
+      checks_(slip::kSlipLineCount, nullptr) {
     buildSlipFrame(client);
     buildItemTable(client);
     buildTotals(client);
@@ -142,7 +143,7 @@ QLineEdit* SlipFieldTable::addField(QWidget* client, slip::SlipField f, int left
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         edit->setPalette(palette);
     } else {
-        edit->setValidator(new platform::Cp932Validator(slip::maxLength(f), edit));
+        guardSlipText(edit, slip::maxLength(f), tellRefusal_);
     }
     setImeMode(edit, f);
     fields_[static_cast<size_t>(f)] = edit;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -25,8 +26,9 @@ public:
     static constexpr int kClientWidth = 12015;
     static constexpr int kClientHeight = 9360;
 
-    // Builds every control on the client area, which owns them.
-    explicit SlipFieldTable(QWidget* client);
+    // Builds every control on the client area, which owns them. A typed field
+    // hands tellRefusal the sentence that says which character it refused and why.
+    SlipFieldTable(QWidget* client, std::function<void(const QString& message)> tellRefusal);
 
     QLineEdit* field(slip::SlipField f) const;
     QCheckBox* tax1() const { return tax1_; }
@@ -46,6 +48,7 @@ private:
     static QPushButton* addButton(QWidget* client, const QString& name, const QString& caption, int left,
                                   int top, int width, int height);
 
+    std::function<void(const QString&)> tellRefusal_;
     std::vector<QLineEdit*> fields_; // by slip::SlipField
     QCheckBox* tax1_ = nullptr;
     std::vector<QCheckBox*> checks_; // Check1 to Check10

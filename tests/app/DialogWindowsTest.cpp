@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ QStringList tabOrder(QWidget* first, int count) {
 class DialogWindowsTest : public ::testing::Test {
 protected:
     DialogWindowsTest() {
-        storeIssuer(settings, kStored);
+        EXPECT_TRUE(storeIssuer(settings, kStored).ok);
         EXPECT_TRUE(session.load(QString()));
     }
 
@@ -82,6 +83,31 @@ protected:
 };
 
 } // namespace
+
+// The dialogs' boxes hold what a slip file can hold, as the main window's fields
+// do, and name a refused character beside the box.
+TEST_F(DialogWindowsTest, DialogBoxesNameARefusedCharacter) {
+    const struct {
+        const char* opener;
+        const char* box;
+    } cases[] = {{"Command2", "備考1"}, {"Command2", "備考2"}, {"Command1", "Text1"}, {"Command1", "Text4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        withModal([&] { click(c.opener); },
+                  [&](QDialog* d) {
+                      auto* box = childNamed<QLineEdit>(d, c.box);
+                      box->clear();
+                      QToolTip::hideText();
+                      testsupport::typeText(box, "吉𠮷");
+                      EXPECT_EQ(box->text(), "吉");
+                      EXPECT_TRUE(QToolTip::isVisible());
+                      EXPECT_EQ(QToolTip::text(),
+                                "「𠮷」は伝票ファイルに保存できない文字のため入力できません");
+                      QToolTip::hideText();
+                      d->reject();
+                  });
+    }
+}
 
 TEST_F(DialogWindowsTest, RemarksDialogAsLaidOut) {
     withModal([&] { click("Command2"); },

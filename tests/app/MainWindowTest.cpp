@@ -142,7 +142,8 @@ TEST_F(MainWindowTest, TypingCountsFullWidthAsTwo) {
 }
 
 // What a text box keeps of an input method's word, a paste or a key, from the
-// text the program put there; the slip follows the box.
+// text the program put there; the slip follows the box. A character the slip file
+// cannot hold is named in the status bar; a change cut to the length is not.
 TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
     enum Action { Commit, Paste, Type, Backspace };
     const QString a26(26, QChar(u'a'));
@@ -156,6 +157,7 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
         Action action;
         QString input;
         QString kept;
+        QString refused; // the character the status bar names
     } cases[] = {
         {"word past the limit", "発行先", a26, -1, 0, Commit, "株式会社", a26 + "株式"},
         {"word up to the limit", "発行先", a26, -1, 0, Commit, "株式", a26 + "株式"},
@@ -168,7 +170,10 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
          QString(15, QChar(u'株'))},
         {"paste straddling the limit", "敬称", "御", -1, 0, Paste, "a中様", "御a"},
         {"paste over a selection", "敬称", "御中", 0, 2, Paste, "様方殿", "様方"},
-        {"paste with a character the code page lacks", "発行先", "", -1, 0, Paste, "株😀", ""},
+        {"paste with a character the code page lacks", "発行先", "", -1, 0, Paste, "株😀", "", "😀"},
+        {"family name pasted", "発行先", "", -1, 0, Paste, "𠮷田", "", "𠮷"},
+        {"accented letter typed", "名称1", "", -1, 0, Type, "Café", "Caf", "é"},
+        {"input method's word", "コメント", "今日は", -1, 0, Commit, "𠮷野家", "今日は", "𠮷"},
         {"paste that fits", "単価1", "1", -1, 0, Paste, "050", "1050"},
         {"typing one character at the limit", "敬称", "御中", -1, 0, Type, "様", "御中"},
         {"typing into a box over its limit", "発行先", kabu40, -1, 0, Type, "a", kabu40},
@@ -187,6 +192,7 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
         ASSERT_EQ(box->text(), c.before);
         if (c.from >= 0)
             box->setSelection(c.from, c.length);
+        window.statusBar()->clearMessage();
         switch (c.action) {
         case Commit: {
             QInputMethodEvent commit;
@@ -209,6 +215,10 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
         EXPECT_EQ(session.slip().text(slipField(c.field)), c.kept);
         // A change refused whole leaves the slip unchanged.
         EXPECT_EQ(session.slip().datare(), c.kept == c.before ? "0" : "1");
+        EXPECT_EQ(window.statusBar()->currentMessage(),
+                  c.refused.isEmpty()
+                      ? QString()
+                      : "「" + c.refused + "」は伝票ファイルに保存できない文字のため入力できません");
     }
 }
 
