@@ -7,8 +7,12 @@
 
 namespace app {
 
+// The code point goes with the character: the fonts at hand may not draw it, and
+// some (a zero-width space pasted from a web page) show nothing at all.
 QString refusedCharacterMessage(const QString& character) {
-    return QStringLiteral("「%1」は伝票ファイルに保存できない文字のため入力できません").arg(character);
+    const uint codePoint = character.toUcs4().value(0);
+    return QStringLiteral("「%1」(U+%2)は伝票に保存できないため入力できません")
+        .arg(character, QString::number(codePoint, 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 void guardSlipText(QLineEdit* box, int maxBytes, std::function<void(const QString& message)> tell) {

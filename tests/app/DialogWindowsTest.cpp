@@ -101,8 +101,7 @@ TEST_F(DialogWindowsTest, DialogBoxesNameARefusedCharacter) {
                       testsupport::typeText(box, "吉𠮷");
                       EXPECT_EQ(box->text(), "吉");
                       EXPECT_TRUE(QToolTip::isVisible());
-                      EXPECT_EQ(QToolTip::text(),
-                                "「𠮷」は伝票ファイルに保存できない文字のため入力できません");
+                      EXPECT_EQ(QToolTip::text(), "「𠮷」(U+20BB7)は伝票に保存できないため入力できません");
                       QToolTip::hideText();
                       d->reject();
                   });

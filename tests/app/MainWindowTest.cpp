@@ -157,7 +157,8 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
         Action action;
         QString input;
         QString kept;
-        QString refused; // the character the status bar names
+        QString refused; // the character the status bar names, and its code point
+        QString codePoint;
     } cases[] = {
         {"word past the limit", "発行先", a26, -1, 0, Commit, "株式会社", a26 + "株式"},
         {"word up to the limit", "発行先", a26, -1, 0, Commit, "株式", a26 + "株式"},
@@ -170,10 +171,11 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
          QString(15, QChar(u'株'))},
         {"paste straddling the limit", "敬称", "御", -1, 0, Paste, "a中様", "御a"},
         {"paste over a selection", "敬称", "御中", 0, 2, Paste, "様方殿", "様方"},
-        {"paste with a character the code page lacks", "発行先", "", -1, 0, Paste, "株😀", "", "😀"},
-        {"family name pasted", "発行先", "", -1, 0, Paste, "𠮷田", "", "𠮷"},
-        {"accented letter typed", "名称1", "", -1, 0, Type, "Café", "Caf", "é"},
-        {"input method's word", "コメント", "今日は", -1, 0, Commit, "𠮷野家", "今日は", "𠮷"},
+        {"paste with a character the code page lacks", "発行先", "", -1, 0, Paste, "株😀", "", "😀", "1F600"},
+        {"family name pasted", "発行先", "", -1, 0, Paste, "𠮷田", "", "𠮷", "20BB7"},
+        {"accented letter typed", "名称1", "", -1, 0, Type, "Café", "Caf", "é", "00E9"},
+        {"input method's word", "コメント", "今日は", -1, 0, Commit, "𠮷野家", "今日は", "𠮷", "20BB7"},
+        {"zero-width space pasted", "名称1", "", -1, 0, Paste, "a\u200Bb", "", "\u200B", "200B"},
         {"paste that fits", "単価1", "1", -1, 0, Paste, "050", "1050"},
         {"typing one character at the limit", "敬称", "御中", -1, 0, Type, "様", "御中"},
         {"typing into a box over its limit", "発行先", kabu40, -1, 0, Type, "a", kabu40},
@@ -218,7 +220,7 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
         EXPECT_EQ(window.statusBar()->currentMessage(),
                   c.refused.isEmpty()
                       ? QString()
-                      : "「" + c.refused + "」は伝票ファイルに保存できない文字のため入力できません");
+                      : "「" + c.refused + "」(U+" + c.codePoint + ")は伝票に保存できないため入力できません");
     }
 }
 
