@@ -22,12 +22,18 @@ slip::IssuerInfo IssuerEditor::recall() const {
 }
 
 bool IssuerEditor::store(const slip::IssuerInfo& edited) {
+    return storeBlock(edited, std::nullopt);
+}
+
+bool IssuerEditor::storeBlock(const slip::IssuerInfo& edited, const std::optional<QString>& number) {
     if (prompter_.ask(
             QStringLiteral(
                 "今までレジストリに記録されていた値は新しく設定した値に変更されます。\r続行しますか？"),
             MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
-    const platform::SettingsWriteResult stored = slip::storeIssuer(settings_, edited);
+    platform::SettingsWriteResult stored = slip::storeIssuer(settings_, edited);
+    if (stored.ok && number)
+        stored = slip::storeRegistrationNumber(settings_, *number);
     if (!stored.ok) {
         prompter_.tell(QStringLiteral("発行者情報を記録できませんでした。\n設定ファイル: %1\n理由: %2")
                            .arg(stored.file, stored.reason),
@@ -47,10 +53,7 @@ bool IssuerEditor::store(const slip::IssuerInfo& edited, const QString& typedNum
             MessageIcon::Warning);
         return false;
     }
-    if (!store(edited))
-        return false;
-    slip::storeRegistrationNumber(settings_, *number);
-    return true;
+    return storeBlock(edited, number);
 }
 
 QString IssuerEditor::registrationNumber() const {

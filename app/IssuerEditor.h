@@ -2,6 +2,8 @@
 
 #include "slip/IssuerInfo.h"
 
+#include <optional>
+
 namespace platform {
 class Prompter;
 class SettingsStore;
@@ -36,6 +38,8 @@ public:
     void apply(const slip::IssuerInfo& edited);
 
 private:
+    bool storeBlock(const slip::IssuerInfo& edited, const std::optional<QString>& number);
+
     slip::Slip& slip_;
     platform::SettingsStore& settings_;
     platform::Prompter& prompter_;

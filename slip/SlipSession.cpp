@@ -35,7 +35,12 @@ SlipSession::SlipSession(platform::Prompter& prompter, platform::SettingsStore& 
 }
 
 void SlipSession::chooseTaxRules(TaxRules rules) {
-    storeTaxRules(settings_, rules);
+    const platform::SettingsWriteResult stored = storeTaxRules(settings_, rules);
+    if (!stored.ok)
+        prompter_.tell(QStringLiteral("税制の選択を記録できませんでした。この選択は終了するまで有効です。\n"
+                                      "設定ファイル: %1\n理由: %2")
+                           .arg(stored.file, stored.reason),
+                       platform::MessageIcon::Error);
     taxRules_ = rules;
 }
 

@@ -31,7 +31,8 @@ public:
     // when the session starts, or what the caller sets for it. Setting them stores nothing.
     TaxRules taxRules() const { return taxRules_; }
     void setTaxRules(TaxRules rules) { taxRules_ = rules; }
-    // The user's choice: stored for the next runs and in force from the next calculation.
+    // The user's choice: stored for the next runs (a store that fails is reported)
+    // and in force from the next calculation.
     void chooseTaxRules(TaxRules rules);
 
     const QString& title() const { return title_; }

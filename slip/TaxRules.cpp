@@ -25,9 +25,9 @@ TaxRules storedTaxRules(const platform::SettingsStore& settings) {
     return read(settings, kRulesKey).trimmed() == QLatin1String("1") ? TaxRules::Current : TaxRules::Seed;
 }
 
-void storeTaxRules(platform::SettingsStore& settings, TaxRules rules) {
-    settings.write(platform::kSettingsApplication, platform::kSettingsSection, kRulesKey,
-                   rules == TaxRules::Current ? QStringLiteral("1") : QStringLiteral("0"));
+platform::SettingsWriteResult storeTaxRules(platform::SettingsStore& settings, TaxRules rules) {
+    return settings.write(platform::kSettingsApplication, platform::kSettingsSection, kRulesKey,
+                          rules == TaxRules::Current ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString storedRegistrationNumber(const platform::SettingsStore& settings) {
@@ -35,8 +35,9 @@ QString storedRegistrationNumber(const platform::SettingsStore& settings) {
     return normalisedRegistrationNumber(read(settings, kNumberKey)).value_or(QString());
 }
 
-void storeRegistrationNumber(platform::SettingsStore& settings, const QString& number) {
-    settings.write(platform::kSettingsApplication, platform::kSettingsSection, kNumberKey, number);
+platform::SettingsWriteResult storeRegistrationNumber(platform::SettingsStore& settings,
+                                                      const QString& number) {
+    return settings.write(platform::kSettingsApplication, platform::kSettingsSection, kNumberKey, number);
 }
 
 std::optional<QString> normalisedRegistrationNumber(const QString& typed) {

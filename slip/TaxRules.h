@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QString>
 #include <optional>
-
-namespace platform {
-class SettingsStore;
-}
 
 namespace slip {
 
@@ -20,11 +18,12 @@ QString newSlipRate(TaxRules rules);
 
 // The choice as the settings hold it ("1" for today's rules).
 TaxRules storedTaxRules(const platform::SettingsStore& settings);
-void storeTaxRules(platform::SettingsStore& settings, TaxRules rules);
+platform::SettingsWriteResult storeTaxRules(platform::SettingsStore& settings, TaxRules rules);
 
 // The issuer's registration number: "T" and 13 digits, or empty when none is set.
 QString storedRegistrationNumber(const platform::SettingsStore& settings);
-void storeRegistrationNumber(platform::SettingsStore& settings, const QString& number);
+platform::SettingsWriteResult storeRegistrationNumber(platform::SettingsStore& settings,
+                                                      const QString& number);
 
 // What the user typed as a registration number, in its one written form: blanks at
 // either end dropped, full-width digits and a lower-case or full-width t made plain.

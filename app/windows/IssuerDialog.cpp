@@ -3,6 +3,7 @@
 #include "app/IssuerEditor.h"
 #include "app/windows/DialogLayout.h"
 #include "app/windows/SlipTextGuard.h"
+#include "platform/Cp932Validator.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

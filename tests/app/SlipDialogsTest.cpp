@@ -95,14 +95,19 @@ TEST_F(SlipDialogsTest, StoringAsksAndLeavesTheSlipAlone) {
 // never claims success.
 TEST_F(SlipDialogsTest, AStoreThatCannotBeWrittenIsReportedNotCalledSuccess) {
     settings.failWrites("Not a directory");
-    prompter.expect(kStoreQuestion, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
-        .expectNotice(
-            "発行者情報を記録できませんでした。\n設定ファイル: /home/user/.config/perido/perido.ini\n"
-            "理由: Not a directory",
-            MessageIcon::Error);
-    EXPECT_FALSE(issuer.store(kEdited));
-    EXPECT_EQ(readStoredIssuer(settings), kStored);
-    EXPECT_EQ(slipIssuer(slip()), kStored);
+    // The block alone, and the block with the registration number.
+    for (const bool withNumber : {false, true}) {
+        SCOPED_TRACE(withNumber ? "with the number" : "block only");
+        prompter.expect(kStoreQuestion, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+            .expectNotice(
+                "発行者情報を記録できませんでした。\n設定ファイル: /home/user/.config/perido/perido.ini\n"
+                "理由: Not a directory",
+                MessageIcon::Error);
+        EXPECT_FALSE(withNumber ? issuer.store(kEdited, "T1234567890123") : issuer.store(kEdited));
+        EXPECT_EQ(readStoredIssuer(settings), kStored);
+        EXPECT_EQ(issuer.registrationNumber(), "");
+        EXPECT_EQ(slipIssuer(slip()), kStored);
+    }
 }
 
 TEST_F(SlipDialogsTest, StoringEmptyFieldsEmptiesTheNextSlip) {

@@ -306,4 +306,13 @@ TEST(SlipSessionRules, ChoosingStoresSettingOnlyOverrides) {
     session.setTaxRules(TaxRules::Current);
     EXPECT_EQ(session.taxRules(), TaxRules::Current);
     EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "0");
+
+    // A choice that cannot be stored is said to last only for this run.
+    settings.failWrites("Permission denied");
+    prompter.expectNotice("税制の選択を記録できませんでした。この選択は終了するまで有効です。\n"
+                          "設定ファイル: /home/user/.config/perido/perido.ini\n理由: Permission denied",
+                          MessageIcon::Error);
+    session.chooseTaxRules(TaxRules::Seed);
+    EXPECT_EQ(session.taxRules(), TaxRules::Seed);
+    EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "0");
 }
