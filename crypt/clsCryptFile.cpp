@@ -24,7 +24,7 @@ namespace {
 
 // The RC4 key schedule runs over 16 bytes.
 constexpr int kRc4KeyBytes = 16;
-// Of a pass phrase's digest, the first five bytes are the key; eleven zero bytes follow.
+// Of a pass phrase's digest, the first five bytes are the 40-bit key; eleven zero bytes follow.
 constexpr int kDerivedKeyBytes = 5;
 
 struct CipherContextDeleter {
@@ -148,7 +148,7 @@ void clsCryptFile::showError(const QString& message) {
 }
 
 // MD5 of the pass phrase's bytes; the key is the digest's first five bytes and
-// eleven zero bytes, as the earlier builds derived it.
+// eleven zero bytes, as the earlier builds derived it, or the whole digest.
 bool clsCryptFile::passPhraseKey(const CipherService& service, const QString& passPhrase, SecretKey& key) {
     std::unique_ptr<EVP_MD, MdDeleter> md5(EVP_MD_fetch(service.context(), "MD5", nullptr));
     std::unique_ptr<EVP_MD_CTX, MdContextDeleter> hash(EVP_MD_CTX_new());
@@ -168,7 +168,9 @@ bool clsCryptFile::passPhraseKey(const CipherService& service, const QString& pa
     unsigned int digestSize = 0;
     const bool derived = EVP_DigestFinal_ex(hash.get(), digest, &digestSize) == 1 && digestSize >= 16;
     if (derived)
-        std::copy(digest, digest + kDerivedKeyBytes, key.data());
+        std::copy(digest,
+                  digest + (keyLength_ == PassPhraseKey::WholeDigest ? kRc4KeyBytes : kDerivedKeyBytes),
+                  key.data());
     OPENSSL_cleanse(digest, sizeof digest);
     if (!derived) {
         showError(QStringLiteral("セッションキー取得に失敗しました。"));

@@ -42,6 +42,13 @@ public:
     const QString& Password() const { return password_; }
     void setPassword(const QString& passPhrase) { password_ = passPhrase; }
 
+    // How a pass phrase's digest becomes the RC4 key: its first five bytes and
+    // eleven zero bytes (40 bits, what this program writes), or the whole digest
+    // (128 bits, what files from a 128-bit cipher service hold).
+    enum class PassPhraseKey { FirstFiveBytes, WholeDigest };
+    PassPhraseKey KeyLength() const { return keyLength_; }
+    void setKeyLength(PassPhraseKey keyLength) { keyLength_ = keyLength; }
+
     // True when the whole input went into the output.
     bool Encrypt();
     bool Decrypt();
@@ -68,6 +75,7 @@ private:
     QString inFile_;
     QString outFile_;
     QString password_;
+    PassPhraseKey keyLength_ = PassPhraseKey::FirstFiveBytes;
 };
 
 } // namespace cipher

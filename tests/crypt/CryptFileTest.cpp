@@ -1,15 +1,11 @@
 #include "crypt/clsCryptFile.h"
 
-#include "platform/Cp932Codec.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <optional>
@@ -163,34 +159,31 @@ TEST_F(CryptFileTest, PassPhrasesAgreeingInTheirFirstBytesEncryptAlike) {
 }
 
 // The openssl tool with the key the earlier builds derived: MD5 bytes 0 to 4 and
-// eleven zero bytes. Its files are what those builds wrote.
-class CryptFileOpenssl : public CryptFileTest, public ::testing::WithParamInterface<const char16_t*> {
-protected:
-    static QByteArray rc4Key(const QString& passPhrase) {
-        const QByteArray hashed = platform::Cp932Codec::encode(passPhrase).left(passPhrase.size());
-        return QCryptographicHash::hash(hashed, QCryptographicHash::Md5).left(5) + QByteArray(11, '\0');
-    }
-    void openssl(const QString& in, const QString& out, const QByteArray& key) {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        ASSERT_FALSE(tool.isEmpty()) << "the openssl tool is not installed";
-        QProcess process;
-        process.start(tool, {"enc", "-rc4", "-nosalt", "-K", QString::fromLatin1(key.toHex()), "-provider",
-                             "legacy", "-provider", "default", "-in", in, "-out", out});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    }
-};
+// eleven zero bytes. Its files are what those builds wrote. With the whole digest
+// as the key, what a 128-bit cipher service wrote.
+class CryptFileOpenssl : public CryptFileTest, public ::testing::WithParamInterface<const char16_t*> {};
 
 TEST_P(CryptFileOpenssl, AgreesByteForByte) {
     const QString passPhrase = QString::fromUtf16(GetParam());
     const QByteArray plain = noise(70001, 7);
-    const QByteArray ours = encrypted(plain, passPhrase);
-    openssl(path("plain.prf"), path("theirs.pcf"), rc4Key(passPhrase));
-    EXPECT_EQ(ours, readBytes(path("theirs.pcf")));
+    const struct {
+        clsCryptFile::PassPhraseKey length;
+        QByteArray key;
+    } keys[] = {{clsCryptFile::PassPhraseKey::FirstFiveBytes, rc4Key40(passPhrase)},
+                {clsCryptFile::PassPhraseKey::WholeDigest, rc4Key128(passPhrase)}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key.toHex().toStdString());
+        cCrypt_.setKeyLength(k.length);
+        const QByteArray ours = encrypted(plain, passPhrase);
+        QFile::remove(path("theirs.pcf"));
+        opensslRc4(path("plain.prf"), path("theirs.pcf"), k.key);
+        EXPECT_EQ(ours, readBytes(path("theirs.pcf")));
 
-    // A file written elsewhere with the same key decrypts here.
-    ASSERT_TRUE(decrypt(path("theirs.pcf"), path("back.prf"), passPhrase));
-    EXPECT_EQ(readBytes(path("back.prf")), plain);
+        // A file written elsewhere with the same key decrypts here.
+        QFile::remove(path("back.prf"));
+        ASSERT_TRUE(decrypt(path("theirs.pcf"), path("back.prf"), passPhrase));
+        EXPECT_EQ(readBytes(path("back.prf")), plain);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PassPhrases, CryptFileOpenssl,

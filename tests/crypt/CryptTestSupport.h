@@ -2,9 +2,13 @@
 
 #include "crypt/KeyExchangeKeyStore.h"
 #include "crypt/clsCryptFile.h"
+#include "platform/Cp932Codec.h"
 #include "tests/support/FileBytes.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,6 +37,32 @@ inline QByteArray slipText(qsizetype size, unsigned seed = 1) {
     while (text.size() < size)
         text += words[generator() % std::size(words)] + "\r\n";
     return text.left(size);
+}
+
+// The MD5 digest of a pass phrase's code page 932 form, cut to as many bytes as it has characters.
+inline QByteArray passPhraseDigest(const QString& passPhrase) {
+    const QByteArray hashed = platform::Cp932Codec::encode(passPhrase).left(passPhrase.size());
+    return QCryptographicHash::hash(hashed, QCryptographicHash::Md5);
+}
+
+// The RC4 keys of a pass phrase: the digest's first five bytes and eleven zero
+// bytes (40 bits), or the whole digest (128 bits).
+inline QByteArray rc4Key40(const QString& passPhrase) {
+    return passPhraseDigest(passPhrase).left(5) + QByteArray(11, '\0');
+}
+inline QByteArray rc4Key128(const QString& passPhrase) {
+    return passPhraseDigest(passPhrase);
+}
+
+// The openssl tool's RC4 with a 16-byte key: files as another program writes them.
+inline void opensslRc4(const QString& in, const QString& out, const QByteArray& key) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    ASSERT_FALSE(tool.isEmpty()) << "the openssl tool is not installed";
+    QProcess process;
+    process.start(tool, {"enc", "-rc4", "-nosalt", "-K", QString::fromLatin1(key.toHex()), "-provider",
+                         "legacy", "-provider", "default", "-in", in, "-out", out});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
 
 // Sets an environment variable for its lifetime, then puts back what was there,
