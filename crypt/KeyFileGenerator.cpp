@@ -2,13 +2,12 @@
 
 #include "calc/NumberSyntax.h"
 #include "crypt/KeyFileItem.h"
+#include "crypt/StagedFile.h"
 #include "crypt/clsCryptFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QTemporaryFile>
 #include <charconv>
@@ -65,22 +64,28 @@ std::optional<QByteArray> KeyFileGenerator::oneTimePassPhrase() {
 }
 
 bool KeyFileGenerator::encryptInto(const QString& textFile, const QString& keyFile) {
+    // The dialog has asked before an existing file is replaced; it is replaced only
+    // by a whole key file, which only its owner can read: it is a secret.
+    StagedFile output(keyFile);
+    if (!output.isValid())
+        return false;
     for (int attempt = 1;; ++attempt) {
         const std::optional<QByteArray> passPhrase = oneTimePassPhrase();
         if (!passPhrase)
             return false;
         cCrypt_.setInFile(textFile);
-        cCrypt_.setOutFile(keyFile);
+        cCrypt_.setOutFile(output.path());
         cCrypt_.setPassword(QString::fromLatin1(*passPhrase));
         const bool encrypted = cCrypt_.Encrypt();
         cCrypt_.setPassword(QString());
         if (!encrypted)
             return false;
-        const std::optional<QString> key = KeyFileItem::passPhrase(keyFile);
+        const std::optional<QString> key = KeyFileItem::passPhrase(output.path());
         if (key && key->size() >= kMinKeyLength)
-            return true;
-        if (attempt == kMaxAttempts || !QFile::remove(keyFile))
+            return output.moveOverTarget(true, StagedFile::Access::OwnerOnly);
+        if (attempt == kMaxAttempts)
             return false;
+        output.discard();
     }
 }
 
@@ -145,9 +150,6 @@ void KeyFileGenerator::generate(const QString& loopText) {
     if (!chosen || chosen->isEmpty())
         return;
 
-    // The dialog has asked before an existing file is replaced.
-    if (QFileInfo::exists(*chosen))
-        QFile::remove(*chosen);
     if (encryptInto(source.fileName(), *chosen))
         prompter_.tell(QStringLiteral("生成に成功しました。キーファイルは　") + *chosen +
                            QStringLiteral("　に保存されました。"),

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using cipher::KeyFileGenerator;
 using platform::MessageAnswer;
@@ -167,6 +168,26 @@ TEST_F(KeyFileGeneratorTest, ReplacesTheChosenFileOrReportsFailure) {
     EXPECT_FALSE(QFileInfo::exists(path("missing")));
 }
 
+// A key file is a secret: it is readable by its owner only, whatever the umask,
+// a file it replaces included.
+TEST_F(KeyFileGeneratorTest, KeyFilesAreReadableByTheirOwnerOnly) {
+    const mode_t previous = ::umask(022);
+    writeBytes(path("old.pkf"), "earlier");
+    ASSERT_TRUE(QFile::setPermissions(path("old.pkf"), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ReadGroup | QFile::ReadOther));
+    for (const QString& key : {path("new.pkf"), path("old.pkf")}) {
+        SCOPED_TRACE(key.toStdString());
+        start(QStringLiteral("50"), [this, key] { expectSaved(key); });
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(key).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        EXPECT_GT(readBytes(key).size(), 50 * 5);
+    }
+    ::umask(previous);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"new.pkf", "old.pkf"}));
+}
+
 // With the real generator: every key file works as a key in both windows, with
 // a pass phrase of its own, and no two are alike.
 TEST(KeyFileGeneratorRealTest, GeneratedKeyFilesWorkBothWays) {
@@ -177,7 +198,8 @@ TEST(KeyFileGeneratorRealTest, GeneratedKeyFilesWorkBothWays) {
     KeyFileGenerator generator(prompter, dialogs, cCrypt, kCaption);
     cipher::CryptStartProcedure encrypt(cipher::CryptDirection::Encrypt, prompter, cCrypt, QString());
     cipher::CryptStartProcedure decrypt(cipher::CryptDirection::Decrypt, prompter, cCrypt, QString());
-    const QByteArray plain = noise(3000);
+    // Decrypting keeps only what is a slip file.
+    const QByteArray plain = slipText(3000);
     writeBytes(dir.filePath("plain.prf"), plain);
 
     QSet<QByteArray> keyFiles;
