@@ -48,6 +48,13 @@ private:
     // The first reason not to start, or an empty text.
     QString refusal(const CryptRequest& request) const;
     void showFailure();
+    enum class Outcome { Failed, NotASlipFile, Done };
+    // Runs the cipher into a staged output and puts it in the destination's place
+    // when it is wanted.
+    Outcome cipherInto(const CryptRequest& request, const FileKey& key, bool replace);
+    // Whether the decrypted output is a slip file, trying the 128-bit key when the
+    // 40-bit one gave none; the output is then what that key gave.
+    bool decryptsToASlipFile(const QString& source, const QString& output, const FileKey& key);
 
     CryptDirection direction_;
     platform::Prompter& prompter_;

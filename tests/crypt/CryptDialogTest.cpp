@@ -463,15 +463,55 @@ TEST(CryptWindowFormats, AnEmptyKeyFileAsksForAnotherKeyInTheNewFormat) {
     dialogs.expect(ScriptedFileDialogs::Kind::Open,
                    request("キーファイルを開く", "キーファイル（*.pkf)|*.pkf"), dir.filePath("blank.pkf"));
     QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command6"), Qt::LeftButton);
-    prompter.expect(confirmationFor(CryptDirection::Encrypt, dir.filePath("a.prf"), dir.filePath("a.pcf"),
-                                    QString(), dir.filePath("blank.pkf")),
-                    MessageIcon::Information, MessageButtons::YesNo, MessageAnswer::Yes);
-    prompter.expectNotice("指定されたキーファイルは最初の項目が空のため、新形式の暗号キーになりません。"
-                          "パスワードを入力するか、別のキーファイルを指定して下さい。",
-                          MessageIcon::Warning, "ペリド　-　データ暗号処理");
+    // Refused before the confirmation, as any key file whose first item is shorter
+    // than five characters is when encrypting.
+    prompter.expectNotice("次の理由により暗号化は中断されました。\n\nエラー内容を確認して下さい。\n\n"
+                          "キーファイルの最初の項目（最初のカンマ又は改行までの部分）が空か５文字未満です。"
+                          "暗号キーは最低５文字必要です。別のキーファイルを指定するか、キーファイルを自動生成"
+                          "して下さい。",
+                          MessageIcon::Error, "ペリド　-　データ暗号処理");
     QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command3"), Qt::LeftButton);
     EXPECT_TRUE(prompter.done());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.pcf")));
+}
+
+// A file that the openssl tool wrote with the whole MD5 digest of the pass phrase's
+// code page 932 bytes as a 128-bit RC4 key decrypts through the window to the
+// bytes that were encrypted.
+TEST(CryptWindowsDecrypting, FileOfA128BitKeyGivesBackTheSlipFile) {
+    QTemporaryDir dir;
+    const QByteArray plain = slipText(5000, 3);
+    const QString passPhrase = QStringLiteral("伝票の合言葉");
+    writeBytes(dir.filePath("plain.prf"), plain);
+    opensslRc4(dir.filePath("plain.prf"), dir.filePath("a.pcf"), rc4Key128(passPhrase));
+
+    testsupport::ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    testsupport::MemorySettingsStore settings;
+    CryptDialog window(CryptDirection::Decrypt, prompter, dialogs, settings);
+    window.show();
+    dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "暗号済み伝票ファイル（*.pcf)|*.pcf"),
+                   dir.filePath("a.pcf"));
+    QTest::mouseClick(window.findChild<QWidget*>("Command1"), Qt::LeftButton);
+    dialogs.expect(ScriptedFileDialogs::Kind::Save, request("保存", "伝票ファイル（*.prf)|*.prf"),
+                   dir.filePath("back.prf"));
+    QTest::mouseClick(window.findChild<QWidget*>("Command2"), Qt::LeftButton);
+    testsupport::typeText(window.findChild<QWidget*>("key1"), passPhrase);
+
+    cipher::clsCryptFile unused(prompter, sharedKeys());
+    const cipher::CryptStartProcedure procedure(CryptDirection::Decrypt, prompter, unused,
+                                                window.windowTitle());
+    cipher::CryptRequest expected;
+    expected.source = dir.filePath("a.pcf");
+    expected.destination = dir.filePath("back.prf");
+    expected.passPhrase = passPhrase;
+    prompter.expect(procedure.confirmation(expected), MessageIcon::Information, MessageButtons::YesNo,
+                    MessageAnswer::Yes);
+    prompter.expectNotice("復号化は成功しました。暗号ファイルは残っています。", MessageIcon::Information,
+                          "復号化完了");
+    QTest::mouseClick(window.findChild<QWidget*>("Command3"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(readBytes(dir.filePath("back.prf")), plain);
 }
 
 TEST(CryptWindowsOpening, KeyFileGeneratorFromTheEncryptWindow) {

@@ -2,6 +2,7 @@
 
 #include "crypt/clsCryptFile.h"
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/files/FileTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -289,35 +290,199 @@ TEST_F(CryptStartProcedureTest, KeyFileRoundTrip) {
     EXPECT_FALSE(QFileInfo::exists(path("x.pcf")));
 }
 
-// A wrong pass phrase decrypts without an error into noise: the encrypted file stays
-// even when the user asked to delete it, and the user is told why.
-TEST_F(CryptStartProcedureTest, WrongKeyKeepsTheEncryptedFile) {
+// A wrong pass phrase decrypts without an error into noise, under either key
+// length: the user is told, whether or not the encrypted file was to be deleted,
+// no output is written, an earlier file at the destination stays and the
+// encrypted file stays.
+TEST_F(CryptStartProcedureTest, WrongKeyWritesNothingAndKeepsTheEncryptedFile) {
     const QString src = path("plain.prf");
     prompter_.expect(encrypt_.confirmation(passRequest(src, path("x.pcf"), "right key")),
                      MessageIcon::Information, MessageButtons::YesNo, Yes);
     expectSuccess(CryptDirection::Encrypt, false);
     ASSERT_TRUE(encrypt_.run(passRequest(src, path("x.pcf"), "right key")));
+    const QByteArray encrypted = readBytes(path("x.pcf"));
 
-    const CryptRequest wrong = passRequest(path("x.pcf"), path("y.prf"), "wrong key", true);
-    prompter_.expect(decrypt_.confirmation(wrong), MessageIcon::Information, MessageButtons::YesNo, Yes);
-    prompter_.expectNotice(
-        QStringLiteral("復号化は終了しましたが、復号したデータはデータファイルではないようです。暗号"
-                       "キーが正しいか確認して下さい。暗号ファイルは削除せずに残しました。"),
-        MessageIcon::Warning, QStringLiteral("復号化完了"));
-    EXPECT_TRUE(decrypt_.run(wrong));
-    EXPECT_TRUE(QFileInfo::exists(path("x.pcf")));
+    const struct {
+        const char* name;
+        bool deleteSource;
+        bool earlierDestination;
+    } cases[] = {
+        {"delete box off", false, false},
+        {"delete box on", true, false},
+        {"delete box off, replacing a file", false, true},
+        {"delete box on, replacing a file", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("y.prf"));
+        if (c.earlierDestination)
+            writeBytes(path("y.prf"), "earlier");
+        const CryptRequest wrong = passRequest(path("x.pcf"), path("y.prf"), "wrong key", c.deleteSource);
+        prompter_.expect(decrypt_.confirmation(wrong), MessageIcon::Information, MessageButtons::YesNo, Yes);
+        if (c.earlierDestination)
+            prompter_.expect(
+                QStringLiteral("指定された復号先データファイルは既に存在します。上書きしますか？"),
+                MessageIcon::Warning, MessageButtons::YesNo, Yes);
+        prompter_.expectNotice(
+            QStringLiteral("復号化は終了しましたが、復号したデータはデータファイルではないようです。暗号"
+                           "キーが正しいか確認して下さい。暗号ファイルは削除せずに残しました。"),
+            MessageIcon::Warning, QStringLiteral("復号化完了"));
+        EXPECT_TRUE(decrypt_.run(wrong));
+        EXPECT_TRUE(prompter_.done());
+        EXPECT_EQ(readBytes(path("x.pcf")), encrypted);
+        if (c.earlierDestination)
+            EXPECT_EQ(readBytes(path("y.prf")), "earlier");
+        else
+            EXPECT_FALSE(QFileInfo::exists(path("y.prf")));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"key.pkf", "plain.prf", "x.pcf"}) +
+                      (c.earlierDestination ? QStringList{"y.prf"} : QStringList{}));
+    }
 }
 
-// A key file that opens with a line break gives no pass phrase: the wrapped-key
-// layout, whose files a pass phrase cannot open. A failed run keeps the source.
+// Pass-phrase files written with the 40-bit key or with the whole digest as a
+// 128-bit key decrypt alike, without a word about which key it was.
+TEST_F(CryptStartProcedureTest, FilesOfEitherKeyLengthDecrypt) {
+    const struct {
+        const char* name;
+        const char16_t* passPhrase;
+        QByteArray (*key)(const QString&);
+        bool deleteSource;
+    } cases[] = {
+        {"40 bits", u"伝票の暗号", rc4Key40, false},
+        {"128 bits", u"伝票の暗号", rc4Key128, false},
+        {"128 bits, single-byte pass phrase", u"secret", rc4Key128, true},
+        {"128 bits, one character", u"鍵", rc4Key128, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString passPhrase = QString::fromUtf16(c.passPhrase);
+        QFile::remove(path("x.pcf"));
+        QFile::remove(path("y.prf"));
+        opensslRc4(path("plain.prf"), path("x.pcf"), c.key(passPhrase));
+        const CryptRequest request = passRequest(path("x.pcf"), path("y.prf"), passPhrase, c.deleteSource);
+        prompter_.expect(decrypt_.confirmation(request), MessageIcon::Information, MessageButtons::YesNo,
+                         Yes);
+        expectSuccess(CryptDirection::Decrypt, c.deleteSource);
+        EXPECT_TRUE(decrypt_.run(request));
+        EXPECT_TRUE(prompter_.done());
+        EXPECT_EQ(readBytes(path("y.prf")), plain_);
+        EXPECT_EQ(QFileInfo::exists(path("x.pcf")), !c.deleteSource);
+    }
+    // Encrypting keeps writing the 40-bit key.
+    const CryptRequest there = passRequest(path("plain.prf"), path("ours.pcf"), "伝票の暗号");
+    prompter_.expect(encrypt_.confirmation(there), MessageIcon::Information, MessageButtons::YesNo, Yes);
+    expectSuccess(CryptDirection::Encrypt, false);
+    ASSERT_TRUE(encrypt_.run(there));
+    opensslRc4(path("plain.prf"), path("theirs.pcf"), rc4Key40(QStringLiteral("伝票の暗号")));
+    EXPECT_EQ(readBytes(path("ours.pcf")), readBytes(path("theirs.pcf")));
+}
+
+// A run that fails after the user agreed to replace the destination keeps the
+// file that was there.
+TEST_F(CryptStartProcedureTest, FailedRunKeepsTheDestinationItWasToReplace) {
+    writeBytes(path("blank.pkf"), "\r\nanything");
+    const QString src = path("plain.prf");
+    {
+        writeBytes(path("x.pcf"), "earlier");
+        const CryptRequest request = passRequest(src, path("x.pcf"), "secret", true);
+        prompter_.expect(encrypt_.confirmation(request), MessageIcon::Information, MessageButtons::YesNo,
+                         Yes);
+        prompter_.expect(QStringLiteral("指定された暗号先データファイルは既に存在します。上書きしますか？"),
+                         MessageIcon::Warning, MessageButtons::YesNo, Yes);
+        prompter_.expectNotice(
+            QStringLiteral("暗号化に失敗しました。\n処理内容を確認して再度実行して下さい。"),
+            MessageIcon::Error, QStringLiteral("暗号化失敗"));
+        // Writing stops part-way.
+        filestest::FileSizeLimit limit(1000);
+        EXPECT_TRUE(encrypt_.run(request));
+    }
+    EXPECT_EQ(readBytes(path("x.pcf")), "earlier");
+    EXPECT_EQ(readBytes(src), plain_);
+
+    // A pass-phrase file decrypted without a pass phrase cannot be unwrapped.
+    writeBytes(path("pass.pcf"), plain_);
+    writeBytes(path("y.prf"), "earlier");
+    const CryptRequest back = keyFileRequest(path("pass.pcf"), path("y.prf"), path("blank.pkf"), true);
+    prompter_.expect(decrypt_.confirmation(back), MessageIcon::Information, MessageButtons::YesNo, Yes);
+    prompter_.expect(QStringLiteral("指定された復号先データファイルは既に存在します。上書きしますか？"),
+                     MessageIcon::Warning, MessageButtons::YesNo, Yes);
+    prompter_.expectNotice(QStringLiteral("エラー:\n\nCSP暗号キーインポートに失敗しました。"),
+                           MessageIcon::Error);
+    prompter_.expectNotice(QStringLiteral("復号化に失敗しました。\n処理内容を確認して再度実行して下さい。"),
+                           MessageIcon::Error, QStringLiteral("復号化失敗"));
+    EXPECT_TRUE(decrypt_.run(back));
+    EXPECT_EQ(readBytes(path("y.prf")), "earlier");
+    EXPECT_EQ(readBytes(path("pass.pcf")), plain_);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"blank.pkf", "key.pkf", "pass.pcf", "plain.prf", "x.pcf", "y.prf"}));
+}
+
+// A key file stands for a pass phrase when encrypting, so its first item meets the
+// pass phrase's rule of five characters; an empty one would bind the file to this
+// user's key pair instead. Decrypting reads any key file as before.
+TEST_F(CryptStartProcedureTest, KeyFileItemsShorterThanFiveCharactersAreRefusedWhenEncrypting) {
+    const QString src = path("plain.prf");
+    const QString refused = QStringLiteral(
+        "次の理由により暗号化は中断されました。\n\nエラー内容を確認して下さい。\n\n"
+        "キーファイルの最初の項目（最初のカンマ又は改行までの部分）が空か５文字未満です。"
+        "暗号キーは最低５文字必要です。別のキーファイルを指定するか、キーファイルを自動生成して下さい。");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+    } cases[] = {
+        {"opens with a comma", ",abcdefgh\r\n", false},
+        {"opens with a line break", "\r\nabcdefgh", false},
+        {"opens with a line feed", "\nabcdefgh", false},
+        {"empty", "", false},
+        {"blanks only", "   \r\n", false},
+        {"one character", "a,bcdefgh", false},
+        {"four characters", "abcd\r\n", false},
+        {"four quoted", "\"ab,c\",defgh", false},
+        {"four double-byte characters", "\x88\xc3\x8d\x86\x83\x4c\x81\x5b,x", false},
+        {"five characters", "abcde,x", true},
+        {"five double-byte characters", "\x88\xc3\x8d\x86\x89\xbb\x83\x4c\x81\x5b", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("k.pkf"), c.bytes);
+        const CryptRequest there = keyFileRequest(src, path("x.pcf"), path("k.pkf"));
+        if (c.accepted)
+            prompter_.expect(encrypt_.confirmation(there), MessageIcon::Information, MessageButtons::YesNo,
+                             No);
+        else
+            prompter_.expectNotice(refused, MessageIcon::Error, kEncryptCaption);
+        EXPECT_FALSE(encrypt_.run(there));
+        EXPECT_TRUE(prompter_.done());
+
+        const CryptRequest back = keyFileRequest(path("key.pkf"), path("y.prf"), path("k.pkf"));
+        prompter_.expect(decrypt_.confirmation(back), MessageIcon::Information, MessageButtons::YesNo, No);
+        EXPECT_FALSE(decrypt_.run(back));
+        EXPECT_TRUE(prompter_.done());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("x.pcf")));
+    EXPECT_FALSE(QFileInfo::exists(path("y.prf")));
+}
+
+// A key file that opens with a line break gives no pass phrase when decrypting:
+// the wrapped-key layout, whose files a pass phrase cannot open. A failed run
+// keeps the source.
 TEST_F(CryptStartProcedureTest, KeyFileWithoutAPassPhraseAndAFailedRun) {
     writeBytes(path("blank.pkf"), "\r\nanything");
     const QString src = path("plain.prf");
-    const CryptRequest there = keyFileRequest(src, path("x.pcf"), path("blank.pkf"));
-    prompter_.expect(encrypt_.confirmation(there), MessageIcon::Information, MessageButtons::YesNo, Yes);
-    expectSuccess(CryptDirection::Encrypt, false);
-    EXPECT_TRUE(encrypt_.run(there));
-    EXPECT_EQ(readBytes(path("x.pcf")).size(), 4 + kBlobSize + plain_.size());
+    cCrypt_.setInFile(src);
+    cCrypt_.setOutFile(path("x.pcf"));
+    cCrypt_.setPassword(QString());
+    ASSERT_TRUE(cCrypt_.Encrypt());
+    ASSERT_EQ(readBytes(path("x.pcf")).size(), 4 + kBlobSize + plain_.size());
+
+    const CryptRequest wrapped = keyFileRequest(path("x.pcf"), path("y.prf"), path("blank.pkf"));
+    prompter_.expect(decrypt_.confirmation(wrapped), MessageIcon::Information, MessageButtons::YesNo, Yes);
+    expectSuccess(CryptDirection::Decrypt, false);
+    EXPECT_TRUE(decrypt_.run(wrapped));
+    EXPECT_EQ(readBytes(path("y.prf")), plain_);
+    QFile::remove(path("y.prf"));
 
     // A file of the pass-phrase layout, decrypted without a pass phrase, with deletion asked for.
     writeBytes(path("pass.pcf"), readBytes(path("x.pcf")).mid(4 + kBlobSize));
