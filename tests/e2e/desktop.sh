@@ -246,8 +246,18 @@ run_crypt() {
   keys "$box" alt+y
   box=$(wait_window "$6") || { fail "(d) $2: no message $6"; return 1; }
   keys "$box" Return
-  sleep 0.3
+  gone "$box" || fail "(d) $2: the message $6 stayed"
   keys "$window" alt+c
+  # Keys meant for the main window are lost while this modal window is still up.
+  gone "$window" || fail "(d) $2: 閉じる left the window open"
+}
+# gone WINDOW: whether the window is no longer shown, within 5 s.
+gone() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
 }
 run_crypt n "ペリド　-　データ暗号処理" "$slip" "$encrypted" 240 "暗号化完了"
 [ -s "$encrypted" ] || fail "(d) no encrypted file"
