@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace cipher {
 
@@ -18,15 +17,7 @@ namespace {
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
-
-// The same file under another spelling, through a link or as a hard link.
-bool sameFile(const QString& a, const QString& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
+using platform::sameFile;
 
 // Every message of the two windows that differs between them, whole, in the
 // encrypt window's words and in the decrypt window's side by side.
