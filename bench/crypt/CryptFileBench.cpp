@@ -1,6 +1,7 @@
 // Encrypting and decrypting a 256 MiB file, side by side with the openssl tool
 // on the same file and key; the peak memory of one run for 1 MiB and 256 MiB;
 // generating a key file of 10,000 draws.
+#include "bench/support/LargeFiles.h"
 #include "bench/support/PeakMemory.h"
 #include "bench/support/YesPrompter.h"
 #include "crypt/KeyExchangeKeyStore.h"
@@ -19,34 +20,15 @@
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
 const QString kPassPhrase = QStringLiteral("伝票の合言葉");
 
-// Large files in memory where there is such a folder, so that both programs are
-// timed and not the disk.
-QTemporaryDir& folder() {
-    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                 ? QStringLiteral("/dev/shm/perido-bench-XXXXXX")
-                                 : QString());
-    return dir;
-}
+using benchsupport::kMiB;
 
+QTemporaryDir& folder() {
+    return benchsupport::largeFileFolder();
+}
 QString input(qint64 mib) {
-    const QString path = folder().filePath(QStringLiteral("plain%1.prf").arg(mib));
-    if (QFileInfo(path).size() == mib * kMiB)
-        return path;
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    std::mt19937_64 random(mib);
-    QByteArray block(kMiB, '\0');
-    for (qint64 m = 0; m < mib; ++m) {
-        for (qsizetype i = 0; i < block.size(); i += 8) {
-            const quint64 value = random();
-            memcpy(block.data() + i, &value, 8);
-        }
-        file.write(block);
-    }
-    return path;
+    return benchsupport::largeInput(mib);
 }
 
 // The key the cipher derives from the pass phrase, for the openssl tool.

@@ -1,6 +1,7 @@
 // The authenticated format next to the openssl tool's ChaCha20 on the same 256 MiB
 // file (the cipher alone, the key derived beforehand), the key derivation's time
 // and memory, and the peak memory of a whole run for 1 MiB and 256 MiB.
+#include "bench/support/LargeFiles.h"
 #include "bench/support/PeakMemory.h"
 #include "crypt/StrongCryptFile.h"
 
@@ -21,34 +22,15 @@ using cipher::StrongOutcome;
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
 const QByteArray kSecret = QStringLiteral("伝票の合言葉").toUtf8();
 
-// Large files in memory where there is such a folder, so that the programs are
-// timed and not the disk.
-QTemporaryDir& folder() {
-    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                 ? QStringLiteral("/dev/shm/perido-bench-XXXXXX")
-                                 : QString());
-    return dir;
-}
+using benchsupport::kMiB;
 
+QTemporaryDir& folder() {
+    return benchsupport::largeFileFolder();
+}
 QString input(qint64 mib) {
-    const QString path = folder().filePath(QStringLiteral("plain%1.prf").arg(mib));
-    if (QFileInfo(path).size() == mib * kMiB)
-        return path;
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    std::mt19937_64 random(mib);
-    QByteArray block(kMiB, '\0');
-    for (qint64 m = 0; m < mib; ++m) {
-        for (qsizetype i = 0; i < block.size(); i += 8) {
-            const quint64 value = random();
-            memcpy(block.data() + i, &value, 8);
-        }
-        file.write(block);
-    }
-    return path;
+    return benchsupport::largeInput(mib);
 }
 
 // One file encrypted with the default cost, and its key, made once.
