@@ -17,6 +17,18 @@ QString settingsKey(const QString& section, const QString& key) {
     return section.toLower() + QLatin1Char('/') + key.toLower();
 }
 
+// The program writes its addresses in lower case, but an administrator may write
+// the file by hand ("[Setting]", "LedgerServer="): those spellings are the same
+// address and are found too.
+QStringList spellingsOf(const QSettings& settings, const QString& address) {
+    QStringList found;
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys)
+        if (key.compare(address, Qt::CaseInsensitive) == 0)
+            found << key;
+    return found;
+}
+
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -53,7 +65,11 @@ QString IniSettingsStore::fileFor(const QString& application) const {
 
 QString IniSettingsStore::read(const QString& application, const QString& section, const QString& key) const {
     const QSettings settings(fileFor(application), QSettings::IniFormat);
-    return settings.value(settingsKey(section, key)).toString();
+    const QString address = settingsKey(section, key);
+    if (settings.contains(address))
+        return settings.value(address).toString();
+    const QStringList spellings = spellingsOf(settings, address);
+    return spellings.isEmpty() ? QString() : settings.value(spellings.first()).toString();
 }
 
 SettingsWriteResult IniSettingsStore::write(const QString& application, const QString& section,
@@ -71,6 +87,14 @@ SettingsWriteResult IniSettingsStore::write(const QString& application, const QS
     QSettings settings(file, QSettings::IniFormat);
     const QString address = settingsKey(section, key);
     const QVariant previous = settings.value(address);
+    // Other spellings of the same address go, so that no later read finds an older value.
+    QList<std::pair<QString, QVariant>> removed;
+    for (const QString& other : spellingsOf(settings, address)) {
+        if (other == address)
+            continue;
+        removed.append({other, settings.value(other)});
+        settings.remove(other);
+    }
     // An empty text is stored as such, not as a deleted key.
     settings.setValue(address, value);
     errno = 0;
@@ -91,6 +115,8 @@ SettingsWriteResult IniSettingsStore::write(const QString& application, const QS
         settings.setValue(address, previous);
     else
         settings.remove(address);
+    for (const auto& [other, earlier] : removed)
+        settings.setValue(other, earlier);
     return {false, file, reasonForFailedWrite(folder_, errorAfterWrite)};
 }
 

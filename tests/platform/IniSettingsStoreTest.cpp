@@ -21,6 +21,23 @@ TEST(IniSettingsStore, NamesAreComparedWithoutCase) {
     EXPECT_EQ(store.read("perido", "setting", "Nouhin_Color"), "0");
 }
 
+// A file an administrator wrote by hand spells sections and keys as they like.
+TEST(IniSettingsStore, HandWrittenSpellingsAreTheSameAddress) {
+    QTemporaryDir dir;
+    QFile handWritten(dir.filePath("perido.ini"));
+    ASSERT_TRUE(handWritten.open(QIODevice::WriteOnly));
+    handWritten.write("[Setting]\nLedgerServer=service=office\nRegCorp=ペリド商店\n");
+    handWritten.close();
+
+    IniSettingsStore store(dir.path());
+    EXPECT_EQ(store.read("perido", "Setting", "ledgerserver"), "service=office");
+    EXPECT_EQ(store.read("perido", "setting", "regcorp"), "ペリド商店");
+
+    ASSERT_TRUE(store.write("perido", "Setting", "regcorp", "喫茶ミモザ").ok);
+    EXPECT_EQ(IniSettingsStore(dir.path()).read("perido", "SETTING", "RegCorp"), "喫茶ミモザ");
+    EXPECT_EQ(IniSettingsStore(dir.path()).read("perido", "Setting", "ledgerserver"), "service=office");
+}
+
 TEST(IniSettingsStore, ValuesSurviveAndEmptyStaysEmpty) {
     QTemporaryDir dir;
     {
