@@ -3,6 +3,8 @@
 #include "calc/NumberSyntax.h"
 #include "calc/NumberText.h"
 #include "calc/RoundYen.h"
+#include "calc/StampDuty.h"
+#include "calc/TaxBreakdown.h"
 #include "platform/Prompter.h"
 
 #include <array>
@@ -37,42 +39,6 @@ const QString kCancelled = QStringLiteral("処理は取り消されました");
 
 // Amounts are exact whole yen only below this.
 constexpr double kLargeAmount = 1e15;
-
-struct StampRow {
-    double upTo;
-    const char16_t* duty;
-};
-
-constexpr std::array<StampRow, 14> kStampDuty = {{
-    {29'999, u"非課税"},
-    {1'000'000, u"200"},
-    {2'000'000, u"400"},
-    {3'000'000, u"600"},
-    {5'000'000, u"1,000"},
-    {10'000'000, u"2,000"},
-    {20'000'000, u"4,000"},
-    {30'000'000, u"6,000"},
-    {50'000'000, u"10,000"},
-    {100'000'000, u"20,000"},
-    {200'000'000, u"40,000"},
-    {300'000'000, u"60,000"},
-    {500'000'000, u"100,000"},
-    {1'000'000'000, u"150,000"},
-}};
-
-// Today's rules raise the first band: a receipt below ¥50,000 needs no stamp. The
-// higher bands are the same.
-constexpr double kCurrentNoStampUpTo = 49'999;
-
-QString stampDuty(double base, slip::TaxRules rules) {
-    if (rules == slip::TaxRules::Current && base <= kCurrentNoStampUpTo)
-        return QString::fromUtf16(kStampDuty.front().duty);
-    for (const StampRow& row : kStampDuty) {
-        if (base <= row.upTo)
-            return QString::fromUtf16(row.duty);
-    }
-    return QStringLiteral("200,000");
-}
 
 } // namespace
 
@@ -113,8 +79,8 @@ bool SlipCalculator::checkRate(double rate) {
 }
 
 bool SlipCalculator::run() {
-    double total = 0;      // T: every line amount
-    double nonTaxable = 0; // N: lines marked non-taxable
+    double total = 0; // T: every line amount
+    std::vector<TaxedLine> lines;
 
     if (!isNumber(slip_.text(SlipField::税率)))
         slip_.setText(SlipField::税率, QStringLiteral("0"));
@@ -152,8 +118,7 @@ bool SlipCalculator::run() {
             continue;
         }
         total += *written;
-        if (slip_.check(n))
-            nonTaxable += *written;
+        lines.push_back({*written, slip_.lineTax(n)});
         slip_.setText(amountField, formatAmount(amount));
     }
 
@@ -164,27 +129,27 @@ bool SlipCalculator::run() {
         return true;
     }
 
-    double tax = 0;
+    // Each rate's tax is rounded once over its lines; the tax shown is their sum.
+    const RateOfSlip standard{rate, slip_.text(SlipField::税率)};
+    const RateOfSlip reduced{parseNumber(slip_.reducedRate()).value_or(slip::kReducedRate),
+                             slip_.reducedRate()};
+    const slip::TaxRounding rounding =
+        rules_ == slip::TaxRules::Current ? rounding_ : slip::TaxRounding::HalfUp;
+    const double tax = computeTaxBreakdown(lines, standard, reduced, slip_.tax1(), rounding).tax();
+    if (!std::isfinite(tax)) {
+        writeNoAmount();
+        return true;
+    }
+
     double withTax = 0; // stays 0 in tax-inclusive mode, where it is not formed
     double stampBase = 0;
     if (slip_.tax1()) {
         slip_.setText(SlipField::小計, kEmptyLine);
-        const double divisor = rate * 0.01 + 1;
-        tax = RoundYen((total - nonTaxable) - (total - nonTaxable) / divisor);
-        if (!std::isfinite(tax)) {
-            writeNoAmount();
-            return true;
-        }
         writeAmount(SlipField::消費税, tax);
         slip_.setText(SlipField::税込合計金額, formatAmount(total));
         stampBase = total - readBack(SlipField::消費税);
     } else {
         writeAmount(SlipField::小計, total);
-        tax = RoundYen(rate * 0.01 * (total - nonTaxable));
-        if (!std::isfinite(tax)) {
-            writeNoAmount();
-            return true;
-        }
         writeAmount(SlipField::消費税, tax);
         withTax = tax + readBack(SlipField::小計);
         if (!std::isfinite(withTax)) {

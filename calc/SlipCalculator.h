@@ -23,6 +23,9 @@ public:
 
     // The stamp duty table follows the rules; the program's own rules until told.
     void setRules(slip::TaxRules rules) { rules_ = rules; }
+    // How each rate's tax is rounded under today's rules; the program's own rules always
+    // round half up.
+    void setRounding(slip::TaxRounding rounding) { rounding_ = rounding; }
 
 private:
     // False when the user stopped the run.
@@ -39,6 +42,7 @@ private:
     slip::WindowVariables& vars_;
     platform::Prompter& prompter_;
     slip::TaxRules rules_ = slip::TaxRules::Seed;
+    slip::TaxRounding rounding_ = slip::TaxRounding::HalfUp;
 };
 
 } // namespace calc

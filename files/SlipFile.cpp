@@ -15,10 +15,13 @@ namespace {
 
 // What one line of the current layout carries; older layouts are its prefixes.
 struct LineSlot {
-    enum Kind { Tag, Text, Path, Tax1, Check } kind;
+    enum Kind { Tag, Text, Path, Tax1, Check, Reduced, ReducedRate } kind;
     SlipField field = SlipField::年;
-    int line = 0; // item line of a Check slot
+    int line = 0; // item line of a Check or Reduced slot
 };
+
+// Lines of the layout without reduced-rate marks.
+constexpr int kPlainLines = 74;
 
 std::vector<LineSlot> makeLayout() {
     std::vector<LineSlot> layout;
@@ -40,6 +43,9 @@ std::vector<LineSlot> makeLayout() {
     layout.push_back({LineSlot::Text, SlipField::但し});
     for (int n = 1; n <= slip::kSlipLineCount; ++n)
         layout.push_back({LineSlot::Check, SlipField::年, n});
+    for (int n = 1; n <= slip::kSlipLineCount; ++n)
+        layout.push_back({LineSlot::Reduced, SlipField::年, n});
+    layout.push_back({LineSlot::ReducedRate});
     return layout;
 }
 
@@ -54,8 +60,8 @@ struct KnownTag {
 };
 
 constexpr KnownTag kKnownTags[] = {
-    {"3.02.0000", 59}, {"3.10.0000", 61}, {"3.20.0000", 62},
-    {"3.40.0000", 63}, {"4.00.0000", 64}, {"4.01.0816", 74},
+    {"3.02.0000", 59}, {"3.10.0000", 61},          {"3.20.0000", 62}, {"3.40.0000", 63},
+    {"4.00.0000", 64}, {"4.01.0816", kPlainLines}, {"4.20.0000", 85},
 };
 
 // No tag is longer, so a longer first line is refused without reading on.
@@ -94,15 +100,34 @@ bool parseMark(const QByteArray& line, bool& on) {
     return true;
 }
 
+// The reduced rate as the file holds it: a plain decimal number ("8", "6.24").
+bool isRateText(const QByteArray& line) {
+    qsizetype digits = 0;
+    qsizetype points = 0;
+    for (const char c : line) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && digits > 0 && points == 0)
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0 && !line.endsWith('.');
+}
+
 } // namespace
 
 QByteArray slipFileBytes(const QString& path, const slip::Slip& slip) {
+    // A slip without reduced lines keeps the layout every earlier build reads.
+    const bool reduced = slip.hasReducedLine();
+    const size_t count = reduced ? layout().size() : kPlainLines;
     QList<QByteArray> lines;
-    lines.reserve(static_cast<qsizetype>(layout().size()));
-    for (const LineSlot& slot : layout()) {
+    lines.reserve(static_cast<qsizetype>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const LineSlot& slot = layout()[i];
         switch (slot.kind) {
         case LineSlot::Tag:
-            lines.append(kSlipFileTag.toLatin1());
+            lines.append((reduced ? kReducedRateFileTag : kSlipFileTag).toLatin1());
             break;
         case LineSlot::Text:
             lines.append(TextLineFile::lineOf(slip.text(slot.field)));
@@ -115,6 +140,12 @@ QByteArray slipFileBytes(const QString& path, const slip::Slip& slip) {
             break;
         case LineSlot::Check:
             lines.append(markBytes(slip.check(slot.line)));
+            break;
+        case LineSlot::Reduced:
+            lines.append(markBytes(slip.reduced(slot.line)));
+            break;
+        case LineSlot::ReducedRate:
+            lines.append(TextLineFile::lineOf(slip.reducedRate()));
             break;
         }
     }
@@ -162,6 +193,11 @@ ReadSlipResult readLines(TextLineReader& reader) {
         return result;
     }
 
+    const auto refused = [&result] {
+        result.status = ReadStatus::BodyRejected;
+        result.content = SlipFileContent();
+        return result;
+    };
     SlipFileContent& content = result.content;
     content.tag = QString::fromLatin1(lines.first());
     for (int i = 1; i < count; ++i) {
@@ -177,16 +213,24 @@ ReadSlipResult readLines(TextLineReader& reader) {
             content.texts[static_cast<size_t>(slot.field)] = platform::Cp932Codec::decode(line);
             break;
         case LineSlot::Tax1:
-        case LineSlot::Check: {
-            bool& mark = slot.kind == LineSlot::Tax1 ? content.tax1
-                                                     : content.checks[static_cast<size_t>(slot.line - 1)];
-            if (!parseMark(line, mark)) {
-                result.status = ReadStatus::BodyRejected;
-                result.content = SlipFileContent();
-                return result;
-            }
+        case LineSlot::Check:
+        case LineSlot::Reduced: {
+            const auto n = static_cast<size_t>(slot.line - 1);
+            bool& mark = slot.kind == LineSlot::Tax1    ? content.tax1
+                         : slot.kind == LineSlot::Check ? content.checks[n]
+                                                        : content.reduced[n];
+            if (!parseMark(line, mark))
+                return refused();
+            // A line is taxed one way: both marks on is no slip this program wrote.
+            if (slot.kind == LineSlot::Reduced && mark && content.checks[n])
+                return refused();
             break;
         }
+        case LineSlot::ReducedRate:
+            if (!isRateText(line))
+                return refused();
+            content.reducedRate = QString::fromLatin1(line);
+            break;
         }
     }
     result.status = ReadStatus::Ok;
@@ -221,6 +265,12 @@ void applyToSlip(const SlipFileContent& content, slip::Slip& slip) {
             break;
         case LineSlot::Check:
             slip.setCheck(slot.line, content.check(slot.line));
+            break;
+        case LineSlot::Reduced:
+            slip.setReduced(slot.line, content.reduced[static_cast<size_t>(slot.line - 1)]);
+            break;
+        case LineSlot::ReducedRate:
+            slip.setReducedRate(content.reducedRate);
             break;
         }
     }

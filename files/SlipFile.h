@@ -2,6 +2,7 @@
 
 #include "files/TextLineReader.h"
 #include "slip/Slip.h"
+#include "slip/TaxRules.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,8 +10,12 @@
 
 namespace files {
 
-// The tag every file is written with; older tags are still read.
+// The tag every slip without a reduced-rate line is written with; older tags are still read.
 inline const QString kSlipFileTag = QStringLiteral("4.01.0816");
+// The tag of a slip with reduced-rate lines: the layout above, then the ten reduced-rate
+// marks and the reduced rate. Builds that know only the layout above refuse the file
+// whole instead of computing its reduced lines at the standard rate.
+inline const QString kReducedRateFileTag = QStringLiteral("4.20.0000");
 // The file dialogs' filter for slip data files.
 inline const QString kSlipFileFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
 
@@ -23,6 +28,9 @@ struct SlipFileContent {
     std::array<QString, slip::kSlipFieldCount> texts;
     bool tax1 = false;
     std::array<bool, slip::kSlipLineCount> checks{};
+    std::array<bool, slip::kSlipLineCount> reduced{};
+    // The rate the reduced lines were computed at; the rate in force for layouts without it.
+    QString reducedRate = QString::number(slip::kReducedRate);
 
     const QString& text(slip::SlipField field) const { return texts[static_cast<size_t>(field)]; }
     // Non-taxable mark of item line n (1 to 10).
@@ -34,7 +42,8 @@ enum class ReadStatus {
     // No line at all, only the tag line, or a first line that is no known tag.
     TagRejected,
     // A known tag, but not exactly its number of lines, a mark that is not 0 or
-    // 1, or more data than any slip file holds.
+    // 1, a line marked both non-taxable and reduced, a reduced rate that is no
+    // number, or more data than any slip file holds.
     BodyRejected,
     // The file is there but could not be read.
     Unreadable,
@@ -51,7 +60,8 @@ struct WriteSlipResult {
     QString error; // the system's reason when not ok
 };
 
-// Writes the slip in the current layout, with the path itself as its path line.
+// Writes the slip in the current layout (the reduced-rate layout when a line is marked
+// reduced), with the path itself as its path line.
 // The earlier file stays as it was when the write fails.
 WriteSlipResult writeSlipFile(const QString& path, const slip::Slip& slip);
 // Reads a file of any known layout, no further than its answer needs and never

@@ -1,5 +1,8 @@
 #include "slip/Slip.h"
 
+#include "slip/TaxRules.h"
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace slip {
@@ -86,7 +89,19 @@ bool isTracked(SlipField field) {
     }
 }
 
-Slip::Slip() {
+QString lineTaxName(LineTax tax) {
+    switch (tax) {
+    case LineTax::Reduced:
+        return QStringLiteral("軽減税率");
+    case LineTax::NonTaxable:
+        return QStringLiteral("非課税");
+    case LineTax::Standard:
+        break;
+    }
+    return QStringLiteral("標準税率");
+}
+
+Slip::Slip() : reducedRate_(QString::number(kReducedRate)) {
     texts_[index(SlipField::税率)] = QStringLiteral("5");
 }
 
@@ -113,13 +128,45 @@ void Slip::setTax1(bool on) {
 }
 
 void Slip::setCheck(int n, bool on) {
-    bool& mark = checks_.at(static_cast<size_t>(n - 1));
-    if (mark == on)
+    setLineTax(n, on ? LineTax::NonTaxable : (reduced(n) ? LineTax::Reduced : LineTax::Standard));
+}
+
+void Slip::setReduced(int n, bool on) {
+    setLineTax(n, on ? LineTax::Reduced : (check(n) ? LineTax::NonTaxable : LineTax::Standard));
+}
+
+LineTax Slip::lineTax(int n) const {
+    if (check(n))
+        return LineTax::NonTaxable;
+    return reduced(n) ? LineTax::Reduced : LineTax::Standard;
+}
+
+void Slip::setLineTax(int n, LineTax tax) {
+    const auto i = static_cast<size_t>(n - 1);
+    bool& check = checks_.at(i);
+    bool& reduced = reduced_.at(i);
+    const bool checkOn = tax == LineTax::NonTaxable;
+    const bool reducedOn = tax == LineTax::Reduced;
+    if (check == checkOn && reduced == reducedOn)
         return;
-    mark = on;
+    check = checkOn;
+    reduced = reducedOn;
     datare_ = QStringLiteral("1");
     if (markListener_)
         markListener_(n);
+    if (changeListener_)
+        changeListener_();
+}
+
+bool Slip::hasReducedLine() const {
+    return std::find(reduced_.begin(), reduced_.end(), true) != reduced_.end();
+}
+
+void Slip::setReducedRate(const QString& rate) {
+    if (reducedRate_ == rate)
+        return;
+    reducedRate_ = rate;
+    datare_ = QStringLiteral("1");
     if (changeListener_)
         changeListener_();
 }

@@ -86,6 +86,13 @@ int maxLength(SlipField field);
 // Whether a write of the field marks the slip as changed by itself.
 bool isTracked(SlipField field);
 
+// How an item line is taxed: at the slip's rate (税率), at the reduced rate, or not at
+// all. A line carries at most one of the two marks, so these are all its states.
+enum class LineTax { Standard, Reduced, NonTaxable };
+
+// The state as the user reads it: "標準税率", "軽減税率" or "非課税".
+QString lineTaxName(LineTax tax);
+
 // The one slip being edited. Every field holds exactly the text shown, computed
 // fields included. A write of a tracked field marks the slip as changed even when
 // the text stays the same; a change of tax1 runs the hook set for it (the calculation).
@@ -101,6 +108,16 @@ public:
     // Non-taxable mark of item line n (1 to 10).
     bool check(int n) const { return checks_.at(static_cast<size_t>(n - 1)); }
     void setCheck(int n, bool on);
+    // Reduced-rate mark of item line n (1 to 10). Setting either mark on takes the
+    // other off: a line is taxed one way only.
+    bool reduced(int n) const { return reduced_.at(static_cast<size_t>(n - 1)); }
+    void setReduced(int n, bool on);
+    LineTax lineTax(int n) const;
+    void setLineTax(int n, LineTax tax);
+    bool hasReducedLine() const;
+    // The reduced rate the slip's reduced lines are taxed at, as its file holds it.
+    const QString& reducedRate() const { return reducedRate_; }
+    void setReducedRate(const QString& rate);
 
     // The changed mark: "1" changed, "0" unchanged.
     const QString& datare() const { return datare_; }
@@ -109,7 +126,7 @@ public:
 
     // Told after every write of a field or mark, so a window can mirror the slip.
     void setFieldListener(std::function<void(SlipField)> listener) { fieldListener_ = std::move(listener); }
-    // mark 0 is tax1, 1 to 10 the non-taxable marks.
+    // mark 0 is tax1, 1 to 10 the marks of that item line (non-taxable or reduced).
     void setMarkListener(std::function<void(int mark)> listener) { markListener_ = std::move(listener); }
     void setTax1Hook(std::function<void()> hook) { tax1Hook_ = std::move(hook); }
     // Told after every write of a field, every change of a mark and every setting of
@@ -122,6 +139,8 @@ private:
     std::array<QString, kSlipFieldCount> texts_;
     bool tax1_ = true;
     std::array<bool, kSlipLineCount> checks_{};
+    std::array<bool, kSlipLineCount> reduced_{};
+    QString reducedRate_;
     QString datare_ = QStringLiteral("0");
     std::function<void(SlipField)> fieldListener_;
     std::function<void(int)> markListener_;

@@ -29,7 +29,8 @@ void clearLines(Slip& slip, SlipField (*line)(int)) {
 } // namespace
 
 SlipSession::SlipSession(platform::Prompter& prompter, platform::SettingsStore& settings)
-    : prompter_(prompter), settings_(settings), taxRules_(storedTaxRules(settings)) {
+    : prompter_(prompter), settings_(settings), taxRules_(storedTaxRules(settings)),
+      taxRounding_(storedTaxRounding(settings)) {
     slip_.setTax1Hook([this] { 計算開始処理(); });
     title_ = windowTitleFor(kUntitledName);
 }
@@ -42,6 +43,24 @@ void SlipSession::chooseTaxRules(TaxRules rules) {
                            .arg(stored.file, stored.reason),
                        platform::MessageIcon::Error);
     taxRules_ = rules;
+}
+
+void SlipSession::chooseTaxRounding(TaxRounding rounding) {
+    const platform::SettingsWriteResult stored = storeTaxRounding(settings_, rounding);
+    if (!stored.ok)
+        prompter_.tell(
+            QStringLiteral("端数処理の選択を記録できませんでした。この選択は終了するまで有効です。\n"
+                           "設定ファイル: %1\n理由: %2")
+                .arg(stored.file, stored.reason),
+            platform::MessageIcon::Error);
+    taxRounding_ = rounding;
+}
+
+DocumentRules SlipSession::documentRules() const {
+    DocumentRules rules = documentRulesUnder(taxRules_, settings_);
+    if (taxRules_ == TaxRules::Current)
+        rules.rounding = taxRounding_;
+    return rules;
 }
 
 void SlipSession::setTitleFor(const QString& name) {
@@ -92,7 +111,8 @@ void SlipSession::クリア() {
 
     slip_.setText(SlipField::但し, QString());
     for (int n = 1; n <= kSlipLineCount; ++n)
-        slip_.setCheck(n, false);
+        slip_.setLineTax(n, LineTax::Standard);
+    slip_.setReducedRate(QString::number(kReducedRate));
 
     slip_.setDatare(QStringLiteral("0"));
     vars_.saveResult.clear();

@@ -35,6 +35,16 @@ public:
     // and in force from the next calculation.
     void chooseTaxRules(TaxRules rules);
 
+    // How each rate's tax is rounded under today's rules: the stored choice when the
+    // session starts; choosing stores it as the rules choice is stored.
+    TaxRounding taxRounding() const { return taxRounding_; }
+    void setTaxRounding(TaxRounding rounding) { taxRounding_ = rounding; }
+    void chooseTaxRounding(TaxRounding rounding);
+
+    // What documents are made under in this session: its rules and rounding, the
+    // stored registration number and issuer company.
+    DocumentRules documentRules() const;
+
     const QString& title() const { return title_; }
     void setTitleFor(const QString& name);
     void setTitleListener(std::function<void(const QString&)> listener) {
@@ -76,6 +86,7 @@ private:
     QString title_;
     bool quitRequested_ = false;
     TaxRules taxRules_;
+    TaxRounding taxRounding_;
     std::function<void(const QString&)> titleListener_;
     std::function<void()> calculation_;
     std::function<void()> save_;

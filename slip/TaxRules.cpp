@@ -1,6 +1,7 @@
 #include "slip/TaxRules.h"
 
 #include "platform/SettingsStore.h"
+#include "slip/IssuerInfo.h"
 
 #include <QRegularExpression>
 
@@ -10,12 +11,42 @@ namespace {
 
 const QString kRulesKey = QStringLiteral("currentrules");
 const QString kNumberKey = QStringLiteral("regnumber");
+const QString kRoundingKey = QStringLiteral("taxrounding");
 
 QString read(const platform::SettingsStore& settings, const QString& key) {
     return settings.read(platform::kSettingsApplication, platform::kSettingsSection, key);
 }
 
 } // namespace
+
+QString taxRoundingName(TaxRounding rounding) {
+    switch (rounding) {
+    case TaxRounding::Down:
+        return QStringLiteral("切り捨て");
+    case TaxRounding::Up:
+        return QStringLiteral("切り上げ");
+    case TaxRounding::HalfUp:
+        break;
+    }
+    return QStringLiteral("四捨五入");
+}
+
+// Stored as "0" half up, "1" down, "2" up; anything else is the default, half up.
+TaxRounding storedTaxRounding(const platform::SettingsStore& settings) {
+    const QString value = read(settings, kRoundingKey).trimmed();
+    if (value == QLatin1String("1"))
+        return TaxRounding::Down;
+    if (value == QLatin1String("2"))
+        return TaxRounding::Up;
+    return TaxRounding::HalfUp;
+}
+
+platform::SettingsWriteResult storeTaxRounding(platform::SettingsStore& settings, TaxRounding rounding) {
+    const QString value = rounding == TaxRounding::Down ? QStringLiteral("1")
+                          : rounding == TaxRounding::Up ? QStringLiteral("2")
+                                                        : QStringLiteral("0");
+    return settings.write(platform::kSettingsApplication, platform::kSettingsSection, kRoundingKey, value);
+}
 
 QString newSlipRate(TaxRules rules) {
     return rules == TaxRules::Current ? QStringLiteral("10") : QStringLiteral("5");
@@ -62,9 +93,17 @@ DocumentRules storedDocumentRules(const platform::SettingsStore& settings) {
 DocumentRules documentRulesUnder(TaxRules rules, const platform::SettingsStore& settings) {
     DocumentRules result;
     result.rules = rules;
-    if (rules == TaxRules::Current)
+    if (rules == TaxRules::Current) {
         result.registrationNumber = storedRegistrationNumber(settings);
+        result.issuerCompany = readStoredIssuer(settings).company;
+        result.rounding = storedTaxRounding(settings);
+    }
     return result;
+}
+
+bool DocumentRules::numberBelongsTo(const QString& slipCompany) const {
+    const QString company = slipCompany.trimmed();
+    return !company.isEmpty() && company == issuerCompany.trimmed();
 }
 
 } // namespace slip

@@ -13,6 +13,21 @@ namespace slip {
 // invoices carrying the issuer's registration number). The user chooses; off by default.
 enum class TaxRules { Seed, Current };
 
+// The reduced consumption tax rate in percent: food and drink other than alcohol and
+// eating out, and newspapers sold by subscription, are taxed at 8 % (6.24 % national
+// and 1.76 % local) since 2019-10-01, under the Act partially amending the Consumption
+// Tax Act (Act No. 68 of 2016, article 2 of its supplementary provisions).
+inline constexpr int kReducedRate = 8;
+
+// How each rate's tax is brought to whole yen under today's rules. A business may round
+// down, up or half up, as long as it keeps to one way; line amounts are never affected.
+enum class TaxRounding { HalfUp, Down, Up };
+
+// "四捨五入", "切り捨て" or "切り上げ".
+QString taxRoundingName(TaxRounding rounding);
+TaxRounding storedTaxRounding(const platform::SettingsStore& settings);
+platform::SettingsWriteResult storeTaxRounding(platform::SettingsStore& settings, TaxRounding rounding);
+
 // The rate a new slip starts with.
 QString newSlipRate(TaxRules rules);
 
@@ -35,10 +50,18 @@ std::optional<QString> normalisedRegistrationNumber(const QString& typed);
 struct DocumentRules {
     TaxRules rules = TaxRules::Seed;
     QString registrationNumber;
+    // The company of the stored issuer block, to whom the number belongs.
+    QString issuerCompany;
+    // The per-rate tax rounding in force; half up under the program's own rules.
+    TaxRounding rounding = TaxRounding::HalfUp;
 
     // A document carries the number and the per-rate summary only under today's rules
     // and with a number set; otherwise it prints as it always has.
     bool qualified() const { return rules == TaxRules::Current && !registrationNumber.isEmpty(); }
+    // The number is printed only under the company it was issued to: a slip saved by
+    // another company, or with its issuer changed, prints without it. Blanks at either
+    // end do not count.
+    bool numberBelongsTo(const QString& slipCompany) const;
 };
 
 DocumentRules storedDocumentRules(const platform::SettingsStore& settings);

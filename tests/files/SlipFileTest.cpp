@@ -394,3 +394,125 @@ TEST_F(SlipFileTest, AFailedWriteLeavesTheEarlierFileAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+// The bakery's slip, computed at 10 % tax-exclusive: bread three times at the reduced
+// rate, a rental and gift boxes at the standard rate, a deposit without tax.
+slip::Slip bakerySlip(bool withReducedLines) {
+    slip::Slip slip;
+    const struct {
+        int n;
+        const char16_t* name;
+        const char16_t* quantity;
+        const char16_t* price;
+        const char16_t* amount;
+        slip::LineTax tax;
+    } lines[] = {
+        {1, u"食パン", u"1", u"105", u"105", slip::LineTax::Reduced},
+        {2, u"食パン", u"1", u"105", u"105", slip::LineTax::Reduced},
+        {3, u"食パン", u"1", u"105", u"105", slip::LineTax::Reduced},
+        {4, u"器材レンタル", u"1", u"5,504", u"5,504", slip::LineTax::Standard},
+        {5, u"ギフト箱", u"3", u"1,650", u"4,950", slip::LineTax::Standard},
+        {6, u"保証金", u"1", u"10,000", u"10,000", slip::LineTax::NonTaxable},
+    };
+    for (const auto& line : lines) {
+        slip.setText(slip::名称(line.n), QString::fromUtf16(line.name));
+        slip.setText(slip::数量(line.n), QString::fromUtf16(line.quantity));
+        slip.setText(slip::単価(line.n), QString::fromUtf16(line.price));
+        slip.setText(slip::合計(line.n), QString::fromUtf16(line.amount));
+        slip.setLineTax(line.n, withReducedLines || line.tax != slip::LineTax::Reduced
+                                    ? line.tax
+                                    : slip::LineTax::Standard);
+    }
+    slip.setText(SlipField::税率, QStringLiteral("10"));
+    slip.setText(SlipField::小計, QStringLiteral("20,769"));
+    slip.setText(SlipField::消費税, QStringLiteral("1,070"));
+    slip.setText(SlipField::税込合計金額, QStringLiteral("21,839"));
+    slip.setText(SlipField::印紙額, QStringLiteral("非課税"));
+    slip.setTax1(false);
+    return slip;
+}
+
+QList<QByteArray> linesOf(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast(); // after the last CR LF
+    for (QByteArray& line : lines)
+        line.chop(1);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(SlipFileTest, ReducedLinesAreSavedInTheirOwnLayoutAndReadBack) {
+    const slip::Slip slip = bakerySlip(true);
+    const QString target = path(QStringLiteral("パン屋.prf"));
+    ASSERT_TRUE(files::writeSlipFile(target, slip).ok);
+
+    const QList<QByteArray> lines = linesOf(readBytes(target));
+    ASSERT_EQ(lines.size(), 85);
+    EXPECT_EQ(lines[0], "4.20.0000");
+    // Lines 65 to 74: the non-taxable marks; 75 to 84: the reduced marks; 85: the rate.
+    const QList<QByteArray> checks = lines.mid(64, 10);
+    const QList<QByteArray> reduced = lines.mid(74, 10);
+    EXPECT_EQ(checks, (QList<QByteArray>{"0", "0", "0", "0", "0", "1", "0", "0", "0", "0"}));
+    EXPECT_EQ(reduced, (QList<QByteArray>{"1", "1", "1", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(lines[84], "8");
+
+    // The first 74 lines are those of the plain layout: without its reduced marks the
+    // same slip is saved as every earlier build saved it.
+    const QString plain = path(QStringLiteral("plain.prf"));
+    ASSERT_TRUE(files::writeSlipFile(plain, bakerySlip(false)).ok);
+    QList<QByteArray> plainLines = linesOf(readBytes(plain));
+    ASSERT_EQ(plainLines.size(), 74);
+    EXPECT_EQ(plainLines[0], "4.01.0816");
+    QList<QByteArray> reducedHead = lines.mid(0, 74);
+    reducedHead[0] = plainLines[0];
+    reducedHead[46] = plainLines[46]; // the path line
+    EXPECT_EQ(reducedHead, plainLines);
+    EXPECT_EQ(readBytes(plain), files::slipFileBytes(plain, bakerySlip(false)));
+
+    const files::ReadSlipResult read = files::readSlipFile(target);
+    ASSERT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.content.tag, "4.20.0000");
+    EXPECT_EQ(read.content.reducedRate, "8");
+    slip::Slip reopened;
+    files::applyToSlip(read.content, reopened);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(reopened.lineTax(n), slip.lineTax(n)) << "line " << n;
+    for (int i = 0; i < slip::kSlipFieldCount; ++i)
+        EXPECT_EQ(reopened.text(field(i)), slip.text(field(i))) << slip::fieldName(field(i));
+    EXPECT_EQ(files::slipFileBytes(target, reopened), readBytes(target));
+}
+
+TEST_F(SlipFileTest, ReducedLayoutRejections) {
+    QList<QByteArray> valid = linesOf(files::slipFileBytes(QStringLiteral("a.prf"), bakerySlip(true)));
+    const auto with = [&valid](int lineNumber, const QByteArray& value) {
+        QList<QByteArray> lines = valid;
+        lines[lineNumber - 1] = value;
+        return crlf(lines);
+    };
+    QList<QByteArray> plainLength = valid.mid(0, 74);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        ReadStatus status;
+    } cases[] = {
+        {"as written", crlf(valid), ReadStatus::Ok},
+        {"a rate with decimals", with(85, "6.24"), ReadStatus::Ok},
+        {"line 1 both non-taxable and reduced", with(kCheck1Line, "1"), ReadStatus::BodyRejected},
+        {"line 6 both non-taxable and reduced", with(80, "1"), ReadStatus::BodyRejected},
+        {"a reduced mark of 2", with(75, "2"), ReadStatus::BodyRejected},
+        {"an empty rate", with(85, ""), ReadStatus::BodyRejected},
+        {"a rate that is a word", with(85, "eight"), ReadStatus::BodyRejected},
+        {"a rate with a percent sign", with(85, "8%"), ReadStatus::BodyRejected},
+        {"a negative rate", with(85, "-8"), ReadStatus::BodyRejected},
+        {"the reduced tag on the plain layout", crlf(plainLength), ReadStatus::BodyRejected},
+        {"one line more", crlf(valid) + "\r\n", ReadStatus::BodyRejected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const files::ReadSlipResult read = files::parseSlipFile(c.bytes);
+        EXPECT_EQ(read.status, c.status);
+    }
+}

@@ -165,12 +165,16 @@ TEST_F(SlipSessionTest, CommandLineFileIsOpenedAfterClear) {
 
 TEST_F(SlipSessionTest, ClearWithTax1On) {
     fillSomething();
+    session.slip().setReduced(2, true);
+    session.slip().setReducedRate("6.24");
     session.slip().setText(SlipField::小計, "3,650");
     session.vars().currentFileName = "/data/a.prf";
     session.vars().saveResult = "ok";
     session.クリア();
     EXPECT_EQ(calculations, 0);
     expectCleared(true);
+    EXPECT_FALSE(session.slip().hasReducedLine());
+    EXPECT_EQ(session.slip().reducedRate(), "8");
 }
 
 TEST_F(SlipSessionTest, ClearWithTax1OffComputesOverTheHalfClearedSlip) {

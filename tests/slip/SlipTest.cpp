@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace slip;
 
 TEST(Slip, StartValues) {
@@ -16,4 +18,34 @@ TEST(Slip, StartValues) {
     }
     EXPECT_EQ(fieldName(合計(10)), "合計10");
     EXPECT_EQ(fieldName(SlipField::税込合計金額), "税込合計金額");
+}
+
+// A line is taxed one way: each mark turned on takes the other off; each state has its
+// name for the user, and every change of a line's marks marks the slip and tells the window.
+TEST(Slip, ALineHasOneOfThreeTaxStates) {
+    Slip slip;
+    std::vector<int> told;
+    slip.setMarkListener([&told](int mark) { told.push_back(mark); });
+    EXPECT_EQ(slip.lineTax(3), LineTax::Standard);
+    EXPECT_FALSE(slip.hasReducedLine());
+
+    slip.setReduced(3, true);
+    EXPECT_EQ(slip.lineTax(3), LineTax::Reduced);
+    EXPECT_TRUE(slip.hasReducedLine());
+    EXPECT_TRUE(slip.isChanged());
+    slip.setCheck(3, true);
+    EXPECT_EQ(slip.lineTax(3), LineTax::NonTaxable);
+    EXPECT_FALSE(slip.reduced(3));
+    slip.setReduced(3, true);
+    EXPECT_FALSE(slip.check(3));
+    slip.setCheck(3, false); // the other mark stays
+    EXPECT_EQ(slip.lineTax(3), LineTax::Reduced);
+    slip.setLineTax(3, LineTax::Standard);
+    slip.setLineTax(3, LineTax::Standard); // no change, nothing told
+    EXPECT_EQ(told, (std::vector<int>{3, 3, 3, 3}));
+    EXPECT_EQ(slip.reducedRate(), "8");
+
+    EXPECT_EQ(lineTaxName(LineTax::Standard), "標準税率");
+    EXPECT_EQ(lineTaxName(LineTax::Reduced), "軽減税率");
+    EXPECT_EQ(lineTaxName(LineTax::NonTaxable), "非課税");
 }

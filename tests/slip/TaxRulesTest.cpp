@@ -67,4 +67,31 @@ TEST(DocumentRules, QualifiedOnlyUnderTodaysRulesWithANumber) {
     }
 }
 
+TEST(DocumentRules, TheNumberBelongsToTheStoredIssuersCompanyOnly) {
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "currentrules", "1");
+    settings.write("perido", "Setting", "regcorp", " 株式会社ペリド ");
+    const DocumentRules rules = storedDocumentRules(settings);
+    EXPECT_TRUE(rules.numberBelongsTo("株式会社ペリド"));
+    EXPECT_TRUE(rules.numberBelongsTo("株式会社ペリド　")); // a full-width blank at the end
+    EXPECT_FALSE(rules.numberBelongsTo("有限会社ほかの店"));
+    EXPECT_FALSE(rules.numberBelongsTo(""));
+    settings.write("perido", "Setting", "regcorp", "");
+    EXPECT_FALSE(storedDocumentRules(settings).numberBelongsTo(""));
+}
+
+TEST(TaxRounding, StoredChoiceWithHalfUpByDefault) {
+    testsupport::MemorySettingsStore settings;
+    EXPECT_EQ(storedTaxRounding(settings), TaxRounding::HalfUp);
+    for (TaxRounding rounding : {TaxRounding::Down, TaxRounding::Up, TaxRounding::HalfUp}) {
+        ASSERT_TRUE(storeTaxRounding(settings, rounding).ok);
+        EXPECT_EQ(storedTaxRounding(settings), rounding);
+    }
+    settings.write("perido", "Setting", "taxrounding", "x");
+    EXPECT_EQ(storedTaxRounding(settings), TaxRounding::HalfUp);
+    EXPECT_EQ(taxRoundingName(TaxRounding::Down), "切り捨て");
+    EXPECT_EQ(taxRoundingName(TaxRounding::Up), "切り上げ");
+    EXPECT_EQ(taxRoundingName(TaxRounding::HalfUp), "四捨五入");
+}
+
 } // namespace
