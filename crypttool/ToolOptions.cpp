@@ -23,7 +23,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "ファイルを暗号化して暗号ファイル（.pcf）に、または暗号ファイルを復号して元のファイルにします。\n"
         "暗号キーはパスフレーズのファイル、ファイル記述子、またはキーファイル（.pkf）で渡します。\n"
-        "出力は全部書けたときだけ現れます。\n"
+        "出力は全部書けたときだけ現れます。暗号化の暗号キーは5文字以上必要です。\n"
         "終了コード: 0 成功、1 ファイルの失敗（暗号キーの誤り、改ざん、読み書きできない）、2 "
         "使い方の誤り。"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
@@ -37,7 +37,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                        "復号では形式はファイルから判別し、指定するとその形式のファイルだけを受け付けます。"),
         QStringLiteral("形式"));
     const QCommandLineOption passFile(QStringLiteral("pass-file"),
-                                      QStringLiteral("パスフレーズを書いたファイル（UTF-8、最初の行）。"),
+                                      QStringLiteral("パスフレーズを書いたファイル（UTF-8、最初の行）。"
+                                                     "名前付きパイプも可。"),
                                       QStringLiteral("ファイル"));
     const QCommandLineOption passFd(
         QStringLiteral("pass-fd"),
