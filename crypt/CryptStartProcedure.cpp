@@ -2,13 +2,14 @@
 
 #include "crypt/FileKey.h"
 #include "crypt/KeyFileItem.h"
-#include "crypt/StagedFile.h"
+#include "crypt/OutputFile.h"
 #include "crypt/clsCryptFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
+#include <QDir>
 #include <QFile>
-#include <algorithm>
+#include <QFileInfo>
 
 namespace cipher {
 
@@ -69,6 +70,20 @@ const Message kFailed{
 const Message kFailedTitle{
     u"暗号化失敗",
     u"復号化失敗"};
+const Message kFailedBecause{
+    u"暗号化に失敗しました。\n\n%1",
+    u"復号化に失敗しました。\n\n%1"};
+const Message kDestinationNotAFile{
+    u"暗号先データファイルに指定されたものはファイルではありません（フォルダー、デバイス、名前付きパイプ"
+    u"は指定できません）。",
+    u"復号先データファイルに指定されたものはファイルではありません（フォルダー、デバイス、名前付きパイプ"
+    u"は指定できません）。"};
+// clang-format on
+
+// Encrypting with a typed pass phrase: the 確認 box must hold the same.
+// clang-format off
+const char16_t* const kPassPhrasesDiffer =
+    u"暗号キーと確認の暗号キーが一致しません。同じ暗号キーを２回入力して下さい。";
 // clang-format on
 
 // clang-format off
@@ -83,7 +98,6 @@ const char16_t* const kShortKeyFileItem =
     u"暗号キーは最低５文字必要です。"
     u"別のキーファイルを指定するか、キーファイルを自動生成して下さい。";
 // clang-format on
-constexpr qsizetype kMinEncryptKeyLength = 5;
 
 QString text(const char16_t* s) {
     return QString::fromUtf16(s);
@@ -96,30 +110,30 @@ QString in(CryptDirection direction, const Message& message) {
 // Decrypting only.
 // clang-format off
 const char16_t* const kNotADataFile =
-    u"復号化は終了しましたが、復号したデータはデータファイルではないようです。"
-    u"暗号キーが正しいか確認して下さい。"
+    u"復号したデータは伝票ファイルになりませんでした。"
+    u"暗号キーが正しくないか、暗号化した伝票ファイルではありません。"
     u"暗号ファイルは削除せずに残しました。";
 // clang-format on
 
-// Slip data files are code page 932 text, which never holds a control byte other
-// than tab, CR and LF; what a wrong key yields is random bytes and holds some within
-// its first few hundred.
-bool looksLikeText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(64 * 1024);
-    return std::none_of(head.begin(), head.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n';
-    });
+QString placeFailure(const PlaceResult& placed) {
+    switch (placed.status) {
+    case PlaceResult::Status::Exists:
+        return QStringLiteral("処理中に同じ名前のファイルが作られたため、置き換えませんでした。");
+    case PlaceResult::Status::NotAFile:
+        return QStringLiteral("書き込み先はファイルではないため、置き換えませんでした。");
+    case PlaceResult::Status::Placed:
+    case PlaceResult::Status::Failed:
+        break;
+    }
+    return QStringLiteral("書き込み先のファイルを書き込めませんでした（") + placed.error +
+           QStringLiteral("）。");
 }
 
 } // namespace
 
 CryptStartProcedure::CryptStartProcedure(CryptDirection direction, platform::Prompter& prompter,
                                          clsCryptFile& cCrypt, QString windowCaption)
-    : direction_(direction), prompter_(prompter), cCrypt_(cCrypt), pcf_(prompter, cCrypt),
+    : direction_(direction), prompter_(prompter), cCrypt_(cCrypt), pcf_(cCrypt),
       caption_(std::move(windowCaption)) {}
 
 QString CryptStartProcedure::refusal(const CryptRequest& request) const {
@@ -129,8 +143,13 @@ QString CryptStartProcedure::refusal(const CryptRequest& request) const {
         return in(direction_, kSourceMissing);
     if (request.destination.isEmpty())
         return in(direction_, kNoDestination);
-    if (!request.keyFileMode && request.passPhrase.size() < (encrypting() ? kMinEncryptKeyLength : 1))
+    if (!request.keyFileMode && request.passPhrase.size() < (encrypting() ? FileKey::kMinEncryptLength : 1))
         return in(direction_, kShortPassPhrase);
+    // One typo would lock the slip away for good, and the source may be deleted.
+    if (encrypting() && !request.keyFileMode && request.passPhrase != request.passPhraseAgain)
+        return text(kPassPhrasesDiffer);
+    if (OutputFile::checkTarget(request.destination, true).status == PlaceResult::Status::NotAFile)
+        return in(direction_, kDestinationNotAFile);
     // Replacing the destination would delete the source before it is read.
     if (sameFile(request.source, request.destination))
         return in(direction_, kDestinationIsTheSource);
@@ -143,10 +162,27 @@ QString CryptStartProcedure::refusal(const CryptRequest& request) const {
     // be. Decrypting still reads whatever key file encrypted a file.
     if (encrypting() && request.keyFileMode) {
         const std::optional<QString> item = KeyFileItem::passPhrase(request.keyFile);
-        if (item && item->size() < kMinEncryptKeyLength)
+        if (item && item->size() < FileKey::kMinEncryptLength)
             return text(kShortKeyFileItem);
     }
     return QString();
+}
+
+QString CryptStartProcedure::destinationExtension(CryptDirection direction) {
+    return direction == CryptDirection::Encrypt ? QStringLiteral("pcf") : QStringLiteral("prf");
+}
+
+QString CryptStartProcedure::withExtension(CryptDirection direction, const QString& destination) {
+    if (destination.isEmpty() || !QFileInfo(destination).suffix().isEmpty())
+        return destination;
+    return destination + QLatin1Char('.') + destinationExtension(direction);
+}
+
+QString CryptStartProcedure::proposedDestination(CryptDirection direction, const QString& source) {
+    if (source.isEmpty())
+        return QString();
+    const QFileInfo from(source);
+    return from.dir().filePath(from.completeBaseName() + QLatin1Char('.') + destinationExtension(direction));
 }
 
 QString CryptStartProcedure::confirmation(const CryptRequest& request) const {
@@ -185,42 +221,45 @@ void CryptStartProcedure::showFailure() {
     prompter_.tell(in(direction_, kFailed), MessageIcon::Error, in(direction_, kFailedTitle));
 }
 
-bool CryptStartProcedure::decryptsToASlipFile(const QString& source, const QString& output,
-                                              const FileKey& key) {
-    if (looksLikeText(output))
-        return true;
-    // Only a pass phrase has a key of another length: a file written with the
-    // whole digest as its key.
-    if (key.legacyPassPhrase().isEmpty())
-        return false;
-    QFile::remove(output);
-    cCrypt_.setKeyLength(clsCryptFile::PassPhraseKey::WholeDigest);
-    const bool done = pcf_.decrypt(source, output, key);
-    cCrypt_.setKeyLength(clsCryptFile::PassPhraseKey::FirstFiveBytes);
-    return done && looksLikeText(output);
+void CryptStartProcedure::showFailure(const QString& reason) {
+    prompter_.tell(in(direction_, kFailedBecause).arg(reason), MessageIcon::Error,
+                   in(direction_, kFailedTitle));
 }
 
 CryptStartProcedure::Outcome CryptStartProcedure::cipherInto(const CryptRequest& request, const FileKey& key,
                                                              bool replace) {
     // The destination is replaced only by a whole output that is wanted, so a
-    // failure keeps the file that was there; what is not wanted goes with the
-    // staging folder before any message is shown.
-    StagedFile output(request.destination);
-    // The authenticated format checks its key itself, and holds whatever file was
-    // encrypted; a file of the old format decrypts under any key.
-    const bool checkedByItsFormat = !encrypting() && pcfFormatOf(request.source) == PcfFormat::Strong;
-    const bool done =
-        output.isValid() && (encrypting() ? pcf_.encrypt(request.format, request.source, output.path(), key)
-                                          : pcf_.decrypt(request.source, output.path(), key));
-    // A wrong key decrypts without an error into noise, which must neither be
-    // reported as a success nor take the destination's place.
-    const bool wanted = done && (encrypting() || checkedByItsFormat ||
-                                 decryptsToASlipFile(request.source, output.path(), key));
-    if (!done)
-        return Outcome::Failed;
-    if (!wanted)
-        return Outcome::NotASlipFile;
-    return output.moveOverTarget(replace) ? Outcome::Done : Outcome::Failed;
+    // failure keeps the file that was there, and nothing is left beside it.
+    OutputFile output(request.destination,
+                      encrypting() ? OutputFile::Access::AsCreated : OutputFile::Access::OwnerOnly);
+    if (!output.isOpen()) {
+        showFailure(QStringLiteral("書き込み先のフォルダーにファイルを作れませんでした（") + output.error() +
+                    QStringLiteral("）。"));
+        return Outcome::Reported;
+    }
+    const PcfOutcome done = encrypting() ? pcf_.encrypt(request.format, request.source, output.device(), key)
+                                         : pcf_.decrypt(request.source, output.device(), key);
+    switch (done.status) {
+    case PcfOutcome::Status::Done:
+        break;
+    case PcfOutcome::Status::Cancelled:
+        return Outcome::Cancelled;
+    case PcfOutcome::Status::NotASlipFile:
+        prompter_.tell(text(kNotADataFile), MessageIcon::Error, in(direction_, kFailedTitle));
+        return Outcome::Reported;
+    case PcfOutcome::Status::Failed:
+        // The old cipher shows its own messages; this box follows them.
+        if (done.reason.isEmpty())
+            return Outcome::Failed;
+        showFailure(done.reason);
+        return Outcome::Reported;
+    }
+    const PlaceResult placed = output.place(replace);
+    if (!placed.ok()) {
+        showFailure(placeFailure(placed));
+        return Outcome::Reported;
+    }
+    return Outcome::Done;
 }
 
 bool CryptStartProcedure::run(const CryptRequest& request) {
@@ -247,7 +286,9 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
         MessageAnswer::Yes)
         return false;
 
-    const bool replace = platform::fileExists(request.destination);
+    // A symbolic link, even a dangling one, is replaced as a link.
+    const bool replace =
+        OutputFile::checkTarget(request.destination, false).status == PlaceResult::Status::Exists;
     if (replace && prompter_.ask(in(direction_, kReplaceDestination), MessageIcon::Warning,
                                  MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
@@ -273,8 +314,8 @@ bool CryptStartProcedure::run(const CryptRequest& request) {
     case Outcome::Failed:
         showFailure();
         return true;
-    case Outcome::NotASlipFile:
-        prompter_.tell(text(kNotADataFile), MessageIcon::Warning, in(direction_, kDoneTitle));
+    case Outcome::Reported:
+    case Outcome::Cancelled:
         return true;
     case Outcome::Done:
         break;

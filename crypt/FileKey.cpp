@@ -1,10 +1,9 @@
 #include "crypt/FileKey.h"
 
 #include "crypt/KeyFileItem.h"
+#include "crypt/Secret.h"
 #include "crypt/StrongCryptFile.h"
 #include "platform/Cp932Codec.h"
-
-#include <sodium.h>
 
 namespace cipher {
 
@@ -25,10 +24,15 @@ std::optional<FileKey> FileKey::fromKeyFile(const QString& path) {
 }
 
 FileKey::~FileKey() {
-    // Copies share their data until one is changed; wiping a shared copy would
-    // wipe the others' key too.
-    if (item_.isDetached())
-        sodium_memzero(item_.data(), static_cast<size_t>(item_.size()));
+    wipe(item_);
+    wipe(passPhrase_);
+}
+
+bool FileKey::longEnoughToEncrypt() const {
+    QString text = legacyPassPhrase();
+    const bool longEnough = text.size() >= kMinEncryptLength;
+    wipe(text);
+    return longEnough;
 }
 
 QByteArray FileKey::strongSecret() const {

@@ -17,6 +17,10 @@ public:
     FileKey& operator=(const FileKey& other) = default;
 
     bool isEmpty() const { return keyFile_ ? item_.isEmpty() : passPhrase_.isEmpty(); }
+    // What encrypting asks of a key, in the windows and in perido-crypt alike: a
+    // pass phrase, or a key file's item read as text, of at least five characters.
+    static constexpr qsizetype kMinEncryptLength = 5;
+    bool longEnoughToEncrypt() const;
     bool isKeyFile() const { return keyFile_; }
     // The authenticated format hashes the whole pass phrase in UTF-8, or the
     // item's bytes as they stand in the key file: decoding them would turn the

@@ -1,8 +1,8 @@
 #include "crypt/KeyFileGenerator.h"
 
 #include "calc/NumberSyntax.h"
-#include "crypt/KeyFileItem.h"
-#include "crypt/StagedFile.h"
+#include "crypt/OutputFile.h"
+#include "crypt/Secret.h"
 #include "crypt/clsCryptFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 #include <charconv>
 #include <openssl/rand.h>
+#include <sodium.h>
 
 namespace cipher {
 
@@ -21,11 +22,21 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-// A key file whose first item is shorter than a typed pass phrase may be is no
-// real key (an empty one even makes the cipher ignore it), so such a file is made
-// again under a fresh one-time pass phrase.
-constexpr int kMinKeyLength = 5;
-constexpr int kMaxAttempts = 100;
+// The key a key file stands for is its first item: 43 letters and digits from the
+// system's random source, 256 bits, in characters that every reader of key files
+// takes as they stand (no blank, comma, quote or line break, nothing outside ASCII).
+constexpr int kItemLength = 43;
+constexpr char kItemAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+static_assert(sizeof kItemAlphabet - 1 == 62);
+
+std::optional<QByteArray> randomItem() {
+    if (sodium_init() < 0)
+        return std::nullopt;
+    QByteArray item(kItemLength, '\0');
+    for (char& c : item)
+        c = kItemAlphabet[randombytes_uniform(sizeof kItemAlphabet - 1)];
+    return item;
+}
 
 std::optional<float> secureDraw() {
     unsigned char bytes[3];
@@ -66,27 +77,22 @@ std::optional<QByteArray> KeyFileGenerator::oneTimePassPhrase() {
 bool KeyFileGenerator::encryptInto(const QString& textFile, const QString& keyFile) {
     // The dialog has asked before an existing file is replaced; it is replaced only
     // by a whole key file, which only its owner can read: it is a secret.
-    StagedFile output(keyFile);
-    if (!output.isValid())
+    OutputFile output(keyFile, OutputFile::Access::OwnerOnly);
+    std::optional<QByteArray> item = randomItem();
+    if (!output.isOpen() || !item)
         return false;
-    for (int attempt = 1;; ++attempt) {
-        const std::optional<QByteArray> passPhrase = oneTimePassPhrase();
-        if (!passPhrase)
-            return false;
-        cCrypt_.setInFile(textFile);
-        cCrypt_.setOutFile(output.path());
-        cCrypt_.setPassword(QString::fromLatin1(*passPhrase));
-        const bool encrypted = cCrypt_.Encrypt();
-        cCrypt_.setPassword(QString());
-        if (!encrypted)
-            return false;
-        const std::optional<QString> key = KeyFileItem::passPhrase(output.path());
-        if (key && key->size() >= kMinKeyLength)
-            return output.moveOverTarget(true, StagedFile::Access::OwnerOnly);
-        if (attempt == kMaxAttempts)
-            return false;
-        output.discard();
-    }
+    // The key on the first line; the noise of the draws after it keeps the file
+    // what key files have always been.
+    const bool keyWritten = output.device().write(*item + "\r\n") == item->size() + 2;
+    wipe(*item);
+    const std::optional<QByteArray> passPhrase = oneTimePassPhrase();
+    if (!keyWritten || !passPhrase)
+        return false;
+    cCrypt_.setInFile(textFile);
+    cCrypt_.setPassword(QString::fromLatin1(*passPhrase));
+    const bool encrypted = cCrypt_.EncryptInto(output.device());
+    cCrypt_.setPassword(QString());
+    return encrypted && output.place(true).ok();
 }
 
 void KeyFileGenerator::generate(const QString& loopText) {

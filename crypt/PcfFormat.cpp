@@ -4,10 +4,13 @@
 #include "platform/FileSystem.h"
 
 #include <QFile>
+#include <sodium.h>
 
 namespace cipher {
 
-std::optional<PcfFormat> pcfFormatOf(const QString& path) {
+static_assert(kMinPcfFileSize == StrongHeader::kSize + crypto_secretstream_xchacha20poly1305_ABYTES);
+
+std::optional<PcfFileKind> pcfFileKindOf(const QString& path) {
     if (!platform::fileExists(path))
         return std::nullopt;
     QFile file(path);
@@ -16,7 +19,9 @@ std::optional<PcfFormat> pcfFormatOf(const QString& path) {
     const QByteArray head = file.read(StrongHeader::kMagicSize);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return StrongHeader::hasMagic(head) ? PcfFormat::Strong : PcfFormat::Legacy;
+    if (file.size() < kMinPcfFileSize)
+        return PcfFileKind::Damaged;
+    return StrongHeader::hasMagic(head) ? PcfFileKind::Strong : PcfFileKind::Legacy;
 }
 
 QString pcfFormatName(PcfFormat format) {

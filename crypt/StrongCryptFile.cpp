@@ -1,10 +1,11 @@
 #include "crypt/StrongCryptFile.h"
 
+#include "crypt/OutputFile.h"
 #include "platform/FileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <memory>
 #include <sodium.h>
 #include <vector>
 
@@ -60,15 +61,35 @@ StrongHeader StrongCryptFile::newHeader(Cost cost, quint32 chunkSize) {
     return header;
 }
 
-StrongOutcome StrongCryptFile::deriveKey(const QByteArray& secret, const StrongHeader& header,
-                                         StrongKey& key) {
+StrongOutcome StrongCryptFile::deriveKey(const QByteArray& secret, const StrongHeader& header, StrongKey& key,
+                                         SlowWork& work) {
     if (!sodiumReady())
         return StrongOutcome::NoMemory;
-    const int derived =
-        crypto_pwhash(key.data(), StrongKey::kSize, secret.constData(),
-                      static_cast<unsigned long long>(secret.size()), header.salt.data(), header.opsLimit,
-                      static_cast<size_t>(header.memLimitKiB) * 1024, crypto_pwhash_ALG_ARGON2ID13);
-    return derived == 0 ? StrongOutcome::Done : StrongOutcome::NoMemory;
+    // What the derivation touches is its own: when the user cancels, it runs on
+    // to its end after this function has returned.
+    struct Derivation {
+        QByteArray secret;
+        StrongHeader header;
+        StrongKey key;
+        int result = -1;
+        ~Derivation() { sodium_memzero(secret.data(), static_cast<size_t>(secret.size())); }
+    };
+    auto derivation = std::make_shared<Derivation>();
+    derivation->secret = QByteArray(secret.constData(), secret.size());
+    derivation->header = header;
+    const bool finished = work.run([derivation] {
+        Derivation& d = *derivation;
+        d.result = crypto_pwhash(d.key.data(), StrongKey::kSize, d.secret.constData(),
+                                 static_cast<unsigned long long>(d.secret.size()), d.header.salt.data(),
+                                 d.header.opsLimit, static_cast<size_t>(d.header.memLimitKiB) * 1024,
+                                 crypto_pwhash_ALG_ARGON2ID13);
+    });
+    if (!finished)
+        return StrongOutcome::Cancelled;
+    if (derivation->result != 0)
+        return StrongOutcome::NoMemory;
+    std::copy(derivation->key.data(), derivation->key.data() + StrongKey::kSize, key.data());
+    return StrongOutcome::Done;
 }
 
 StrongOutcome StrongCryptFile::encryptStream(QIODevice& in, QIODevice& out, StrongHeader header,
@@ -155,30 +176,22 @@ StrongOutcome StrongCryptFile::decryptStream(QIODevice& in, QIODevice& out, cons
     }
 }
 
-StrongOutcome StrongCryptFile::encrypt(const QString& in, const QString& out, const QByteArray& secret,
-                                       Cost cost) {
+StrongOutcome StrongCryptFile::encrypt(const QString& in, QIODevice& out, const QByteArray& secret,
+                                       SlowWork& work, Cost cost) {
     if (!platform::fileExists(in))
         return StrongOutcome::InputUnreadable;
     QFile input(in);
     if (!input.open(QIODevice::ReadOnly))
         return StrongOutcome::InputUnreadable;
-    if (QFileInfo::exists(out) || QFileInfo(out).isSymLink())
-        return StrongOutcome::OutputExists;
-    QSaveFile output(out);
-    if (!output.open(QIODevice::WriteOnly))
-        return StrongOutcome::OutputUnwritable;
-
     const StrongHeader header = newHeader(cost);
     StrongKey key;
-    if (const StrongOutcome derived = deriveKey(secret, header, key); derived != StrongOutcome::Done)
+    if (const StrongOutcome derived = deriveKey(secret, header, key, work); derived != StrongOutcome::Done)
         return derived;
-    if (const StrongOutcome written = encryptStream(input, output, header, key);
-        written != StrongOutcome::Done)
-        return written;
-    return platform::commitWhole(output) ? StrongOutcome::Done : StrongOutcome::OutputUnwritable;
+    return encryptStream(input, out, header, key);
 }
 
-StrongOutcome StrongCryptFile::decrypt(const QString& in, const QString& out, const QByteArray& secret) {
+StrongOutcome StrongCryptFile::decrypt(const QString& in, QIODevice& out, const QByteArray& secret,
+                                       SlowWork& work) {
     if (!platform::fileExists(in))
         return StrongOutcome::InputUnreadable;
     QFile input(in);
@@ -197,21 +210,46 @@ StrongOutcome StrongCryptFile::decrypt(const QString& in, const QString& out, co
         return StrongOutcome::NotThisFormat;
     case StrongHeader::Reading::Newer:
         return StrongOutcome::NewerVersion;
+    case StrongHeader::Reading::TooCostly:
+        return StrongOutcome::TooCostly;
     case StrongHeader::Reading::Damaged:
         return StrongOutcome::WrongKeyOrDamaged;
     }
-    if (QFileInfo::exists(out) || QFileInfo(out).isSymLink())
-        return StrongOutcome::OutputExists;
-    QSaveFile output(out);
-    if (!output.open(QIODevice::WriteOnly))
-        return StrongOutcome::OutputUnwritable;
-
     StrongKey key;
-    if (const StrongOutcome derived = deriveKey(secret, header, key); derived != StrongOutcome::Done)
+    if (const StrongOutcome derived = deriveKey(secret, header, key, work); derived != StrongOutcome::Done)
         return derived;
-    if (const StrongOutcome read = decryptStream(input, output, header, key); read != StrongOutcome::Done)
-        return read;
-    return platform::commitWhole(output) ? StrongOutcome::Done : StrongOutcome::OutputUnwritable;
+    return decryptStream(input, out, header, key);
+}
+
+namespace {
+
+// Into a new file that takes the output's name only when whole.
+template <typename Run> StrongOutcome intoNewFile(const QString& out, OutputFile::Access access, Run run) {
+    if (!OutputFile::checkTarget(out, false).ok())
+        return StrongOutcome::OutputExists;
+    OutputFile output(out, access);
+    if (!output.isOpen())
+        return StrongOutcome::OutputUnwritable;
+    if (const StrongOutcome outcome = run(output.device()); outcome != StrongOutcome::Done)
+        return outcome;
+    const PlaceResult placed = output.place(false);
+    if (placed.status == PlaceResult::Status::Exists)
+        return StrongOutcome::OutputExists;
+    return placed.ok() ? StrongOutcome::Done : StrongOutcome::OutputUnwritable;
+}
+
+} // namespace
+
+StrongOutcome StrongCryptFile::encrypt(const QString& in, const QString& out, const QByteArray& secret,
+                                       Cost cost) {
+    return intoNewFile(out, OutputFile::Access::AsCreated, [&](QIODevice& device) {
+        return encrypt(in, device, secret, SlowWork::here(), cost);
+    });
+}
+
+StrongOutcome StrongCryptFile::decrypt(const QString& in, const QString& out, const QByteArray& secret) {
+    return intoNewFile(out, OutputFile::Access::OwnerOnly,
+                       [&](QIODevice& device) { return decrypt(in, device, secret, SlowWork::here()); });
 }
 
 } // namespace cipher

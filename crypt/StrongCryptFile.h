@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypt/SlowWork.h"
 #include "crypt/StrongHeader.h"
 
 #include <QByteArray>
@@ -18,7 +19,9 @@ enum class StrongOutcome {
     WrongKeyOrDamaged, // the two cannot be told apart, by design
     NewerVersion,
     NotThisFormat,
-    NoMemory, // for the key derivation
+    NoMemory,  // for the key derivation
+    TooCostly, // a header that asks for more derivation than a reader allows
+    Cancelled, // by the user, while the key was derived
 };
 
 // The key of one file, wiped when it goes.
@@ -54,16 +57,21 @@ public:
     static constexpr quint32 kChunkSize = 64 * 1024;
 
     // secret: the pass phrase in UTF-8, or a key file's item as it stands in the file.
-    // The output must not exist yet.
+    // The output must not exist yet; a decrypted one is readable by its owner only.
     static StrongOutcome encrypt(const QString& in, const QString& out, const QByteArray& secret,
                                  Cost cost = kDefaultCost);
     static StrongOutcome decrypt(const QString& in, const QString& out, const QByteArray& secret);
+    // The same into an output the caller places; the key is derived through work.
+    static StrongOutcome encrypt(const QString& in, QIODevice& out, const QByteArray& secret, SlowWork& work,
+                                 Cost cost = kDefaultCost);
+    static StrongOutcome decrypt(const QString& in, QIODevice& out, const QByteArray& secret, SlowWork& work);
 
     // The steps one by one, for measuring the cipher without the derivation and
     // for reading hostile files with a known key.
     // A header with a fresh salt; the stream header is filled in by encryptStream.
     static StrongHeader newHeader(Cost cost = kDefaultCost, quint32 chunkSize = kChunkSize);
-    static StrongOutcome deriveKey(const QByteArray& secret, const StrongHeader& header, StrongKey& key);
+    static StrongOutcome deriveKey(const QByteArray& secret, const StrongHeader& header, StrongKey& key,
+                                   SlowWork& work = SlowWork::here());
     // Writes the header and the chunks.
     static StrongOutcome encryptStream(QIODevice& in, QIODevice& out, StrongHeader header,
                                        const StrongKey& key);

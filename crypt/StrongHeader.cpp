@@ -8,6 +8,8 @@ namespace cipher {
 static_assert(StrongHeader::kSaltSize == crypto_pwhash_SALTBYTES);
 static_assert(StrongHeader::kStreamHeaderSize == crypto_secretstream_xchacha20poly1305_HEADERBYTES);
 static_assert(StrongHeader::kSize == 66);
+static_assert(StrongHeader::kMaxOpsLimit == crypto_pwhash_OPSLIMIT_SENSITIVE);
+static_assert(StrongHeader::kMaxMemLimitKiB * 1024ULL == crypto_pwhash_MEMLIMIT_SENSITIVE);
 
 namespace {
 
@@ -48,7 +50,7 @@ bool StrongHeader::hasMagic(const QByteArray& head) {
     int changed = 0;
     for (int i = 0; i < kMagicSize; ++i)
         changed += head[i] != kMagic[i];
-    return changed <= 2;
+    return changed <= kMagicSize / 2;
 }
 
 StrongHeader::Reading StrongHeader::read(const QByteArray& head, StrongHeader& header) {
@@ -65,11 +67,13 @@ StrongHeader::Reading StrongHeader::read(const QByteArray& head, StrongHeader& h
     read.opsLimit = number(head, kOpsAt);
     read.memLimitKiB = number(head, kMemAt);
     read.chunkSize = number(head, kChunkAt);
-    const bool withinLimits = read.opsLimit >= crypto_pwhash_OPSLIMIT_MIN && read.opsLimit <= kMaxOpsLimit &&
-                              read.memLimitKiB >= kMinMemLimitKiB && read.memLimitKiB <= kMaxMemLimitKiB &&
-                              read.chunkSize >= kMinChunkSize && read.chunkSize <= kMaxChunkSize;
-    if (!withinLimits)
+    const bool sensible = read.opsLimit >= crypto_pwhash_OPSLIMIT_MIN &&
+                          read.memLimitKiB >= kMinMemLimitKiB && read.chunkSize >= kMinChunkSize &&
+                          read.chunkSize <= kMaxChunkSize;
+    if (!sensible)
         return Reading::Damaged;
+    if (read.opsLimit > kMaxOpsLimit || read.memLimitKiB > kMaxMemLimitKiB)
+        return Reading::TooCostly;
     std::copy(head.constData() + kSaltAt, head.constData() + kSaltAt + kSaltSize, read.salt.begin());
     std::copy(head.constData() + kStreamAt, head.constData() + kStreamAt + kStreamHeaderSize,
               read.streamHeader.begin());

@@ -31,9 +31,10 @@ struct StrongHeader {
     static constexpr int kSize = kMagicSize + 2 + 3 * 4 + kSaltSize + kStreamHeaderSize;
 
     // What a reader accepts: a damaged or hostile header must not make it spend
-    // more than a few seconds and a gigabyte, nor take a chunk buffer beyond 1 MiB.
-    // Later versions can raise the cost up to these.
-    static constexpr quint32 kMaxOpsLimit = 32;
+    // more than the derivation libsodium calls "sensitive" (4 passes over 1 GiB,
+    // a few seconds), nor take a chunk buffer beyond 1 MiB. Later versions can
+    // raise the cost up to these.
+    static constexpr quint32 kMaxOpsLimit = 4;
     static constexpr quint32 kMinMemLimitKiB = 8 * 1024;
     static constexpr quint32 kMaxMemLimitKiB = 1024 * 1024;
     static constexpr quint32 kMinChunkSize = 1024;
@@ -49,15 +50,16 @@ struct StrongHeader {
 
     enum class Reading {
         Read,
-        NoMagic, // a file of the old format, or no encrypted file at all
-        Newer,   // a version this build does not know
+        NoMagic,   // a file of the old format, or no encrypted file at all
+        Newer,     // a version this build does not know
+        TooCostly, // a derivation beyond the limits above
         Damaged,
     };
     // Reads the header from the file's first kSize bytes (or fewer, when the file is shorter).
     static Reading read(const QByteArray& head, StrongHeader& header);
-    // The head is the magic text, or it with a byte or two changed: a file of the
-    // old format begins with such bytes once in 2^80, a damaged file of this format
-    // must not be taken for one of the old.
+    // The head is the magic text, or it with up to half its bytes changed: a file
+    // of the old format begins with such bytes about once in 2^40, a damaged file
+    // of this format must not be taken for one of the old.
     static bool hasMagic(const QByteArray& head);
 };
 

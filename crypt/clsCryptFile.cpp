@@ -1,6 +1,7 @@
 #include "crypt/clsCryptFile.h"
 
 #include "crypt/KeyExchangeKeyStore.h"
+#include "crypt/OutputFile.h"
 #include "crypt/SimpleBlob.h"
 #include "platform/Cp932Codec.h"
 #include "platform/FileSystem.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <array>
 #include <memory>
@@ -135,9 +135,31 @@ bool clsCryptFile::Decrypt() {
     return run(Direction::Decrypt);
 }
 
-bool clsCryptFile::run(Direction direction) {
+bool clsCryptFile::EncryptInto(QIODevice& output) {
+    return runInto(Direction::Encrypt, output);
+}
+
+bool clsCryptFile::DecryptInto(QIODevice& output) {
+    return runInto(Direction::Decrypt, output);
+}
+
+bool clsCryptFile::runInto(Direction direction, QIODevice& output) {
     // Files and cipher objects are all released inside transform(), before Crypted.
-    const bool result = transform(direction);
+    const bool result = transform(direction, output);
+    if (Crypted)
+        Crypted();
+    return result;
+}
+
+bool clsCryptFile::run(Direction direction) {
+    bool result = false;
+    {
+        // Nothing under the output's name until it is whole; an existing file stays.
+        OutputFile output(outFile_, direction == Direction::Decrypt ? OutputFile::Access::OwnerOnly
+                                                                    : OutputFile::Access::AsCreated);
+        result = output.isOpen() && OutputFile::checkTarget(outFile_, false).ok() &&
+                 transform(direction, output.device()) && output.place(false).ok();
+    }
     if (Crypted)
         Crypted();
     return result;
@@ -181,7 +203,7 @@ bool clsCryptFile::passPhraseKey(const CipherService& service, const QString& pa
 
 // A random session key, wrapped with the user's key-exchange key and written
 // ahead of the cipher text.
-bool clsCryptFile::newWrappedKey(const CipherService& service, QSaveFile& output, SecretKey& key) {
+bool clsCryptFile::newWrappedKey(const CipherService& service, QIODevice& output, SecretKey& key) {
     if (RAND_priv_bytes_ex(service.context(), key.data(), kRc4KeyBytes, 0) != 1) {
         showError(QStringLiteral("セッションキー作成に失敗しました。"));
         return false;
@@ -249,20 +271,13 @@ bool clsCryptFile::unwrappedKey(const CipherService& service, QFile& input, Secr
     return true;
 }
 
-bool clsCryptFile::transform(Direction direction) {
+bool clsCryptFile::transform(Direction direction, QIODevice& output) {
     const bool encrypt = direction == Direction::Encrypt;
 
     if (!platform::fileExists(inFile_))
         return false;
     QFile input(inFile_);
     if (!input.open(QIODevice::ReadOnly))
-        return false;
-    if (QFileInfo::exists(outFile_) || QFileInfo(outFile_).isSymLink())
-        return false;
-    // Written beside the destination and renamed over it only when complete, so a
-    // failure leaves nothing under the destination's name.
-    QSaveFile output(outFile_);
-    if (!output.open(QIODevice::WriteOnly))
         return false;
 
     if (!service_) {
@@ -323,7 +338,7 @@ bool clsCryptFile::transform(Direction direction) {
             break;
     }
 
-    return platform::commitWhole(output);
+    return true;
 }
 
 } // namespace cipher

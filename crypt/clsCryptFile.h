@@ -5,7 +5,7 @@
 #include <memory>
 
 class QFile;
-class QSaveFile;
+class QIODevice;
 
 namespace platform {
 class Prompter;
@@ -49,9 +49,13 @@ public:
     PassPhraseKey KeyLength() const { return keyLength_; }
     void setKeyLength(PassPhraseKey keyLength) { keyLength_ = keyLength; }
 
-    // True when the whole input went into the output.
+    // True when the whole input went into the output. A decrypted output is
+    // readable by its owner only.
     bool Encrypt();
     bool Decrypt();
+    // The same into an output the caller places; OutFile plays no part.
+    bool EncryptInto(QIODevice& output);
+    bool DecryptInto(QIODevice& output);
 
     // After each chunk: the input's size and the bytes the cipher has written so far.
     std::function<void(qint64 fileBytes, qint64 cryptBytes)> Crypting;
@@ -61,9 +65,10 @@ public:
 private:
     enum class Direction { Encrypt, Decrypt };
     bool run(Direction direction);
-    bool transform(Direction direction);
+    bool runInto(Direction direction, QIODevice& output);
+    bool transform(Direction direction, QIODevice& output);
     bool passPhraseKey(const CipherService& service, const QString& passPhrase, SecretKey& key);
-    bool newWrappedKey(const CipherService& service, QSaveFile& output, SecretKey& key);
+    bool newWrappedKey(const CipherService& service, QIODevice& output, SecretKey& key);
     bool unwrappedKey(const CipherService& service, QFile& input, SecretKey& key);
     void showError(const QString& message);
 

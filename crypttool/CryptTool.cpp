@@ -1,35 +1,18 @@
 #include "crypttool/CryptTool.h"
 
 #include "crypt/KeyExchangeKeyStore.h"
+#include "crypt/OutputFile.h"
 #include "crypt/PcfCipher.h"
 #include "crypt/clsCryptFile.h"
 #include "crypttool/ToolKey.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace crypttool {
 
 namespace {
-
-// The same file under another spelling, through a link or as a hard link.
-bool sameFile(const QString& a, const QString& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
 
 // The ciphers' own messages ("エラー:" and the reason) as lines for standard error.
 class ReportingPrompter : public platform::Prompter {
@@ -50,6 +33,10 @@ private:
     int shown_ = 0;
 };
 
+const QString kExists = QStringLiteral("既にあります。置き換えるには --force を指定してください");
+const QString kNotAFile =
+    QStringLiteral("ファイルではありません（デバイス、名前付きパイプ、ソケットは置き換えません）");
+
 } // namespace
 
 CryptTool::CryptTool(const ToolOptions& options, std::function<void(const QString&)> report)
@@ -60,26 +47,6 @@ int CryptTool::fail(const QString& subject, const QString& reason, int status) {
     return status;
 }
 
-bool CryptTool::place(const QString& written, QString& reason) const {
-    const QByteArray from = QFile::encodeName(written);
-    const QByteArray to = QFile::encodeName(options_.output);
-    if (options_.force) {
-        if (::rename(from.constData(), to.constData()) == 0)
-            return true;
-    } else {
-        // Never over a file that appeared meanwhile.
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return true;
-        // File systems without that rename: a new link fails as well when the name is taken.
-        if ((errno == EINVAL || errno == ENOSYS) && ::link(from.constData(), to.constData()) == 0)
-            return true;
-    }
-    reason = errno == EEXIST ? QStringLiteral("既にあります。置き換えるには --force を指定してください")
-                             : QStringLiteral("書き込めません（") +
-                                   QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）");
-    return false;
-}
-
 int CryptTool::run() {
     const QString& in = options_.input;
     const QString& out = options_.output;
@@ -88,21 +55,32 @@ int CryptTool::run() {
     if (!platform::fileExists(in))
         return fail(in, QFileInfo(in).isDir() ? QStringLiteral("フォルダーです")
                                               : QStringLiteral("ファイルがありません"));
-    if (sameFile(in, out))
+    if (platform::sameFile(in, out))
         return fail(out, QStringLiteral("入力と同じファイルです"), kExitUsage);
-    if (options_.keySource != KeySource::PassFd && sameFile(options_.keyPath, out))
+    if (options_.keySource != KeySource::PassFd && platform::sameFile(options_.keyPath, out))
         return fail(out, QStringLiteral("暗号キーのファイルと同じファイルです"), kExitUsage);
-    const QFileInfo target(out);
-    if (target.isDir())
+    if (QFileInfo(out).isDir())
         return fail(out, QStringLiteral("フォルダーです"));
-    if (target.exists() && !options_.force)
-        return fail(out, QStringLiteral("既にあります。置き換えるには --force を指定してください"));
+    switch (cipher::OutputFile::checkTarget(out, options_.force).status) {
+    case cipher::PlaceResult::Status::Placed:
+        break;
+    case cipher::PlaceResult::Status::Exists:
+        return fail(out, kExists);
+    case cipher::PlaceResult::Status::NotAFile:
+        return fail(out, kNotAFile);
+    case cipher::PlaceResult::Status::Failed:
+        return fail(out, QStringLiteral("調べられません"));
+    }
 
     if (!encrypting && options_.format) {
-        const std::optional<cipher::PcfFormat> format = cipher::pcfFormatOf(in);
-        if (!format)
+        const std::optional<cipher::PcfFileKind> kind = cipher::pcfFileKindOf(in);
+        if (!kind)
             return fail(in, QStringLiteral("読み込めません"));
-        if (*format != *options_.format)
+        if (*kind == cipher::PcfFileKind::Damaged)
+            return fail(in, QStringLiteral("暗号ファイルが壊れているか、暗号ファイルではありません。"));
+        const cipher::PcfFormat format =
+            *kind == cipher::PcfFileKind::Strong ? cipher::PcfFormat::Strong : cipher::PcfFormat::Legacy;
+        if (format != *options_.format)
             return fail(in, *options_.format == cipher::PcfFormat::Strong
                                 ? QStringLiteral("新形式（strong）の暗号ファイルではありません")
                                 : QStringLiteral("旧版互換（legacy）の暗号ファイルではありません"));
@@ -111,14 +89,21 @@ int CryptTool::run() {
     const ToolKey key = readToolKey(options_);
     if (!key.key)
         return fail(key.subject, key.reason);
+    // The rule of the encrypt window.
+    if (encrypting && !key.key->longEnoughToEncrypt())
+        return fail(options_.keySource == KeySource::PassFd
+                        ? QStringLiteral("--pass-fd ") + QString::number(options_.passFd)
+                        : options_.keyPath,
+                    key.key->isKeyFile() ? QStringLiteral("キーファイルの最初の項目が5文字未満です")
+                                         : QStringLiteral("パスフレーズは5文字以上にしてください"));
 
-    // Written in a private folder beside the output, so that moving it into place
-    // stays on one file system and cannot fail halfway.
-    const QString folder = target.absolutePath();
-    QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".perido-crypt-XXXXXX")));
-    if (!work.isValid())
-        return fail(out, QStringLiteral("書き込み先のフォルダーに書き込めません"));
-    const QString written = work.filePath(QStringLiteral("output"));
+    // Nothing under the output's name until it is whole, and nothing left beside it
+    // when the run fails or is interrupted. What is decrypted is a secret.
+    cipher::OutputFile output(out, encrypting ? cipher::OutputFile::Access::AsCreated
+                                              : cipher::OutputFile::Access::OwnerOnly);
+    if (!output.isOpen())
+        return fail(out, QStringLiteral("書き込み先のフォルダーに書き込めません（") + output.error() +
+                             QStringLiteral("）"));
 
     ReportingPrompter prompter([this, &in](const QString& reason) {
         report_(QStringLiteral("perido-crypt: ") + in + QStringLiteral(": ") + reason);
@@ -127,20 +112,31 @@ int CryptTool::run() {
     // which the tool never writes or reads.
     cipher::KeyExchangeKeyStore keys(cipher::KeyExchangeKeyStore::defaultPath());
     cipher::clsCryptFile legacy(prompter, keys);
-    cipher::PcfCipher pcf(prompter, legacy);
-    const bool done =
-        encrypting ? pcf.encrypt(options_.format.value_or(cipher::PcfFormat::Strong), in, written, *key.key)
-                   : pcf.decrypt(in, written, *key.key);
-    if (!done) {
+    cipher::PcfCipher pcf(legacy);
+    const cipher::PcfOutcome done =
+        encrypting
+            ? pcf.encrypt(options_.format.value_or(cipher::PcfFormat::Strong), in, output.device(), *key.key)
+            : pcf.decrypt(in, output.device(), *key.key);
+    if (!done.ok()) {
+        if (!done.reason.isEmpty())
+            return fail(in, done.reason);
         if (prompter.shown() == 0)
             return fail(in, encrypting ? QStringLiteral("暗号化できませんでした")
                                        : QStringLiteral("復号できませんでした"));
         return kExitFailed;
     }
-    QString reason;
-    if (!place(written, reason))
-        return fail(out, reason);
-    return kExitDone;
+    const cipher::PlaceResult placed = output.place(options_.force);
+    switch (placed.status) {
+    case cipher::PlaceResult::Status::Placed:
+        return kExitDone;
+    case cipher::PlaceResult::Status::Exists:
+        return fail(out, kExists);
+    case cipher::PlaceResult::Status::NotAFile:
+        return fail(out, kNotAFile);
+    case cipher::PlaceResult::Status::Failed:
+        break;
+    }
+    return fail(out, QStringLiteral("書き込めません（") + placed.error + QStringLiteral("）"));
 }
 
 } // namespace crypttool

@@ -11,9 +11,9 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// Runs one encryption or decryption as the options ask. The output is written
-// beside its place and moved there only when whole; an existing file is replaced
-// only with --force.
+// Runs one encryption or decryption as the options ask. The output appears only
+// when whole; an existing file is replaced only with --force, and never one that
+// is not a regular file or a symbolic link.
 class CryptTool {
 public:
     // report takes each error as one line for standard error.
@@ -23,8 +23,6 @@ public:
 
 private:
     int fail(const QString& subject, const QString& reason, int status = kExitFailed);
-    // Moves the finished output to its place; false with the reason.
-    bool place(const QString& written, QString& reason) const;
 
     const ToolOptions& options_;
     std::function<void(const QString&)> report_;

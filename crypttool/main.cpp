@@ -1,5 +1,6 @@
 // perido-crypt: encrypts a file into an encrypted file or back, for scripts and
 // backups, with no display.
+#include "crypt/OutputFile.h"
 #include "crypttool/CryptTool.h"
 #include "crypttool/ToolOptions.h"
 
@@ -7,7 +8,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -22,9 +26,27 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
         write(stderr, message + QLatin1Char('\n'));
 }
 
+// An interrupted run leaves nothing: an unnamed output goes with the process, a
+// stand-in file where there are no unnamed ones is removed here.
+void interrupted(int signal) {
+    cipher::OutputFile::removeStandInOnSignal();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// The pass phrase and what is decrypted must not land in a core file.
+void noCoreDumps() {
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    noCoreDumps();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        std::signal(signal, interrupted);
     qInstallMessageHandler(quietQt);
     QCoreApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("perido-crypt"));

@@ -1,6 +1,7 @@
 #include "crypt/windows/CryptDialog.h"
 
 #include "crypt/KeyFileGenerator.h"
+#include "crypt/Secret.h"
 #include "crypt/windows/CryptIcons.h"
 #include "crypt/windows/KeyFileCreateDialog.h"
 #include "files/SlipFile.h"
@@ -29,6 +30,9 @@ const QString kEncryptedFilter = QStringLiteral("暗号済み伝票ファイル�
 // file has in the decrypt window.
 constexpr int kFormatRow = 360;
 constexpr int kFormatRows = 2 * kFormatRow;
+// The encrypt window asks for the pass phrase twice: the 確認 box below key1
+// pushes the key file rows down.
+constexpr int kAgainRow = 360;
 
 // The desktop colour of an inactive window border, which marks the key control
 // that is not in use.
@@ -61,7 +65,7 @@ const Layout kEncryptLayout{
     "暗号化",
     u"ペリド　-　データ暗号処理",
     8760,
-    6555 + kFormatRows,
+    6555 + kFormatRows + kAgainRow,
     {240, 240, 480, 480},
     {720, 240, 0, 0},
     {1200, 240, 480, 480},
@@ -80,15 +84,15 @@ const Layout kEncryptLayout{
     {840, 3000, 0, 0},
     {2160, 3000, 0, 0},
     {2160, 3480, 6495, 270},
-    {2160, 4080, 0, 0},
-    {2160, 4560, 5535, 270},
-    {7800, 4560, 855, 255},
+    {2160, 4080 + kAgainRow, 0, 0},
+    {2160, 4560 + kAgainRow, 5535, 270},
+    {7800, 4560 + kAgainRow, 855, 255},
     u"暗号化終了後、暗号元ファイルを削除する場合はチェック(&Y)",
-    {480, 5160 + kFormatRows, 5295, 255},
+    {480, 5160 + kFormatRows + kAgainRow, 5295, 255},
     u"暗号化開始(&S)",
-    {1920, 5760 + kFormatRows, 1935, 375},
-    {4560, 5760 + kFormatRows, 1935, 375},
-    4920,
+    {1920, 5760 + kFormatRows + kAgainRow, 1935, 375},
+    {4560, 5760 + kFormatRows + kAgainRow, 1935, 375},
+    4920 + kAgainRow,
 };
 
 const Layout kDecryptLayout{
@@ -102,10 +106,7 @@ const Layout kDecryptLayout{
     u"ファイルの復号化",
     15.75,
     {2160, 360, 3015, 375},
-    u"！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。"
-    u"また、キーは誤っていてもエラーメッセージは表示されません（設定されたキーを利用して復号する為"
-    u"誤ったキーを入力すると正しく復号されません）。復号後も元のデータファイルに戻らない場合はキーが誤ってい"
-    u"ます。",
+    u"！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。",
     {360, 960, 8295, 615},
     u"暗号データファイル",
     1800,
@@ -125,6 +126,15 @@ const Layout kDecryptLayout{
     {4680, 5160 + kFormatRow, 1935, 375},
     4680,
 };
+
+// The decrypt window's notice when the chosen file is of the old format, which
+// has no check of its own: a wrong key is found only by what it decrypts to.
+// clang-format off
+const char16_t* const kLegacyDecryptWarning =
+    u"！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。"
+    u"旧版互換の形式では、誤ったキーは復号したデータが伝票ファイルにならないことで検出します"
+    u"（改ざんは検出できません）。";
+// clang-format on
 
 QLabel* picture(const QPixmap& pixmap, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -166,7 +176,10 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
       cCrypt(prompter, keys_),
       procedure_(direction, prompter, cCrypt,
                  QString::fromUtf16(direction == CryptDirection::Encrypt ? kEncryptLayout.caption
-                                                                         : kDecryptLayout.caption)) {
+                                                                         : kDecryptLayout.caption)),
+      busyWork_(*this, QString::fromUtf16(direction == CryptDirection::Encrypt ? kEncryptLayout.caption
+                                                                               : kDecryptLayout.caption)) {
+    procedure_.setSlowWork(busyWork_);
     const bool encrypt = direction == CryptDirection::Encrypt;
     const Layout& at = encrypt ? kEncryptLayout : kDecryptLayout;
     setObjectName(QString::fromUtf8(at.objectName));
@@ -184,9 +197,9 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     label1->setFont(pointFont(font(), at.headingPoints, true));
     platform::place(label1, "Label1", at.label1);
 
-    auto* label5 = platform::wrappedLabel(QString::fromUtf16(at.warning), this);
-    platform::setTextColour(label5, QColor(255, 0, 0));
-    platform::place(label5, "Label5", at.label5);
+    label5_ = platform::wrappedLabel(QString::fromUtf16(at.warning), this);
+    platform::setTextColour(label5_, QColor(255, 0, 0));
+    platform::place(label5_, "Label5", at.label5);
 
     platform::place(new QLabel(QString::fromUtf16(at.sourceLabel), this), "Label2",
                     {240, at.sourceTop, 0, 0});
@@ -204,10 +217,16 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     pass_ =
         platform::place(new QRadioButton(QStringLiteral("キー入力（パスワード）"), this), "pass", at.pass);
     key1_ = platform::place(new QLineEdit(this), "key1", at.key1);
+    if (encrypt) {
+        platform::place(new QLabel(QStringLiteral("確認"), this), "Label7",
+                        {1560, at.key1.top + kAgainRow + 30, 0, 0});
+        key1Again_ = platform::place(new QLineEdit(this), "key1Again",
+                                     {at.key1.left, at.key1.top + kAgainRow, at.key1.width, at.key1.height});
+    }
     file_ = platform::place(new QRadioButton(QStringLiteral("キーファイル使用"), this), "file", at.file);
     if (encrypt)
         command5_ = platform::place(new QPushButton(QStringLiteral("キーファイルを自動生成"), this),
-                                    "Command5", {4440, 4080, 2415, 255});
+                                    "Command5", {4440, at.file.top, 2415, 255});
     keyfile_ = platform::place(new QLineEdit(this), "keyfile", at.keyfile);
     command6_ = platform::place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
     if (encrypt) {
@@ -244,13 +263,17 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
         path->setReadOnly(true);
     setBase(text1_, palette().color(QPalette::Button));
     setBase(text2_, palette().color(QPalette::Button));
-    key1_->setEchoMode(QLineEdit::Password);
-    auto* stars = new StarPasswordStyle;
-    stars->setParent(key1_);
-    key1_->setStyle(stars);
-    key1_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    // What the code page cannot hold would hash as "?".
-    key1_->setValidator(new platform::Cp932Validator(0, key1_));
+    for (QLineEdit* key : {key1_, key1Again_}) {
+        if (!key)
+            continue;
+        key->setEchoMode(QLineEdit::Password);
+        auto* stars = new StarPasswordStyle;
+        stars->setParent(key);
+        key->setStyle(stars);
+        key->setAttribute(Qt::WA_InputMethodEnabled, false);
+        // What the code page cannot hold would hash as "?".
+        key->setValidator(new platform::Cp932Validator(0, key));
+    }
 
     pass_->setChecked(true);
     keyfile_->setEnabled(false);
@@ -301,13 +324,18 @@ void CryptDialog::chooseFormat(PcfFormat format) {
 }
 
 void CryptDialog::showSourceFormat() {
-    const std::optional<PcfFormat> format = pcfFormatOf(text1_->text());
-    if (!format)
+    const std::optional<PcfFileKind> kind = pcfFileKindOf(text1_->text());
+    const bool legacy = kind == PcfFileKind::Legacy;
+    label5_->setText(legacy ? QString::fromUtf16(kLegacyDecryptWarning)
+                            : QString::fromUtf16(kDecryptLayout.warning));
+    if (!kind)
         sourceFormat_->clear();
-    else if (*format == PcfFormat::Strong)
+    else if (*kind == PcfFileKind::Strong)
         sourceFormat_->setText(QStringLiteral("新形式（暗号キーの誤りや改ざんを検出します）"));
-    else
+    else if (legacy)
         sourceFormat_->setText(QStringLiteral("旧版互換（以前のペリドの形式。改ざんは検出できません）"));
+    else
+        sourceFormat_->setText(QStringLiteral("壊れているか、暗号ファイルではありません"));
 }
 
 void CryptDialog::browseSource() {
@@ -324,10 +352,13 @@ void CryptDialog::browseDestination() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("保存");
     request.filter = direction_ == CryptDirection::Encrypt ? kEncryptedFilter : files::kSlipFileFilter;
+    request.fileName = CryptStartProcedure::proposedDestination(direction_, text1_->text());
+    request.defaultExtension = CryptStartProcedure::destinationExtension(direction_);
     request.flags = platform::HideReadOnlyBox;
+    request.reportCancel = true;
     const std::optional<QString> chosen = dialogs_.saveFile(request);
     if (chosen && !chosen->isEmpty())
-        text2_->setText(*chosen);
+        text2_->setText(CryptStartProcedure::withExtension(direction_, *chosen));
 }
 
 void CryptDialog::browseKeyFile() {
@@ -350,6 +381,10 @@ void CryptDialog::choosePassPhrase() {
     keyfile_->setEnabled(false);
     setInactive(keyfile_, true);
     setInactive(key1_, false);
+    if (key1Again_) {
+        setInactive(key1Again_, false);
+        key1Again_->setEnabled(true);
+    }
     file_->setChecked(false);
     command6_->setEnabled(false);
     if (command5_)
@@ -361,6 +396,10 @@ void CryptDialog::choosePassPhrase() {
 void CryptDialog::chooseKeyFile() {
     key1_->setEnabled(false);
     setInactive(key1_, true);
+    if (key1Again_) {
+        key1Again_->setEnabled(false);
+        setInactive(key1Again_, true);
+    }
     pass_->setChecked(false);
     command6_->setEnabled(true);
     if (command5_)
@@ -375,12 +414,19 @@ void CryptDialog::start() {
     request.destination = text2_->text();
     request.keyFileMode = file_->isChecked();
     request.passPhrase = key1_->text();
+    if (key1Again_)
+        request.passPhraseAgain = key1Again_->text();
     request.keyFile = keyfile_->text();
     request.deleteSource = check1_->isChecked();
     if (formatStrong_)
         request.format = formatStrong_->isChecked() ? PcfFormat::Strong : PcfFormat::Legacy;
-    if (procedure_.run(request))
+    if (procedure_.run(request)) {
         key1_->clear();
+        if (key1Again_)
+            key1Again_->clear();
+    }
+    wipe(request.passPhrase);
+    wipe(request.passPhraseAgain);
 }
 
 } // namespace cipher

@@ -3,6 +3,7 @@
 #include "crypt/CryptStartProcedure.h"
 #include "crypt/KeyExchangeKeyStore.h"
 #include "crypt/clsCryptFile.h"
+#include "crypt/windows/BusyWork.h"
 
 #include <QDialog>
 
@@ -50,11 +51,14 @@ private:
     KeyExchangeKeyStore keys_;
     clsCryptFile cCrypt;
     CryptStartProcedure procedure_;
+    BusyWork busyWork_;
 
     QLineEdit* text1_;
     QLineEdit* text2_;
     QRadioButton* pass_;
+    QLabel* label5_;
     QLineEdit* key1_;
+    QLineEdit* key1Again_ = nullptr; // encrypt only: 確認
     QRadioButton* file_;
     QPushButton* command5_ = nullptr; // encrypt only
     QLineEdit* keyfile_;

@@ -22,13 +22,17 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <tuple>
 
 using cipher::CryptDialog;
@@ -52,6 +56,17 @@ platform::FileDialogRequest request(const char* title, const char* filter,
     return r;
 }
 
+// The destination's dialog proposes the source's name with the destination's extension.
+platform::FileDialogRequest destinationRequest(CryptDirection direction, const QString& source) {
+    const bool encrypting = direction == CryptDirection::Encrypt;
+    platform::FileDialogRequest r =
+        request("保存", encrypting ? "暗号済み伝票ファイル（*.pcf)|*.pcf" : "伝票ファイル（*.prf)|*.prf",
+                cipher::CryptStartProcedure::proposedDestination(direction, source));
+    r.defaultExtension = encrypting ? "pcf" : "prf";
+    r.reportCancel = true;
+    return r;
+}
+
 class CryptDialogTest : public ::testing::TestWithParam<CryptDirection> {
 protected:
     bool encrypting() const { return GetParam() == CryptDirection::Encrypt; }
@@ -72,9 +87,13 @@ protected:
     }
     void chooseDestination(const QString& path) {
         choose("Command2", ScriptedFileDialogs::Kind::Save,
-               request("保存",
-                       encrypting() ? "暗号済み伝票ファイル（*.pcf)|*.pcf" : "伝票ファイル（*.prf)|*.prf"),
-               path);
+               destinationRequest(GetParam(), control<QLineEdit>("Text1")->text()), path);
+    }
+    // The pass phrase, typed twice when encrypting.
+    void typeKey(const QString& passPhrase) {
+        testsupport::typeText(control("key1"), passPhrase);
+        if (encrypting())
+            testsupport::typeText(control("key1Again"), passPhrase);
     }
 
     testsupport::ScriptedPrompter prompter_;
@@ -93,8 +112,8 @@ TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
     if (encrypting()) {
         EXPECT_EQ(window_.objectName(), "暗号化");
         EXPECT_EQ(window_.windowTitle(), "ペリド　-　データ暗号処理");
-        // Two rows taller than the earlier builds' window, for the format.
-        EXPECT_EQ(window_.size(), QSize(584, 485));
+        // Three rows taller than the earlier builds' window, for the format and the 確認 box.
+        EXPECT_EQ(window_.size(), QSize(584, 509));
         controls = {
             {"Image2", {16, 16, 32, 32}, ""},
             {"Label6", {48, 16, 0, 0}, "→"},
@@ -117,19 +136,21 @@ TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
             {"Label4", {56, 200, 0, 0}, "暗号キー"},
             {"pass", {144, 200, 0, 0}, "キー入力（パスワード）"},
             {"key1", {144, 232, 433, 18}, ""},
-            {"file", {144, 272, 0, 0}, "キーファイル使用"},
-            {"Command5", {296, 272, 161, 17}, "キーファイルを自動生成"},
-            {"keyfile", {144, 304, 369, 18}, ""},
-            {"Command6", {520, 304, 57, 17}, "参照"},
-            {"formatLabel", {56, 328, 0, 0}, "暗号の形式"},
-            {"formatStrong", {144, 328, 0, 0}, "新形式（推奨）"},
-            {"formatLegacy", {296, 328, 0, 0}, "旧版互換"},
+            {"Label7", {104, 258, 0, 0}, "確認"},
+            {"key1Again", {144, 256, 433, 18}, ""},
+            {"file", {144, 296, 0, 0}, "キーファイル使用"},
+            {"Command5", {296, 296, 161, 17}, "キーファイルを自動生成"},
+            {"keyfile", {144, 328, 369, 18}, ""},
+            {"Command6", {520, 328, 57, 17}, "参照"},
+            {"formatLabel", {56, 352, 0, 0}, "暗号の形式"},
+            {"formatStrong", {144, 352, 0, 0}, "新形式（推奨）"},
+            {"formatLegacy", {296, 352, 0, 0}, "旧版互換"},
             {"formatNote",
-             {56, 352, 521, 17},
+             {56, 376, 521, 17},
              "旧版互換はのぞき見を防ぐだけで、解読・改ざん・キーの誤りは防げません。"},
-            {"Check1", {32, 392, 353, 17}, "暗号化終了後、暗号元ファイルを削除する場合はチェック(&Y)"},
-            {"Command3", {128, 432, 129, 25}, "暗号化開始(&S)"},
-            {"Command4", {304, 432, 129, 25}, "閉じる(&Close)"},
+            {"Check1", {32, 416, 353, 17}, "暗号化終了後、暗号元ファイルを削除する場合はチェック(&Y)"},
+            {"Command3", {128, 456, 129, 25}, "暗号化開始(&S)"},
+            {"Command4", {304, 456, 129, 25}, "閉じる(&Close)"},
         };
         EXPECT_DOUBLE_EQ(control("Label1")->font().pointSizeF(), 14.25);
     } else {
@@ -144,11 +165,8 @@ TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
             {"Label1", {144, 24, 201, 25}, "ファイルの復号化"},
             {"Label5",
              {24, 64, 553, 41},
-             "！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。また、"
-             "キーは誤"
-             "っていてもエラーメッセージは表示されません（設定されたキーを利用して復号する為誤ったキーを入力"
-             "すると正"
-             "しく復号されません）。復号後も元のデータファイルに戻らない場合はキーが誤っています。"},
+             // What a wrong key does depends on the format of the file, which is shown once chosen.
+             "！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。"},
             {"Label2", {16, 120, 0, 0}, "暗号データファイル"},
             {"Text1", {144, 120, 369, 18}, ""},
             {"Command1", {520, 120, 57, 17}, "参照(&I)"},
@@ -203,6 +221,12 @@ TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
     EXPECT_EQ(key1->echoMode(), QLineEdit::Password);
     EXPECT_EQ(key1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, key1), '*');
     EXPECT_FALSE(key1->testAttribute(Qt::WA_InputMethodEnabled));
+    if (encrypting()) {
+        auto* again = control<QLineEdit>("key1Again");
+        EXPECT_EQ(again->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(again->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, again), '*');
+        EXPECT_FALSE(again->testAttribute(Qt::WA_InputMethodEnabled));
+    }
 }
 
 // The start button follows whichever field changed last, as the windows always did.
@@ -248,7 +272,7 @@ TEST_P(CryptDialogTest, StartButtonFollowsTheLastChange) {
 // One run through the window: the key is cleared afterwards, the paths and the window stay.
 TEST_P(CryptDialogTest, RunClearsTheKeyAndKeepsThePaths) {
     QTemporaryDir dir;
-    const QByteArray plain = slipText(2000);
+    const QByteArray plain = slipFile();
     const QString source = dir.filePath(encrypting() ? "a.prf" : "a.pcf");
     const QString destination = dir.filePath(encrypting() ? "a.pcf" : "a.prf");
     if (encrypting()) {
@@ -264,7 +288,7 @@ TEST_P(CryptDialogTest, RunClearsTheKeyAndKeepsThePaths) {
     window_.show();
     chooseSource(source);
     chooseDestination(destination);
-    testsupport::typeText(control("key1"), QStringLiteral("秘密の合言葉"));
+    typeKey(QStringLiteral("秘密の合言葉"));
     QTest::mouseClick(control("Check1"), Qt::LeftButton);
     ASSERT_TRUE(startEnabled());
 
@@ -292,6 +316,8 @@ TEST_P(CryptDialogTest, RunClearsTheKeyAndKeepsThePaths) {
         EXPECT_EQ(readBytes(destination), plain);
     EXPECT_FALSE(QFile::exists(source));
     EXPECT_TRUE(control<QLineEdit>("key1")->text().isEmpty());
+    if (encrypting())
+        EXPECT_TRUE(control<QLineEdit>("key1Again")->text().isEmpty());
     EXPECT_FALSE(startEnabled());
     EXPECT_EQ(control<QLineEdit>("Text1")->text(), source);
     EXPECT_EQ(control<QLineEdit>("Text2")->text(), destination);
@@ -329,7 +355,7 @@ QString confirmationFor(CryptDirection direction, const QString& source, const Q
 // the next window remembers; each writes its own format.
 TEST(CryptWindowFormats, TheChoiceIsRememberedAndWritesThatFormat) {
     QTemporaryDir dir;
-    const QByteArray plain = slipText(3000);
+    const QByteArray plain = slipFile();
     writeBytes(dir.filePath("a.prf"), plain);
     testsupport::MemorySettingsStore settings;
     for (const auto& [pick, format] : {std::pair{"formatLegacy", cipher::PcfFormat::Legacy},
@@ -353,10 +379,11 @@ TEST(CryptWindowFormats, TheChoiceIsRememberedAndWritesThatFormat) {
                            dir.filePath("a.prf"));
             QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command1"), Qt::LeftButton);
             dialogs.expect(ScriptedFileDialogs::Kind::Save,
-                           request("保存", "暗号済み伝票ファイル（*.pcf)|*.pcf"), output);
+                           destinationRequest(CryptDirection::Encrypt, dir.filePath("a.prf")), output);
             QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command2"), Qt::LeftButton);
-            testsupport::typeText(testsupport::childNamed<QWidget>(&window, "key1"),
-                                  QStringLiteral("あいうえお"));
+            for (const char* key : {"key1", "key1Again"})
+                testsupport::typeText(testsupport::childNamed<QWidget>(&window, key),
+                                      QStringLiteral("あいうえお"));
             prompter.expect(confirmationFor(CryptDirection::Encrypt, dir.filePath("a.prf"), output,
                                             QStringLiteral("あいうえお")),
                             MessageIcon::Information, MessageButtons::YesNo, MessageAnswer::Yes);
@@ -366,7 +393,9 @@ TEST(CryptWindowFormats, TheChoiceIsRememberedAndWritesThatFormat) {
             QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command3"), Qt::LeftButton);
             EXPECT_TRUE(prompter.done());
         }
-        EXPECT_EQ(cipher::pcfFormatOf(output), format);
+        EXPECT_EQ(cipher::pcfFileKindOf(output), format == cipher::PcfFormat::Strong
+                                                     ? cipher::PcfFileKind::Strong
+                                                     : cipher::PcfFileKind::Legacy);
         EXPECT_EQ(readBytes(output).size() == plain.size(), format == cipher::PcfFormat::Legacy);
 
         // The decrypt window names the chosen file's format and decrypts it.
@@ -379,6 +408,14 @@ TEST(CryptWindowFormats, TheChoiceIsRememberedAndWritesThatFormat) {
                   format == cipher::PcfFormat::Strong
                       ? "新形式（暗号キーの誤りや改ざんを検出します）"
                       : "旧版互換（以前のペリドの形式。改ざんは検出できません）");
+        // What a wrong key does is told for the old format alone.
+        EXPECT_EQ(
+            testsupport::childNamed<QLabel>(&window, "Label5")->text(),
+            format == cipher::PcfFormat::Strong
+                ? "！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。"
+                : "！注意！　暗号キーを忘失している場合、たとえ開発者でもデータを復号することはできません。"
+                  "旧版互換の形式では、誤ったキーは復号したデータが伝票ファイルにならないことで検出します"
+                  "（改ざんは検出できません）。");
     }
     EXPECT_EQ(settings.read("perido", "Setting", "cryptformat"), "strong");
 }
@@ -396,17 +433,26 @@ TEST(CryptWindowFormats, WrongKeysAndDamagedFilesWriteNothingAndKeepTheSource) {
     const qsizetype chunk = 64 * 1024 + 17;
     QByteArray flipped = good;
     flipped[head + chunk + 77] = static_cast<char>(flipped[head + chunk + 77] ^ 1);
+    QByteArray magic = good;
+    magic.replace(0, 3, "per");
+    const char* wrongKey = "復号化に失敗しました。\n\n暗号キーが正しくないか、暗号ファイルが壊れています。";
+    const char* damaged =
+        "復号化に失敗しました。\n\n暗号ファイルが壊れているか、暗号ファイルではありません。";
     const struct {
         const char* name;
         QByteArray bytes;
         const char16_t* key;
+        const char* message;
     } cases[] = {
-        {"wrong pass phrase", good, u"正しいキ"},
-        {"flipped byte", flipped, u"正しいキー"},
-        {"tail cut off", good.left(good.size() - 17), u"正しいキー"},
+        {"wrong pass phrase", good, u"正しいキ", wrongKey},
+        {"flipped byte", flipped, u"正しいキー", wrongKey},
+        {"tail cut off", good.left(good.size() - 17), u"正しいキー", wrongKey},
         {"chunks swapped",
          good.left(head) + good.mid(head + chunk, chunk) + good.mid(head, chunk) + good.mid(head + 2 * chunk),
-         u"正しいキー"},
+         u"正しいキー", wrongKey},
+        {"three bytes of the magic", magic, u"正しいキー", wrongKey},
+        {"cut to 11 bytes", good.left(11), u"正しいキー", damaged},
+        {"empty", QByteArray(), u"正しいキー", damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,7 +467,7 @@ TEST(CryptWindowFormats, WrongKeysAndDamagedFilesWriteNothingAndKeepTheSource) {
         dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "暗号済み伝票ファイル（*.pcf)|*.pcf"),
                        source);
         QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command1"), Qt::LeftButton);
-        dialogs.expect(ScriptedFileDialogs::Kind::Save, request("保存", "伝票ファイル（*.prf)|*.prf"),
+        dialogs.expect(ScriptedFileDialogs::Kind::Save, destinationRequest(CryptDirection::Decrypt, source),
                        destination);
         QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command2"), Qt::LeftButton);
         testsupport::typeText(testsupport::childNamed<QWidget>(&window, "key1"), QString::fromUtf16(c.key));
@@ -429,10 +475,8 @@ TEST(CryptWindowFormats, WrongKeysAndDamagedFilesWriteNothingAndKeepTheSource) {
         prompter.expect(confirmationFor(CryptDirection::Decrypt, source, destination,
                                         QString::fromUtf16(c.key), QString(), true),
                         MessageIcon::Information, MessageButtons::YesNo, MessageAnswer::Yes);
-        prompter.expectNotice("エラー:\n\n暗号キーが正しくないか、暗号ファイルが壊れています。",
-                              MessageIcon::Error);
-        prompter.expectNotice("復号化に失敗しました。\n処理内容を確認して再度実行して下さい。",
-                              MessageIcon::Error, "復号化失敗");
+        // One box, titled as the failure it is.
+        prompter.expectNotice(c.message, MessageIcon::Error, "復号化失敗");
         QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command3"), Qt::LeftButton);
         EXPECT_TRUE(prompter.done());
         EXPECT_FALSE(QFileInfo::exists(destination));
@@ -456,8 +500,8 @@ TEST(CryptWindowFormats, AnEmptyKeyFileAsksForAnotherKeyInTheNewFormat) {
     dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "伝票ファイル（*.prf)|*.prf"),
                    dir.filePath("a.prf"));
     QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command1"), Qt::LeftButton);
-    dialogs.expect(ScriptedFileDialogs::Kind::Save, request("保存", "暗号済み伝票ファイル（*.pcf)|*.pcf"),
-                   dir.filePath("a.pcf"));
+    dialogs.expect(ScriptedFileDialogs::Kind::Save,
+                   destinationRequest(CryptDirection::Encrypt, dir.filePath("a.prf")), dir.filePath("a.pcf"));
     QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "Command2"), Qt::LeftButton);
     QTest::mouseClick(testsupport::childNamed<QWidget>(&window, "file"), Qt::LeftButton);
     dialogs.expect(ScriptedFileDialogs::Kind::Open,
@@ -480,7 +524,7 @@ TEST(CryptWindowFormats, AnEmptyKeyFileAsksForAnotherKeyInTheNewFormat) {
 // bytes that were encrypted.
 TEST(CryptWindowsDecrypting, FileOfA128BitKeyGivesBackTheSlipFile) {
     QTemporaryDir dir;
-    const QByteArray plain = slipText(5000, 3);
+    const QByteArray plain = slipFile(3);
     const QString passPhrase = QStringLiteral("伝票の合言葉");
     writeBytes(dir.filePath("plain.prf"), plain);
     opensslRc4(dir.filePath("plain.prf"), dir.filePath("a.pcf"), rc4Key128(passPhrase));
@@ -493,7 +537,8 @@ TEST(CryptWindowsDecrypting, FileOfA128BitKeyGivesBackTheSlipFile) {
     dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "暗号済み伝票ファイル（*.pcf)|*.pcf"),
                    dir.filePath("a.pcf"));
     QTest::mouseClick(window.findChild<QWidget*>("Command1"), Qt::LeftButton);
-    dialogs.expect(ScriptedFileDialogs::Kind::Save, request("保存", "伝票ファイル（*.prf)|*.prf"),
+    dialogs.expect(ScriptedFileDialogs::Kind::Save,
+                   destinationRequest(CryptDirection::Decrypt, dir.filePath("a.pcf")),
                    dir.filePath("back.prf"));
     QTest::mouseClick(window.findChild<QWidget*>("Command2"), Qt::LeftButton);
     testsupport::typeText(window.findChild<QWidget*>("key1"), passPhrase);
@@ -512,6 +557,68 @@ TEST(CryptWindowsDecrypting, FileOfA128BitKeyGivesBackTheSlipFile) {
     QTest::mouseClick(window.findChild<QWidget*>("Command3"), Qt::LeftButton);
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(readBytes(dir.filePath("back.prf")), plain);
+}
+
+// One typo in the pass phrase would lock the slip away, and the source may be
+// deleted afterwards: the two boxes must agree before anything runs.
+TEST(CryptWindowsEncrypting, APassPhraseTypedTwiceDifferentlyIsRefused) {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("ソレイユ_請求.prf"), slipFile());
+    testsupport::ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    testsupport::MemorySettingsStore settings;
+    CryptDialog window(CryptDirection::Encrypt, prompter, dialogs, settings);
+    window.show();
+    dialogs.expect(ScriptedFileDialogs::Kind::Open, request("開く", "伝票ファイル（*.prf)|*.prf"),
+                   dir.filePath("ソレイユ_請求.prf"));
+    QTest::mouseClick(window.findChild<QWidget*>("Command1"), Qt::LeftButton);
+    // Cancelling the proposal leaves the destination empty; a name typed without an
+    // extension gets .pcf.
+    dialogs.expect(ScriptedFileDialogs::Kind::Save,
+                   destinationRequest(CryptDirection::Encrypt, dir.filePath("ソレイユ_請求.prf")),
+                   std::nullopt);
+    QTest::mouseClick(window.findChild<QWidget*>("Command2"), Qt::LeftButton);
+    EXPECT_EQ(window.findChild<QLineEdit*>("Text2")->text(), "");
+    dialogs.expect(ScriptedFileDialogs::Kind::Save,
+                   destinationRequest(CryptDirection::Encrypt, dir.filePath("ソレイユ_請求.prf")),
+                   dir.filePath("ソレイユ_請求"));
+    QTest::mouseClick(window.findChild<QWidget*>("Command2"), Qt::LeftButton);
+    EXPECT_EQ(window.findChild<QLineEdit*>("Text2")->text(), dir.filePath("ソレイユ_請求.pcf"));
+    testsupport::typeText(window.findChild<QWidget*>("key1"), QStringLiteral("伝票の合言葉"));
+    testsupport::typeText(window.findChild<QWidget*>("key1Again"), QStringLiteral("伝票の合言場"));
+    QTest::mouseClick(window.findChild<QWidget*>("Check1"), Qt::LeftButton);
+    prompter.expectNotice("次の理由により暗号化は中断されました。\n\nエラー内容を確認して下さい。\n\n"
+                          "暗号キーと確認の暗号キーが一致しません。同じ暗号キーを２回入力して下さい。",
+                          MessageIcon::Error, "ペリド　-　データ暗号処理");
+    QTest::mouseClick(window.findChild<QWidget*>("Command3"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"ソレイユ_請求.prf"}));
+    EXPECT_EQ(window.findChild<QLineEdit*>("key1")->text(), "伝票の合言葉") << "nothing ran";
+}
+
+// The key derivation runs off the window's thread; cancelled, it answers at once.
+TEST(CryptWindowsEncrypting, TheDerivationCanBeCancelled) {
+    QWidget window;
+    window.show();
+    cipher::BusyWork busy(window, QStringLiteral("ペリド　-　データ暗号処理"));
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    QTimer::singleShot(100, [] {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->labelText(), "暗号キーを計算しています。しばらくお待ち下さい。");
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(busy.run([finished] {
+        QThread::sleep(2);
+        *finished = true;
+    }));
+    EXPECT_FALSE(*finished);
+    EXPECT_TRUE(busy.run([finished] { *finished = true; }));
+    EXPECT_TRUE(*finished);
+    // Let the abandoned work end before the test ends.
+    QThread::sleep(2);
+    QCoreApplication::processEvents();
 }
 
 TEST(CryptWindowsOpening, KeyFileGeneratorFromTheEncryptWindow) {

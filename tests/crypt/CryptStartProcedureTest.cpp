@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using cipher::CryptDirection;
@@ -38,6 +39,7 @@ protected:
         request.source = source;
         request.destination = destination;
         request.passPhrase = passPhrase;
+        request.passPhraseAgain = passPhrase;
         request.deleteSource = deleteSource;
         return request;
     }
@@ -65,7 +67,7 @@ protected:
     static constexpr MessageAnswer No = MessageAnswer::No;
 
     QTemporaryDir dir_;
-    const QByteArray plain_ = slipText(4321);
+    const QByteArray plain_ = slipFile();
     testsupport::ScriptedPrompter prompter_;
     cipher::clsCryptFile cCrypt_{prompter_, sharedKeys()};
     CryptStartProcedure encrypt_{CryptDirection::Encrypt, prompter_, cCrypt_, kEncryptCaption};
@@ -120,6 +122,17 @@ TEST_F(CryptStartProcedureTest, ConfirmationTexts) {
 TEST_F(CryptStartProcedureTest, RefusalsInOrder) {
     writeBytes(path("taken.pcf"), "earlier");
     QDir(dir_.path()).mkdir("folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    const auto mistyped = [this](const QString& source, const QString& destination) {
+        CryptRequest request = passRequest(source, destination, "伝票の暗号", true);
+        request.passPhraseAgain = "伝票の暗合";
+        return request;
+    };
+    const auto unconfirmed = [this](const QString& source, const QString& destination) {
+        CryptRequest request = passRequest(source, destination, "伝票の暗号", true);
+        request.passPhraseAgain.clear();
+        return request;
+    };
     ASSERT_TRUE(QFile::link(path("plain.prf"), path("link.prf")));
     ASSERT_EQ(::link(QFile::encodeName(path("plain.prf")).constData(),
                      QFile::encodeName(path("hard.prf")).constData()),
@@ -158,6 +171,20 @@ TEST_F(CryptStartProcedureTest, RefusalsInOrder) {
          encryptHead + "暗号先データファイルが指定されていません。", MessageIcon::Error, kEncryptCaption},
         {"four characters", CryptDirection::Encrypt, passRequest(src, path("x.pcf"), "暗号キー"),
          encryptHead + "暗号キーは最低５文字入力して下さい。", MessageIcon::Error, kEncryptCaption},
+        {"a typo in the 確認 box", CryptDirection::Encrypt, mistyped(src, path("x.pcf")),
+         encryptHead + "暗号キーと確認の暗号キーが一致しません。同じ暗号キーを２回入力して下さい。",
+         MessageIcon::Error, kEncryptCaption},
+        {"the 確認 box empty", CryptDirection::Encrypt, unconfirmed(src, path("x.pcf")),
+         encryptHead + "暗号キーと確認の暗号キーが一致しません。同じ暗号キーを２回入力して下さい。",
+         MessageIcon::Error, kEncryptCaption},
+        {"a named pipe", CryptDirection::Encrypt, passRequest(src, path("pipe"), "secret"),
+         encryptHead + "暗号先データファイルに指定されたものはファイルではありません（フォルダー、デバイス、"
+                       "名前付きパイプは指定できません）。",
+         MessageIcon::Error, kEncryptCaption},
+        {"a folder", CryptDirection::Decrypt, passRequest(path("taken.pcf"), path("folder"), "secret"),
+         decryptHead + "復号先データファイルに指定されたものはファイルではありません（フォルダー、デバイス、"
+                       "名前付きパイプは指定できません）。",
+         MessageIcon::Error, kDecryptCaption},
         {"destination is the source", CryptDirection::Encrypt, passRequest(src, src, "secret"),
          encryptHead + "暗号先データファイルに暗号元データファイルと同じファイルが指定されています。",
          MessageIcon::Error, kEncryptCaption},
@@ -206,6 +233,7 @@ TEST_F(CryptStartProcedureTest, RefusalsInOrder) {
     EXPECT_EQ(readBytes(path("taken.pcf")), "earlier");
     EXPECT_EQ(readBytes(path("key.pkf")), "my key,second item\r\n");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 5);
+    EXPECT_TRUE(QFileInfo(path("pipe")).exists());
 }
 
 // Five characters are enough to encrypt, double-byte ones too; one is enough to decrypt.
@@ -323,10 +351,11 @@ TEST_F(CryptStartProcedureTest, WrongKeyWritesNothingAndKeepsTheEncryptedFile) {
             prompter_.expect(
                 QStringLiteral("指定された復号先データファイルは既に存在します。上書きしますか？"),
                 MessageIcon::Warning, MessageButtons::YesNo, Yes);
+        // One box, and a failure is never titled as done.
         prompter_.expectNotice(
-            QStringLiteral("復号化は終了しましたが、復号したデータはデータファイルではないようです。暗号"
-                           "キーが正しいか確認して下さい。暗号ファイルは削除せずに残しました。"),
-            MessageIcon::Warning, QStringLiteral("復号化完了"));
+            QStringLiteral("復号したデータは伝票ファイルになりませんでした。暗号キーが正しくないか、暗号化"
+                           "した伝票ファイルではありません。暗号ファイルは削除せずに残しました。"),
+            MessageIcon::Error, QStringLiteral("復号化失敗"));
         EXPECT_TRUE(decrypt_.run(wrong));
         EXPECT_TRUE(prompter_.done());
         EXPECT_EQ(readBytes(path("x.pcf")), encrypted);
@@ -394,7 +423,7 @@ TEST_F(CryptStartProcedureTest, FailedRunKeepsTheDestinationItWasToReplace) {
             QStringLiteral("暗号化に失敗しました。\n処理内容を確認して再度実行して下さい。"),
             MessageIcon::Error, QStringLiteral("暗号化失敗"));
         // Writing stops part-way.
-        filestest::FileSizeLimit limit(1000);
+        filestest::FileSizeLimit limit(100);
         EXPECT_TRUE(encrypt_.run(request));
     }
     EXPECT_EQ(readBytes(path("x.pcf")), "earlier");
@@ -502,10 +531,89 @@ TEST_F(CryptStartProcedureTest, FailedEncryptionKeepsTheSource) {
     // The destination's folder does not exist: nothing can be written.
     const CryptRequest request = passRequest(src, path("missing/x.pcf"), "secret", true);
     prompter_.expect(encrypt_.confirmation(request), MessageIcon::Information, MessageButtons::YesNo, Yes);
-    prompter_.expectNotice(QStringLiteral("暗号化に失敗しました。\n処理内容を確認して再度実行して下さい。"),
-                           MessageIcon::Error, QStringLiteral("暗号化失敗"));
+    prompter_.expectNotice(
+        QStringLiteral("暗号化に失敗しました。\n\n書き込み先のフォルダーにファイルを作れませ"
+                       "んでした（No such file or directory）。"),
+        MessageIcon::Error, QStringLiteral("暗号化失敗"));
     EXPECT_TRUE(encrypt_.run(request));
     EXPECT_EQ(readBytes(src), plain_);
+}
+
+// The authenticated format says what went wrong in one box, titled as a failure.
+TEST_F(CryptStartProcedureTest, AWrongKeyInTheNewFormatIsOneBox) {
+    const QString src = path("plain.prf");
+    CryptRequest there = passRequest(src, path("x.pcf"), "right key");
+    there.format = cipher::PcfFormat::Strong;
+    prompter_.expect(encrypt_.confirmation(there), MessageIcon::Information, MessageButtons::YesNo, Yes);
+    expectSuccess(CryptDirection::Encrypt, false);
+    ASSERT_TRUE(encrypt_.run(there));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char16_t* reason;
+    } cases[] = {
+        {"wrong key", readBytes(path("x.pcf")), u"暗号キーが正しくないか、暗号ファイルが壊れています。"},
+        {"magic damaged", "PERido-pcf\r\n" + readBytes(path("x.pcf")).mid(12),
+         u"暗号キーが正しくないか、暗号ファイルが壊れています。"},
+        {"cut to 11 bytes", readBytes(path("x.pcf")).left(11),
+         u"暗号ファイルが壊れているか、暗号ファイルではありません。"},
+        {"empty", QByteArray(), u"暗号ファイルが壊れているか、暗号ファイルではありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("in.pcf"), c.bytes);
+        const CryptRequest back = passRequest(path("in.pcf"), path("y.prf"), "wrong key", true);
+        prompter_.expect(decrypt_.confirmation(back), MessageIcon::Information, MessageButtons::YesNo, Yes);
+        prompter_.expectNotice(QStringLiteral("復号化に失敗しました。\n\n") + QString::fromUtf16(c.reason),
+                               MessageIcon::Error, QStringLiteral("復号化失敗"));
+        EXPECT_TRUE(decrypt_.run(back));
+        EXPECT_TRUE(prompter_.done());
+        EXPECT_FALSE(QFileInfo::exists(path("y.prf")));
+        EXPECT_EQ(readBytes(path("in.pcf")), c.bytes);
+    }
+}
+
+// A decrypted slip is a secret: readable by its owner only, whatever the umask.
+TEST_F(CryptStartProcedureTest, ADecryptedFileIsReadableByItsOwnerOnly) {
+    const mode_t previous = ::umask(022);
+    const QString src = path("plain.prf");
+    const CryptRequest there = passRequest(src, path("x.pcf"), "right key");
+    prompter_.expect(encrypt_.confirmation(there), MessageIcon::Information, MessageButtons::YesNo, Yes);
+    expectSuccess(CryptDirection::Encrypt, false);
+    ASSERT_TRUE(encrypt_.run(there));
+    const CryptRequest back = passRequest(path("x.pcf"), path("y.prf"), "right key");
+    prompter_.expect(decrypt_.confirmation(back), MessageIcon::Information, MessageButtons::YesNo, Yes);
+    expectSuccess(CryptDirection::Decrypt, false);
+    ASSERT_TRUE(decrypt_.run(back));
+    ::umask(previous);
+    EXPECT_EQ(QFileInfo(path("y.prf")).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFileInfo(path("x.pcf")).permissions() & QFile::ReadOther, QFile::ReadOther);
+}
+
+TEST_F(CryptStartProcedureTest, DestinationsAreNamedWithTheirExtension) {
+    const struct {
+        CryptDirection direction;
+        const char* typed;
+        const char* named;
+    } cases[] = {
+        {CryptDirection::Encrypt, "/home/user/ソレイユ_請求", "/home/user/ソレイユ_請求.pcf"},
+        {CryptDirection::Encrypt, "/home/user/ソレイユ_請求.pcf", "/home/user/ソレイユ_請求.pcf"},
+        {CryptDirection::Encrypt, "/home/user/backup.bin", "/home/user/backup.bin"},
+        {CryptDirection::Decrypt, "/home/user/ソレイユ_請求", "/home/user/ソレイユ_請求.prf"},
+        {CryptDirection::Decrypt, "/home/v1.2/slip", "/home/v1.2/slip.prf"},
+        {CryptDirection::Decrypt, "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CryptStartProcedure::withExtension(c.direction, QString::fromUtf8(c.typed)),
+                  QString::fromUtf8(c.named))
+            << c.typed;
+    EXPECT_EQ(CryptStartProcedure::proposedDestination(CryptDirection::Encrypt, "/home/user/請求.2024.prf"),
+              "/home/user/請求.2024.pcf");
+    EXPECT_EQ(CryptStartProcedure::proposedDestination(CryptDirection::Decrypt, "/home/user/請求.pcf"),
+              "/home/user/請求.prf");
+    EXPECT_EQ(CryptStartProcedure::proposedDestination(CryptDirection::Decrypt, ""), "");
 }
 
 } // namespace

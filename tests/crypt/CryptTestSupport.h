@@ -1,7 +1,10 @@
 #pragma once
 
 #include "crypt/KeyExchangeKeyStore.h"
+#include "crypt/OutputFile.h"
+#include "crypt/PcfCipher.h"
 #include "crypt/clsCryptFile.h"
+#include "files/SlipFile.h"
 #include "platform/Cp932Codec.h"
 #include "tests/support/FileBytes.h"
 
@@ -37,6 +40,36 @@ inline QByteArray slipText(qsizetype size, unsigned seed = 1) {
     while (text.size() < size)
         text += words[generator() % std::size(words)] + "\r\n";
     return text.left(size);
+}
+
+// A slip data file as the program writes it, its recipient and items told by the seed:
+// what the old format holds and what its decryption is checked against.
+inline QByteArray slipFile(unsigned seed = 1) {
+    slip::Slip slip;
+    slip.setText(slip::SlipField::発行先, QStringLiteral("ペリド商事 %1").arg(seed));
+    slip.setText(slip::SlipField::伝票番号, QStringLiteral("INV-%1").arg(seed));
+    slip.setText(slip::SlipField::名称1, QStringLiteral("コピー用紙 A4"));
+    slip.setText(slip::SlipField::名称2, QStringLiteral("封筒 長形3号 %1").arg(seed * 7));
+    return files::slipFileBytes(QStringLiteral("/home/user/伝票%1.prf").arg(seed), slip);
+}
+
+// Through the cipher the windows and the tool use, into a new file at out that
+// takes its name only when whole.
+inline cipher::PcfOutcome pcfEncrypt(cipher::PcfCipher& pcf, cipher::PcfFormat format, const QString& in,
+                                     const QString& out, const cipher::FileKey& key) {
+    cipher::OutputFile output(out);
+    cipher::PcfOutcome outcome = pcf.encrypt(format, in, output.device(), key);
+    if (outcome.ok() && !output.place(false).ok())
+        outcome.status = cipher::PcfOutcome::Status::Failed;
+    return outcome;
+}
+inline cipher::PcfOutcome pcfDecrypt(cipher::PcfCipher& pcf, const QString& in, const QString& out,
+                                     const cipher::FileKey& key) {
+    cipher::OutputFile output(out, cipher::OutputFile::Access::OwnerOnly);
+    cipher::PcfOutcome outcome = pcf.decrypt(in, output.device(), key);
+    if (outcome.ok() && !output.place(false).ok())
+        outcome.status = cipher::PcfOutcome::Status::Failed;
+    return outcome;
 }
 
 // The MD5 digest of a pass phrase's code page 932 form, cut to as many bytes as it has characters.

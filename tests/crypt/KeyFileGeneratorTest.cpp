@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -86,35 +88,40 @@ TEST_F(KeyFileGeneratorTest, DrawTexts) {
     EXPECT_EQ(KeyFileGenerator::drawText(1.0f / 16777216.0f), "5.960464e-08");
 }
 
-// The key file is the text of the draws, last drawn first and "0" last, encrypted
-// under the five draws that follow.
-TEST_F(KeyFileGeneratorTest, KeyFileIsTheEncryptedDrawText) {
+// The key file is a first line of 43 random letters and digits (256 bits), the
+// key, then the text of the draws, last drawn first and "0" last, encrypted under
+// the five draws that follow.
+TEST_F(KeyFileGeneratorTest, KeyFileIsARandomKeyLineAndTheEncryptedDrawText) {
     for (int loops : {1, 3, 10000}) {
         SCOPED_TRACE(loops);
         drawn_.clear();
         const QString file = path(QStringLiteral("key%1.pkf").arg(loops));
         start(QString::number(loops), [&] { expectSaved(file); });
 
-        ASSERT_GE(drawn_.size(), loops + 5);
+        ASSERT_EQ(drawn_.size(), loops + 5);
         QByteArray text;
         for (int i = loops - 1; i >= 0; --i)
             text += drawn_[i];
         text += "0\r\n";
         const QByteArray key = readBytes(file);
-        ASSERT_EQ(key.size(), text.size());
-        if (loops == 1)
-            EXPECT_LE(key.size(), 14);
+        ASSERT_EQ(key.size(), 45 + text.size());
+        const QByteArray item = key.left(43);
+        EXPECT_TRUE(std::all_of(item.begin(), item.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        })) << item.toStdString();
+        EXPECT_EQ(key.mid(43, 2), "\r\n");
+        EXPECT_EQ(cipher::KeyFileItem::itemBytes(file), item);
 
-        // The one-time pass phrase is the last five draws (a key file without a
-        // usable first item is made again under fresh ones).
         QByteArray passPhrase;
         for (qsizetype i = drawn_.size() - 5; i < drawn_.size(); ++i)
             passPhrase += drawn_[i];
-        cCrypt_.setInFile(file);
+        writeBytes(path("noise"), key.mid(45));
+        cCrypt_.setInFile(path("noise"));
         cCrypt_.setOutFile(path(QStringLiteral("text%1").arg(loops)));
         cCrypt_.setPassword(QString::fromLatin1(passPhrase));
         ASSERT_TRUE(cCrypt_.Decrypt());
         EXPECT_EQ(readBytes(cCrypt_.OutFile()), text);
+        QFile::remove(path("noise"));
     }
 }
 
@@ -199,7 +206,7 @@ TEST(KeyFileGeneratorRealTest, GeneratedKeyFilesWorkBothWays) {
     cipher::CryptStartProcedure encrypt(cipher::CryptDirection::Encrypt, prompter, cCrypt, QString());
     cipher::CryptStartProcedure decrypt(cipher::CryptDirection::Decrypt, prompter, cCrypt, QString());
     // Decrypting keeps only what is a slip file.
-    const QByteArray plain = slipText(3000);
+    const QByteArray plain = slipFile();
     writeBytes(dir.filePath("plain.prf"), plain);
 
     QSet<QByteArray> keyFiles;
@@ -214,7 +221,7 @@ TEST(KeyFileGeneratorRealTest, GeneratedKeyFilesWorkBothWays) {
                               MessageIcon::Information, kCaption);
         generator.generate(QStringLiteral("20"));
         keyFiles.insert(readBytes(key));
-        EXPECT_GE(cipher::KeyFileItem::passPhrase(key).value_or(QString()).size(), 5);
+        EXPECT_EQ(cipher::KeyFileItem::passPhrase(key).value_or(QString()).size(), 43);
 
         cipher::CryptRequest there;
         there.source = dir.filePath("plain.prf");

@@ -14,6 +14,7 @@
 
 using cipher::FileKey;
 using cipher::PcfCipher;
+using cipher::PcfFileKind;
 using cipher::PcfFormat;
 using cipher::StrongCryptFile;
 using cipher::StrongHeader;
@@ -27,8 +28,10 @@ namespace {
 // Cheap enough for many runs; the cost a file was written with is the one it is read with.
 constexpr StrongCryptFile::Cost kTestCost{1, 8 * 1024};
 constexpr qsizetype kTag = 17;
-const QString kWrongKeyMessage =
-    QStringLiteral("エラー:\n\n暗号キーが正しくないか、暗号ファイルが壊れています。");
+const QString kWrongKey = QStringLiteral("暗号キーが正しくないか、暗号ファイルが壊れています。");
+const QString kDamaged = QStringLiteral("暗号ファイルが壊れているか、暗号ファイルではありません。");
+const QString kNotASlipFile =
+    QStringLiteral("暗号キーが正しくないか、暗号化した伝票ファイルではありません。");
 
 qsizetype sealedSize(qsizetype plain, qsizetype chunk) {
     return StrongHeader::kSize + plain + kTag * (plain / chunk + 1);
@@ -65,6 +68,8 @@ StrongOutcome readInMemory(const QByteArray& file, const StrongKey& key, QByteAr
         return StrongOutcome::NotThisFormat;
     case StrongHeader::Reading::Newer:
         return StrongOutcome::NewerVersion;
+    case StrongHeader::Reading::TooCostly:
+        return StrongOutcome::TooCostly;
     case StrongHeader::Reading::Damaged:
         return StrongOutcome::WrongKeyOrDamaged;
     }
@@ -162,10 +167,12 @@ TEST_F(StrongCryptFileTest, AnyFlippedBitOrCutIsDetected) {
         QByteArray changed = file;
         changed[at] = static_cast<char>(changed[at] ^ (1 << (at % 8)));
         const StrongOutcome outcome = readInMemory(changed, key, &back);
-        // The version byte raised reads as a newer version, which the message names as well.
-        const StrongOutcome expected = at == 12 && (1 ^ (1 << (at % 8))) > 1
-                                           ? StrongOutcome::NewerVersion
-                                           : StrongOutcome::WrongKeyOrDamaged;
+        // The version byte raised reads as a newer version, which the message names as
+        // well; a cost raised beyond the limits is refused as such.
+        const bool costRaised = at >= 14 && at < 22 && outcome == StrongOutcome::TooCostly;
+        const StrongOutcome expected = at == 12 && (1 ^ (1 << (at % 8))) > 1 ? StrongOutcome::NewerVersion
+                                       : costRaised                          ? StrongOutcome::TooCostly
+                                                    : StrongOutcome::WrongKeyOrDamaged;
         ASSERT_EQ(outcome, expected) << "byte " << at;
         // What came out before the changed chunk is whole chunks of the plain text.
         ASSERT_TRUE(plain.startsWith(back)) << "byte " << at;
@@ -228,14 +235,23 @@ TEST_F(StrongCryptFileTest, HeadersOutsideTheLimitsAreRefusedBeforeAnyWork) {
         {"old format", noise(66), StrongHeader::Reading::NoMagic},
         {"magic with two bytes changed", "PERIDO_PCF\n\n" + good.bytes().mid(12),
          StrongHeader::Reading::Damaged},
+        // Damage to half the magic is still damage, not a file of the old format.
+        {"magic with six bytes changed", "perido-PCF\r\n" + good.bytes().mid(12),
+         StrongHeader::Reading::Damaged},
+        {"magic with seven bytes changed", "perido_PCF\r\n" + good.bytes().mid(12),
+         StrongHeader::Reading::NoMagic},
         {"magic only", "PERIDO-PCF\r\n", StrongHeader::Reading::Damaged},
         {"cut in the salt", good.bytes().left(30), StrongHeader::Reading::Damaged},
         {"newer version", newer, StrongHeader::Reading::Newer},
         {"unknown derivation", otherDerivation, StrongHeader::Reading::Damaged},
         {"no passes", changed(14, 0), StrongHeader::Reading::Damaged},
-        {"too many passes", changed(14, 33), StrongHeader::Reading::Damaged},
+        // At most what libsodium calls sensitive: 4 passes over 1 GiB.
+        {"sensitive passes", changed(14, 4), StrongHeader::Reading::Read},
+        {"too many passes", changed(14, 5), StrongHeader::Reading::TooCostly},
+        {"32 passes", changed(14, 32), StrongHeader::Reading::TooCostly},
         {"too little memory", changed(18, 8 * 1024 - 1), StrongHeader::Reading::Damaged},
-        {"too much memory", changed(18, 1024 * 1024 + 1), StrongHeader::Reading::Damaged},
+        {"sensitive memory", changed(18, 1024 * 1024), StrongHeader::Reading::Read},
+        {"too much memory", changed(18, 1024 * 1024 + 1), StrongHeader::Reading::TooCostly},
         {"chunk too small", changed(22, 1023), StrongHeader::Reading::Damaged},
         {"chunk too large", changed(22, 1024 * 1024 + 1), StrongHeader::Reading::Damaged},
     };
@@ -251,14 +267,14 @@ TEST_F(StrongCryptFileTest, HeadersOutsideTheLimitsAreRefusedBeforeAnyWork) {
 // and a wrong key or a damaged file says so and leaves no output.
 class PcfCipherTest : public StrongCryptFileTest {
 protected:
-    PcfCipherTest() : legacy_(prompter_, sharedKeys()), pcf_(prompter_, legacy_) {}
+    PcfCipherTest() : legacy_(prompter_, sharedKeys()), pcf_(legacy_) {}
 
     testsupport::ScriptedPrompter prompter_;
     cipher::clsCryptFile legacy_;
     PcfCipher pcf_;
 };
 
-TEST_F(PcfCipherTest, WrongKeysAndDamagedFilesGiveTheMessageAndNoOutput) {
+TEST_F(PcfCipherTest, WrongKeysAndDamagedFilesGiveTheReasonAndNoOutput) {
     const QByteArray plain = slipText(3 * StrongCryptFile::kChunkSize + 100);
     writeBytes(path("plain.prf"), plain);
     ASSERT_EQ(StrongCryptFile::encrypt(path("plain.prf"), path("good.pcf"),
@@ -271,37 +287,45 @@ TEST_F(PcfCipherTest, WrongKeysAndDamagedFilesGiveTheMessageAndNoOutput) {
         bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
         return bytes;
     };
+    QByteArray threeMagicBytes = good;
+    threeMagicBytes.replace(0, 3, "per");
     const struct {
         const char* name;
         QByteArray bytes;
         const char16_t* passPhrase;
+        QString reason;
     } cases[] = {
-        {"right", good, u"伝票の鍵"},
-        {"wrong pass phrase", good, u"伝票の鑰"},
+        {"right", good, u"伝票の鍵", QString()},
+        {"wrong pass phrase", good, u"伝票の鑰", kWrongKey},
         // The old format hashed only as many bytes as the pass phrase has characters.
-        {"same first bytes", good, u"伝票の"},
-        {"magic byte", flipped(3), u"伝票の鍵"},
-        {"cost", flipped(15), u"伝票の鍵"},
-        {"salt", flipped(30), u"伝票の鍵"},
-        {"first chunk", flipped(StrongHeader::kSize + 5), u"伝票の鍵"},
-        {"last byte", flipped(good.size() - 1), u"伝票の鍵"},
-        {"tail cut off", good.left(good.size() - 1000), u"伝票の鍵"},
-        {"final chunk cut off", joined(good.left(StrongHeader::kSize), chunks.mid(0, 3)), u"伝票の鍵"},
+        {"same first bytes", good, u"伝票の", kWrongKey},
+        {"magic byte", flipped(3), u"伝票の鍵", kWrongKey},
+        {"three magic bytes", threeMagicBytes, u"伝票の鍵", kWrongKey},
+        {"cost", flipped(15), u"伝票の鍵", PcfCipher::message(StrongOutcome::TooCostly)},
+        {"memory", flipped(19), u"伝票の鍵", kWrongKey},
+        {"salt", flipped(30), u"伝票の鍵", kWrongKey},
+        {"first chunk", flipped(StrongHeader::kSize + 5), u"伝票の鍵", kWrongKey},
+        {"last byte", flipped(good.size() - 1), u"伝票の鍵", kWrongKey},
+        {"tail cut off", good.left(good.size() - 1000), u"伝票の鍵", kWrongKey},
+        {"final chunk cut off", joined(good.left(StrongHeader::kSize), chunks.mid(0, 3)), u"伝票の鍵",
+         kWrongKey},
         {"chunks swapped",
-         joined(good.left(StrongHeader::kSize), {chunks[1], chunks[0], chunks[2], chunks[3]}), u"伝票の鍵"},
+         joined(good.left(StrongHeader::kSize), {chunks[1], chunks[0], chunks[2], chunks[3]}), u"伝票の鍵",
+         kWrongKey},
+        // Too short for either format: never tried as the old one.
+        {"cut below its head", good.left(65), u"伝票の鍵", kDamaged},
+        {"cut to 11 bytes", good.left(11), u"伝票の鍵", kDamaged},
+        {"empty", QByteArray(), u"伝票の鍵", kDamaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(path("in.pcf"), c.bytes);
         QFile::remove(path("out.prf"));
-        const bool right = std::string(c.name) == "right";
-        EXPECT_EQ(cipher::pcfFormatOf(path("in.pcf")), PcfFormat::Strong);
-        if (!right)
-            prompter_.expectNotice(kWrongKeyMessage, MessageIcon::Error);
-        EXPECT_EQ(pcf_.decrypt(path("in.pcf"), path("out.prf"),
-                               FileKey::fromPassPhrase(QString::fromUtf16(c.passPhrase))),
-                  right);
-        EXPECT_TRUE(prompter_.done());
+        const bool right = c.reason.isEmpty();
+        const cipher::PcfOutcome outcome = pcfDecrypt(
+            pcf_, path("in.pcf"), path("out.prf"), FileKey::fromPassPhrase(QString::fromUtf16(c.passPhrase)));
+        EXPECT_EQ(outcome.ok(), right);
+        EXPECT_EQ(outcome.reason, c.reason);
         EXPECT_EQ(QFileInfo::exists(path("out.prf")), right);
         if (right)
             EXPECT_EQ(readBytes(path("out.prf")), plain);
@@ -312,24 +336,117 @@ TEST_F(PcfCipherTest, WrongKeysAndDamagedFilesGiveTheMessageAndNoOutput) {
     }
 }
 
+// A header that asks for more derivation than a reader allows is refused before
+// any is done, with a reason of its own.
+TEST_F(PcfCipherTest, ACostlyHeaderIsRefusedWithoutDerivingAKey) {
+    writeBytes(path("plain.prf"), slipText(5000));
+    ASSERT_EQ(StrongCryptFile::encrypt(path("plain.prf"), path("good.pcf"), "secret", kTestCost),
+              StrongOutcome::Done);
+    QByteArray costly = readBytes(path("good.pcf"));
+    qToLittleEndian<quint32>(32, costly.data() + 14);
+    qToLittleEndian<quint32>(1024 * 1024, costly.data() + 18);
+    writeBytes(path("costly.pcf"), costly);
+    int derivations = 0;
+    struct Counting : cipher::SlowWork {
+        int& count;
+        explicit Counting(int& c) : count(c) {}
+        bool run(std::function<void()> work) override {
+            ++count;
+            work();
+            return true;
+        }
+    } counting(derivations);
+    pcf_.setSlowWork(counting);
+    const cipher::PcfOutcome outcome =
+        pcfDecrypt(pcf_, path("costly.pcf"), path("out.prf"), FileKey::fromPassPhrase("secret"));
+    EXPECT_EQ(outcome.status, cipher::PcfOutcome::Status::Failed);
+    EXPECT_EQ(outcome.reason, PcfCipher::message(StrongOutcome::TooCostly));
+    EXPECT_EQ(derivations, 0);
+    EXPECT_FALSE(QFileInfo::exists(path("out.prf")));
+}
+
+// Cancelled while the key is derived: no output, no message.
+TEST_F(PcfCipherTest, ACancelledDerivationWritesNothing) {
+    writeBytes(path("plain.prf"), slipText(5000));
+    struct Cancelling : cipher::SlowWork {
+        bool run(std::function<void()>) override { return false; }
+    } cancelling;
+    pcf_.setSlowWork(cancelling);
+    const cipher::PcfOutcome outcome = pcfEncrypt(pcf_, PcfFormat::Strong, path("plain.prf"), path("x.pcf"),
+                                                  FileKey::fromPassPhrase("secret"));
+    EXPECT_EQ(outcome.status, cipher::PcfOutcome::Status::Cancelled);
+    EXPECT_EQ(outcome.reason, QString());
+    EXPECT_FALSE(QFileInfo::exists(path("x.pcf")));
+}
+
 TEST_F(PcfCipherTest, EachFormatRoundTripsAndIsToldApartByItsHead) {
-    const QByteArray plain = slipText(5000);
+    const QByteArray plain = slipFile();
     writeBytes(path("plain.prf"), plain);
     writeBytes(path("empty.pcf"), QByteArray());
     for (PcfFormat format : {PcfFormat::Strong, PcfFormat::Legacy}) {
         SCOPED_TRACE(cipher::pcfFormatName(format).toStdString());
         const QString name = cipher::pcfFormatSetting(format);
         const FileKey key = FileKey::fromPassPhrase(QStringLiteral("あいうえお"));
-        ASSERT_TRUE(pcf_.encrypt(format, path("plain.prf"), path(name + ".pcf"), key));
-        EXPECT_EQ(cipher::pcfFormatOf(path(name + ".pcf")), format);
-        ASSERT_TRUE(pcf_.decrypt(path(name + ".pcf"), path(name + ".prf"), key));
+        ASSERT_TRUE(pcfEncrypt(pcf_, format, path("plain.prf"), path(name + ".pcf"), key).ok());
+        EXPECT_EQ(cipher::pcfFileKindOf(path(name + ".pcf")),
+                  format == PcfFormat::Strong ? PcfFileKind::Strong : PcfFileKind::Legacy);
+        ASSERT_TRUE(pcfDecrypt(pcf_, path(name + ".pcf"), path(name + ".prf"), key).ok());
         EXPECT_EQ(readBytes(path(name + ".prf")), plain);
     }
-    EXPECT_EQ(cipher::pcfFormatOf(path("empty.pcf")), PcfFormat::Legacy);
-    EXPECT_EQ(cipher::pcfFormatOf(path("missing.pcf")), std::nullopt);
-    EXPECT_EQ(cipher::pcfFormatOf(dir_.path()), std::nullopt);
+    EXPECT_EQ(cipher::pcfFileKindOf(path("empty.pcf")), PcfFileKind::Damaged);
+    EXPECT_EQ(cipher::pcfFileKindOf(path("missing.pcf")), std::nullopt);
+    EXPECT_EQ(cipher::pcfFileKindOf(dir_.path()), std::nullopt);
     EXPECT_EQ(cipher::pcfFormatFromSetting(QString()), PcfFormat::Strong);
     EXPECT_EQ(cipher::pcfFormatFromSetting(QStringLiteral("legacy")), PcfFormat::Legacy);
+}
+
+// The old format has no check of its own: only a slip file counts as its result,
+// under the 40-bit key and then the 128-bit one; anything else leaves the output
+// empty, whatever the key.
+TEST_F(PcfCipherTest, TheOldFormatCountsOnlyASlipFile) {
+    const QByteArray slip = slipFile(3);
+    writeBytes(path("slip.prf"), slip);
+    writeBytes(path("text.txt"), slipText(4000));
+    opensslRc4(path("slip.prf"), path("40.pcf"), rc4Key40(QStringLiteral("伝票の鍵")));
+    opensslRc4(path("slip.prf"), path("128.pcf"), rc4Key128(QStringLiteral("伝票の鍵")));
+    opensslRc4(path("text.txt"), path("text.pcf"), rc4Key40(QStringLiteral("伝票の鍵")));
+    const struct {
+        const char* name;
+        const char* file;
+        const char16_t* passPhrase;
+        bool slipFile;
+    } cases[] = {
+        {"40-bit key", "40.pcf", u"伝票の鍵", true},
+        {"128-bit key", "128.pcf", u"伝票の鍵", true},
+        {"wrong pass phrase", "40.pcf", u"伝表の鍵", false},
+        {"wrong pass phrase, 128-bit file", "128.pcf", u"伝表の鍵", false},
+        {"text that is no slip file", "text.pcf", u"伝票の鍵", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("out.prf"));
+        const cipher::PcfOutcome outcome = pcfDecrypt(
+            pcf_, path(c.file), path("out.prf"), FileKey::fromPassPhrase(QString::fromUtf16(c.passPhrase)));
+        EXPECT_EQ(outcome.status,
+                  c.slipFile ? cipher::PcfOutcome::Status::Done : cipher::PcfOutcome::Status::NotASlipFile);
+        EXPECT_EQ(outcome.reason, c.slipFile ? QString() : kNotASlipFile);
+        if (c.slipFile)
+            EXPECT_EQ(readBytes(path("out.prf")), slip);
+        else
+            EXPECT_FALSE(QFileInfo::exists(path("out.prf")));
+    }
+
+    // Into an output that is kept, the noise of a wrong key does not stay behind.
+    cipher::OutputFile output(path("kept.prf"));
+    EXPECT_EQ(pcf_.decrypt(path("40.pcf"), output.device(), FileKey::fromPassPhrase("wrong")).status,
+              cipher::PcfOutcome::Status::NotASlipFile);
+    EXPECT_EQ(output.device().size(), 0);
+
+    // So the old format takes no file it could not give back.
+    const cipher::PcfOutcome refused = pcfEncrypt(pcf_, PcfFormat::Legacy, path("text.txt"), path("t.pcf"),
+                                                  FileKey::fromPassPhrase("secret"));
+    EXPECT_EQ(refused.reason, QStringLiteral("旧版互換の形式で暗号化できるのは伝票ファイルだけです。"));
+    EXPECT_FALSE(QFileInfo::exists(path("t.pcf")));
 }
 
 // Only the old format has a layout without a key.
@@ -339,10 +456,9 @@ TEST_F(PcfCipherTest, TheStrongFormatNeedsAKey) {
     const std::optional<FileKey> blank = FileKey::fromKeyFile(path("blank.pkf"));
     ASSERT_TRUE(blank);
     for (const FileKey& key : {FileKey::fromPassPhrase(QString()), *blank}) {
-        prompter_.expectNotice(QStringLiteral("エラー:\n\n新形式では暗号キーか暗号キーファイルが必要です。"),
-                               MessageIcon::Error);
-        EXPECT_FALSE(pcf_.encrypt(PcfFormat::Strong, path("plain.prf"), path("x.pcf"), key));
-        EXPECT_TRUE(prompter_.done());
+        const cipher::PcfOutcome outcome =
+            pcfEncrypt(pcf_, PcfFormat::Strong, path("plain.prf"), path("x.pcf"), key);
+        EXPECT_EQ(outcome.reason, QStringLiteral("新形式では暗号キーか暗号キーファイルが必要です。"));
         EXPECT_FALSE(QFileInfo::exists(path("x.pcf")));
     }
 }
@@ -360,10 +476,9 @@ TEST_F(PcfCipherTest, KeyFilesGiveTheirItemsBytes) {
     EXPECT_EQ(a->legacyPassPhrase(), b->legacyPassPhrase()) << "bytes code page 932 does not define";
     EXPECT_NE(a->strongSecret(), b->strongSecret());
 
-    ASSERT_TRUE(pcf_.encrypt(PcfFormat::Strong, path("plain.prf"), path("x.pcf"), *a));
-    prompter_.expectNotice(kWrongKeyMessage, MessageIcon::Error);
-    EXPECT_FALSE(pcf_.decrypt(path("x.pcf"), path("b.prf"), *b));
-    ASSERT_TRUE(pcf_.decrypt(path("x.pcf"), path("a.prf"), *a));
+    ASSERT_TRUE(pcfEncrypt(pcf_, PcfFormat::Strong, path("plain.prf"), path("x.pcf"), *a).ok());
+    EXPECT_EQ(pcfDecrypt(pcf_, path("x.pcf"), path("b.prf"), *b).reason, kWrongKey);
+    ASSERT_TRUE(pcfDecrypt(pcf_, path("x.pcf"), path("a.prf"), *a).ok());
     EXPECT_EQ(readBytes(path("a.prf")), readBytes(path("plain.prf")));
 }
 

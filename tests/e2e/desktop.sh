@@ -229,7 +229,8 @@ encrypted="$work/伝票 ペリド商事.pcf"
 decrypted="$work/復号した伝票.prf"
 pass_phrase="perido-e2e-secret"
 
-# run_crypt MENU_KEY TITLE SOURCE DESTINATION DONE_TITLE: the whole round in one window.
+# run_crypt MENU_KEY TITLE SOURCE DESTINATION KEY_Y DONE_TITLE [AGAIN_Y]: the whole round in
+# one window; AGAIN_Y is the 確認 box of the encrypt window, which takes the pass phrase again.
 run_crypt() {
   local window box
   keys "$main" alt+t "$1"
@@ -241,6 +242,10 @@ run_crypt() {
   # The pass phrase field comes after the two paths and the key choice.
   xdotool mousemove --window "$window" 300 "$5" click 1
   xdotool type --delay 30 "$pass_phrase"
+  if [ -n "${7:-}" ]; then
+    xdotool mousemove --window "$window" 300 "$7" click 1
+    xdotool type --delay 30 "$pass_phrase"
+  fi
   keys "$window" alt+s
   box=$(wait_window "ペリド") || { fail "(d) $2: no confirmation"; return 1; }
   keys "$box" alt+y
@@ -259,11 +264,26 @@ gone() {
   done
   return 1
 }
-run_crypt n "ペリド　-　データ暗号処理" "$slip" "$encrypted" 240 "暗号化完了"
+run_crypt n "ペリド　-　データ暗号処理" "$slip" "$encrypted" 240 "暗号化完了" 265
 [ -s "$encrypted" ] || fail "(d) no encrypted file"
 cmp -s "$slip" "$encrypted" && fail "(d) the encrypted file holds the slip as it was"
 run_crypt d "ペリド　-　データ復号処理" "$encrypted" "$decrypted" 224 "復号化完了"
 cmp "$slip" "$decrypted" || fail "(d) the decrypted slip differs from the original"
+[ "$(stat -c %a "$decrypted")" = 600 ] || fail "(d) the decrypted slip is readable by others"
+
+# A damaged encrypted file, and one cut to 11 bytes, are a failure in the window,
+# never a success, and write nothing.
+damaged="$work/壊れた伝票.pcf"
+for kind in magic cut; do
+  if [ "$kind" = magic ]; then
+    { printf 'per'; tail -c +4 "$encrypted"; } >"$damaged"
+  else
+    head -c 11 "$encrypted" >"$damaged"
+  fi
+  run_crypt d "ペリド　-　データ復号処理" "$damaged" "$work/壊れた伝票.prf" 224 "復号化失敗"
+  xdotool search --name "復号化完了" >/dev/null 2>&1 && fail "(d) the $kind file was called decrypted"
+  [ -e "$work/壊れた伝票.prf" ] && fail "(d) the $kind file left a decrypted file"
+done
 
 # The encrypted file opened from the file manager is refused, as is a key file.
 keys "$main" alt+e
