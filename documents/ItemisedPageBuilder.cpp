@@ -470,7 +470,8 @@ QString filledText(Fill fill, int line, const slip::Slip& slip, const slip::Issu
     case Fill::UnitPrice:
         return calc::formatQuantity(slip.text(slip::単価(line)));
     case Fill::NonTaxable:
-        return slip.check(line) ? QStringLiteral("x") : QString();
+        // ※ marks a reduced-rate line, as the per-rate summary says.
+        return slip.check(line) ? QStringLiteral("x") : slip.reduced(line) ? QStringLiteral("※") : QString();
     case Fill::Amount:
         return slip.text(slip::合計(line));
     case Fill::TaxNote:
@@ -597,7 +598,7 @@ DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const slip::Sli
                     colour);
     }
     addLines(page, design, colour);
-    addQualifiedInvoiceItems(page, layout, slip, rules);
+    addQualifiedInvoiceItems(page, layout, slip, rules, issuer);
     return page;
 }
 

@@ -4,6 +4,7 @@
 #include "documents/DocumentPage.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 class Prompter;
@@ -12,6 +13,7 @@ namespace slip {
 class Slip;
 struct DocumentRules;
 struct IssuerInfo;
+enum class TaxRounding;
 } // namespace slip
 
 namespace documents {
@@ -19,22 +21,38 @@ namespace documents {
 // What today's rules add to a document so that a registered customer may deduct the
 // tax: the issuer's registration number and, on the itemised documents, the total and
 // tax per rate. The items of the layouts stay where they are; these go into the room
-// the layouts leave. Nothing is added unless the rules are today's and a number is set.
+// the layouts leave. The number and the single-rate summary are added only under
+// today's rules with a number set, and the number only under the company it belongs
+// to; a slip with reduced-rate lines always gets its summary, which alone says what its
+// tax is made of.
 
 // The registration number under the issuer block and the per-rate summary above the
-// totals block (print) or below the remarks (screen).
+// totals block (print) or below the remarks (screen). On a qualified document the tax
+// row of a tax-inclusive slip reads 内消費税額. issuer is the block the page prints.
 void addQualifiedInvoiceItems(DocumentPage& page, Layout layout, const slip::Slip& slip,
+                              const slip::DocumentRules& rules, const slip::IssuerInfo& issuer);
+
+// The issuer company and the registration number above the receipt's signature rule,
+// and the per-rate summary, saying that the amount includes tax, right of the stamp box.
+void addQualifiedReceiptItems(DocumentPage& page, const slip::Slip& slip, const slip::IssuerInfo& issuer,
                               const slip::DocumentRules& rules);
 
-// The issuer company and the registration number above the receipt's signature rule.
-void addQualifiedReceiptItems(DocumentPage& page, const slip::IssuerInfo& issuer,
-                              const slip::DocumentRules& rules);
-
-// "10%対象 3,150円(税抜)  消費税 158円  対象外 500円": the rate as typed, the total of the
-// lines without the non-taxable mark (the subtotal, or the tax-inclusive total, less the
-// marked lines), the tax as the calculation wrote it, and the marked lines' total when
-// any has an amount. Empty when the calculation left no amounts.
+// "10%対象 3,150円(税抜)  消費税 158円  対象外 500円": each rate that occurs (the rate as
+// typed, the total of its lines, without or with tax as the slip is, and its tax as the
+// calculation rounded it) and the non-taxable lines' total when any has an amount. A slip
+// with reduced-rate lines takes two lines: the rates, the reduced one marked ※, then what
+// the ※ means and the non-taxable total. Empty when the calculation left no amounts.
+QStringList perRateSummaryLines(const slip::Slip& slip, slip::TaxRounding rounding);
+// The lines joined by line feeds.
 QString perRateSummary(const slip::Slip& slip);
+QString perRateSummary(const slip::Slip& slip, slip::TaxRounding rounding);
+
+// The receipt's per-rate summary, headed by the sentence that says the amount includes
+// tax: on a qualified receipt and on any slip with reduced-rate lines, as on the
+// itemised documents; empty otherwise and without amounts.
+QString receiptSummary(const slip::Slip& slip, const slip::DocumentRules& rules);
+// The receipt's first summary line.
+inline const QString kReceiptIncludesTax = QStringLiteral("上記金額は消費税等を含みます（税率別内訳）");
 
 // The documents that can stand as qualified invoices: all but the vouchers.
 bool carriesRegistrationNumber(DocumentKind kind);

@@ -1,9 +1,14 @@
 #include "documents/ReceiptPage.h"
 
+#include "calc/NumberSyntax.h"
+#include "calc/StampDuty.h"
 #include "documents/PageBuilder.h"
 #include "documents/QualifiedInvoice.h"
 #include "documents/SlipTexts.h"
 #include "slip/Slip.h"
+#include "slip/TaxRules.h"
+
+#include <optional>
 
 namespace documents {
 
@@ -35,8 +40,20 @@ QString receiptTaxLine(const slip::Slip& slip) {
         .arg(slip.text(SlipField::消費税), slip.text(SlipField::税率));
 }
 
-void setReceiptTaxLine(DocumentPage& page, const slip::Slip& slip, bool printed) {
+QString stampDutyWithoutTaxLine(const slip::Slip& slip, const slip::DocumentRules& rules) {
+    const std::optional<double> amount = calc::parseNumber(slip.text(SlipField::税込合計金額));
+    if (!amount)
+        return slip.text(SlipField::印紙額);
+    return calc::stampDuty(*amount, rules.rules);
+}
+
+void setReceiptTaxLine(DocumentPage& page, const slip::Slip& slip, bool printed,
+                       const slip::DocumentRules& rules) {
     page.item(QStringLiteral("消費税")).text = printed ? receiptTaxLine(slip) : QString();
+    if (PageItem* summary = page.find(QStringLiteral("税率別内訳")))
+        summary->text = printed ? receiptSummary(slip, rules) : QString();
+    page.item(QStringLiteral("印紙額")).text =
+        printed ? slip.text(SlipField::印紙額) : stampDutyWithoutTaxLine(slip, rules);
 }
 
 void applyProviso(DocumentPage& page, slip::Slip& slip, const QString& boxText) {
@@ -139,7 +156,7 @@ DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) 
 DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background,
                               const slip::DocumentRules& rules, const slip::IssuerInfo& issuer) {
     DocumentPage page = buildReceiptPage(slip, background);
-    addQualifiedReceiptItems(page, issuer, rules);
+    addQualifiedReceiptItems(page, slip, issuer, rules);
     return page;
 }
 

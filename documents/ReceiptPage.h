@@ -7,7 +7,8 @@
 
 namespace slip {
 class Slip;
-}
+struct DocumentRules;
+} // namespace slip
 
 namespace documents {
 
@@ -24,8 +25,14 @@ QImage defaultReceiptBackground();
 QString receiptTaxLine(const slip::Slip& slip);
 
 // Edits of the open page; the window repaints after them.
-// 印字する (on) or 印字しない (off).
-void setReceiptTaxLine(DocumentPage& page, const slip::Slip& slip, bool printed);
+// 印字する (on) or 印字しない (off). Without the tax line (and the per-rate summary) the
+// receipt shows no tax, so the stamp duty is judged on the whole amount it shows;
+// 印字する brings back the tax and the calculation's duty.
+void setReceiptTaxLine(DocumentPage& page, const slip::Slip& slip, bool printed,
+                       const slip::DocumentRules& rules);
+// The duty of a receipt that shows its amount without its tax; the calculation's duty
+// when the amount is no number.
+QString stampDutyWithoutTaxLine(const slip::Slip& slip, const slip::DocumentRules& rules);
 // 反映: the proviso line and the slip's 但し take the box's text; the slip is marked changed.
 void applyProviso(DocumentPage& page, slip::Slip& slip, const QString& boxText);
 // Shows a picture over the receipt area; a null picture changes nothing.

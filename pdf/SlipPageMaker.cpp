@@ -4,6 +4,7 @@
 #include "documents/ExtraLinesCheck.h"
 #include "documents/PageBuilder.h"
 #include "documents/PrintPreCheck.h"
+#include "documents/QualifiedDocumentCheck.h"
 #include "documents/ReceiptBackground.h"
 #include "files/SlipFile.h"
 #include "pdf/AnsweringPrompter.h"
@@ -55,6 +56,7 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     files::applyToSlip(read.content, session.slip());
     calc::SlipCalculator calculator(session.slip(), session.vars(), prompter);
     calculator.setRules(session.taxRules());
+    calculator.setRounding(session.taxRounding());
     session.setCalculation([&calculator] { calculator.計算開始処理(); });
     if (!documents::printPreCheck(session)) {
         result.error = prompter.reason();
@@ -62,7 +64,12 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     }
 
     const slip::Slip& slip = session.slip();
-    const slip::DocumentRules rules = slip::documentRulesUnder(session.taxRules(), settings_);
+    const slip::DocumentRules rules = session.documentRules();
+    const slip::IssuerInfo issuer = slip::issuerInEffect(slip, settings_);
+    if (!documents::QualifiedDocumentCheck(kind_, slip, rules, issuer).run(prompter)) {
+        result.error = prompter.reason();
+        return result;
+    }
     // The vouchers ask before they print when lines beyond their five hold data.
     if ((kind_ == DocumentKind::DepositSlip || kind_ == DocumentKind::PaymentSlip) &&
         !documents::ExtraLinesCheck(kind_, slip, prompter).run()) {
@@ -71,8 +78,7 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
     }
     switch (kind_) {
     case DocumentKind::Receipt:
-        result.page = documents::buildReceiptPage(slip, receiptBackground_, rules,
-                                                  slip::issuerInEffect(slip, settings_));
+        result.page = documents::buildReceiptPage(slip, receiptBackground_, rules, issuer);
         break;
     case DocumentKind::DepositSlip:
     case DocumentKind::PaymentSlip:

@@ -1,10 +1,12 @@
 #include "documents/windows/PreviewOpener.h"
 
 #include "documents/PrintPreCheck.h"
+#include "documents/QualifiedDocumentCheck.h"
 #include "documents/windows/ItemisedPreviewWindow.h"
 #include "documents/windows/PrintSelectWindow.h"
 #include "documents/windows/ReceiptWindow.h"
 #include "documents/windows/VoucherWindow.h"
+#include "slip/IssuerInfo.h"
 #include "slip/SlipSession.h"
 #include "slip/TaxRules.h"
 
@@ -50,6 +52,11 @@ void PreviewOpener::openPreview(DocumentKind kind, QWidget* parent) {
     const Factory factory = kWindows[static_cast<size_t>(kind)];
     if (!factory)
         return;
+    slip::SlipSession& session = context_.session;
+    const slip::DocumentRules rules = session.documentRules();
+    const slip::IssuerInfo issuer = slip::issuerInEffect(session.slip(), session.settings());
+    if (!QualifiedDocumentCheck(kind, session.slip(), rules, issuer).run(session.prompter()))
+        return;
     // A window may decline to open (its own question answered No) by coming back empty.
     if (const std::unique_ptr<QDialog> window = factory(kind, context_, parent))
         window->exec();
@@ -62,8 +69,7 @@ void PreviewOpener::openPrintSelect(QWidget* parent) {
 
 void PreviewOpener::noticeUnqualified() {
     slip::SlipSession& session = context_.session;
-    unqualified_.tellOnce(session.prompter(),
-                          slip::documentRulesUnder(session.taxRules(), session.settings()));
+    unqualified_.tellOnce(session.prompter(), session.documentRules());
 }
 
 void PreviewOpener::印刷(QWidget* parent) {

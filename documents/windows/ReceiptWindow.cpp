@@ -6,6 +6,7 @@
 #include "documents/ReceiptPage.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
+#include "platform/Prompter.h"
 #include "platform/WindowLayout.h"
 #include "slip/IssuerInfo.h"
 #include "slip/SlipSession.h"
@@ -24,8 +25,7 @@ ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
 
     // The stored background is checked (and a missing one reported) before the page shows.
     slip::SlipSession& session = context_.session;
-    view_ = new PageView(buildReceiptPage(session.slip(), background_.atOpening(),
-                                          slip::documentRulesUnder(session.taxRules(), session.settings()),
+    view_ = new PageView(buildReceiptPage(session.slip(), background_.atOpening(), session.documentRules(),
                                           slip::issuerInEffect(session.slip(), session.settings())),
                          this);
     setFixedSize(view_->size());
@@ -55,8 +55,16 @@ ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
 }
 
 void ReceiptWindow::setTaxLinePrinted(bool printed) {
-    setReceiptTaxLine(view_->page(), context_.session.slip(), printed);
+    slip::SlipSession& session = context_.session;
+    const slip::DocumentRules rules = session.documentRules();
+    setReceiptTaxLine(view_->page(), session.slip(), printed, rules);
     view_->update();
+    if (!printed && rules.rules == slip::TaxRules::Current)
+        session.prompter().tell(
+            QStringLiteral("消費税額を印字しない領収書は、適格簡易請求書（インボイス）になりません。\n"
+                           "税率ごとの消費税額が記載されないためです。\n"
+                           "収入印紙の額は、消費税を含む受取金額で判定し直しました。"),
+            platform::MessageIcon::Information, QStringLiteral("消費税欄の印字"));
 }
 
 void ReceiptWindow::反映() {

@@ -28,7 +28,7 @@ using slip::SlipField;
 using slip::TaxRules;
 
 const QString kNumber = QStringLiteral("T1234567890123");
-const slip::DocumentRules kQualified{TaxRules::Current, kNumber};
+const slip::DocumentRules kQualified{TaxRules::Current, kNumber, QStringLiteral("ペリド商店")};
 
 struct Line {
     const char* quantity;
@@ -157,8 +157,9 @@ TEST(QualifiedItems, NoneWithoutTodaysRulesAndANumber) {
             documents::buildReceiptPage(slip, QImage(), rules, slip::IssuerInfo{"ペリド商店"});
         EXPECT_EQ(receipt.items().size(), documents::buildReceiptPage(slip, QImage()).items().size());
     }
-    // The settings' own choice decides when none is given.
+    // The settings' own choice decides when none is given (the number is the stored issuer's).
     settings.write("perido", "Setting", "currentrules", "1");
+    settings.write("perido", "Setting", "regcorp", "ペリド商店");
     EXPECT_NE(
         documents::buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings).find("登録番号"),
         nullptr);
@@ -197,14 +198,17 @@ TEST(QualifiedReceipt, CarriesTheIssuerCompanyAndTheNumber) {
     const DocumentPage plain = documents::buildReceiptPage(slip, QImage());
     const DocumentPage page = documents::buildReceiptPage(
         slip, QImage(), kQualified, slip::IssuerInfo{"ペリド商店", "東京都", "", "山田"});
-    ASSERT_EQ(page.items().size(), plain.items().size() + 2);
+    ASSERT_EQ(page.items().size(), plain.items().size() + 3);
     for (size_t i = 0; i < plain.items().size(); ++i)
         EXPECT_TRUE(sameItem(page.items()[i], plain.items()[i])) << plain.items()[i].name.toStdString();
+    EXPECT_EQ(page.find("税率別内訳")->text,
+              QStringLiteral(
+                  "上記金額は消費税等を含みます（税率別内訳）\n10%対象 55,000円(税込)  内消費税 5,000円"));
     EXPECT_EQ(page.find("発行会社")->text, "ペリド商店");
     EXPECT_EQ(page.find("登録番号")->text, "登録番号 T1234567890123");
     // The tax line stays: with the rate, the receipt is a simplified qualified invoice.
     EXPECT_EQ(page.find("消費税")->text, plain.find("消費税")->text);
-    for (const char* name : {"発行会社", "登録番号"}) {
+    for (const char* name : {"税率別内訳", "発行会社", "登録番号"}) {
         const PageItem& item = *page.find(name);
         EXPECT_TRUE(item.transparent);
         // Inside the receipt area, above the signature rule at 6600 and right of the stamp box.
@@ -230,6 +234,136 @@ TEST(UnqualifiedNotice, TellsOnceUnderTodaysRulesWithoutANumber) {
         testsupport::ScriptedPrompter prompter; // expects nothing
         documents::UnqualifiedNotice().tellOnce(prompter, rules);
     }
+}
+
+// The bakery's slip: bread three times at the reduced rate, a rental and gift boxes at
+// the standard rate, a deposit without tax.
+slip::Slip bakery(bool tax1) {
+    slip::Slip slip;
+    slip.setTax1(tax1);
+    slip.setText(SlipField::税率, QStringLiteral("10"));
+    const struct {
+        const char* quantity;
+        const char* price;
+        slip::LineTax tax;
+    } lines[] = {{"1", "105", slip::LineTax::Reduced},   {"1", "105", slip::LineTax::Reduced},
+                 {"1", "105", slip::LineTax::Reduced},   {"1", "5504", slip::LineTax::Standard},
+                 {"3", "1650", slip::LineTax::Standard}, {"1", "10000", slip::LineTax::NonTaxable}};
+    int n = 0;
+    for (const auto& line : lines) {
+        ++n;
+        slip.setText(slip::名称(n), QStringLiteral("品目"));
+        slip.setText(slip::数量(n), QString::fromUtf8(line.quantity));
+        slip.setText(slip::単価(n), QString::fromUtf8(line.price));
+        slip.setLineTax(n, line.tax);
+    }
+    slip::WindowVariables vars;
+    testsupport::ScriptedPrompter prompter;
+    calc::SlipCalculator calculator(slip, vars, prompter);
+    calculator.setRules(TaxRules::Current);
+    calculator.計算開始処理();
+    return slip;
+}
+
+TEST(PerRateSummary, ReducedLinesGiveEachRateItsLine) {
+    EXPECT_EQ(documents::perRateSummaryLines(bakery(false), slip::TaxRounding::HalfUp),
+              QStringList(
+                  {QStringLiteral("10%対象 10,454円(税抜)  消費税 1,045円  ※8%対象 315円(税抜)  消費税 25円"),
+                   QStringLiteral("※は軽減税率対象  対象外 10,000円")}));
+    EXPECT_EQ(documents::perRateSummaryLines(bakery(true), slip::TaxRounding::HalfUp),
+              QStringList({QStringLiteral(
+                               "10%対象 10,454円(税込)  内消費税 950円  ※8%対象 315円(税込)  内消費税 23円"),
+                           QStringLiteral("※は軽減税率対象  対象外 10,000円")}));
+}
+
+// ※ marks each reduced line where x marks a non-taxable one; the summary takes two lines
+// in the band above the totals, and the tax row of a tax-inclusive slip reads 内消費税額.
+TEST(QualifiedItems, ReducedLinesAreMarkedAndSummed) {
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "regcorp", "ペリド商店");
+    for (const Layout layout : {Layout::Print, Layout::Screen}) {
+        for (const bool tax1 : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (layout == Layout::Print ? "print " : "screen ") << tax1);
+            const slip::Slip slip = bakery(tax1);
+            const DocumentPage page =
+                documents::buildItemisedPage(DocumentKind::Invoice, layout, slip, settings, kQualified);
+            for (int n = 1; n <= 10; ++n) {
+                const QString mark = n <= 3 ? QStringLiteral("※") : n == 6 ? QStringLiteral("x") : QString();
+                EXPECT_EQ(page.find(QStringLiteral("Check%1").arg(n))->text, mark) << n;
+            }
+            const PageItem& summary = *page.find(QStringLiteral("税率別内訳"));
+            const QStringList lines = documents::perRateSummaryLines(slip, slip::TaxRounding::HalfUp);
+            ASSERT_EQ(lines.size(), 2);
+            if (layout == Layout::Print) {
+                // One line in the band; the legend left of the totals, above the x legend.
+                EXPECT_EQ(summary.text, lines[0]);
+                const PageItem& note = *page.find(QStringLiteral("税率別内訳注記"));
+                EXPECT_EQ(note.text, lines[1]);
+                EXPECT_GE(note.top, page.find("tax1")->top + page.find("tax1")->height);
+                EXPECT_LE(note.top + note.height, page.find("Label24")->top);
+                EXPECT_LE(note.left + note.width, page.find("Label22")->left);
+            } else {
+                EXPECT_EQ(summary.text, lines.join('\n'));
+            }
+            EXPECT_EQ(page.find(QStringLiteral("Label22"))->text,
+                      tax1 ? QStringLiteral("内消費税額") : QStringLiteral("消費税額"));
+            // Ends where the amounts end, and stops at the next block.
+            const PageItem& amount = *page.find(QStringLiteral("合計1"));
+            EXPECT_EQ(summary.left + summary.width, amount.left + amount.width);
+            const PageItem& next = *page.find(layout == Layout::Print ? "Label21" : "Command1");
+            EXPECT_LE(summary.top + summary.height, next.top);
+            EXPECT_GE(summary.top, page.find(layout == Layout::Print ? "商品名10" : "備考2")->top + 255);
+            // The page without reduced lines has no marks of them; the program's own rules
+            // mark and sum a reduced line all the same, but keep the tax row as it was.
+            const DocumentPage seed =
+                documents::buildItemisedPage(DocumentKind::Invoice, layout, slip, settings, {});
+            EXPECT_EQ(seed.find(QStringLiteral("Check1"))->text, QStringLiteral("※"));
+            EXPECT_EQ(seed.find(QStringLiteral("税率別内訳"))->text, summary.text);
+            EXPECT_EQ(seed.items().size(), page.items().size() - 1); // no number
+            EXPECT_EQ(seed.find(QStringLiteral("Label22"))->text, QStringLiteral("消費税額"));
+            EXPECT_EQ(seed.find(QStringLiteral("登録番号")), nullptr);
+        }
+    }
+}
+
+// The number is printed only under the company it belongs to.
+TEST(QualifiedItems, TheNumberOnlyUnderItsOwnIssuer) {
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "regcorp", "ペリド商店");
+    slip::Slip slip = computed(false, {{"3", "1250"}});
+    slip::setSlipIssuer(slip, slip::IssuerInfo{"有限会社ほかの店", "大阪府", "", "田中"});
+    const DocumentPage page =
+        documents::buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings, kQualified);
+    EXPECT_EQ(page.find(QStringLiteral("登録番号")), nullptr);
+    EXPECT_NE(page.find(QStringLiteral("税率別内訳")), nullptr);
+    const DocumentPage receipt =
+        documents::buildReceiptPage(slip, QImage(), kQualified, slip::issuerInEffect(slip, settings));
+    EXPECT_EQ(receipt.find(QStringLiteral("登録番号")), nullptr);
+
+    slip::setSlipIssuer(slip, slip::IssuerInfo{" ペリド商店 ", "東京都", "", "山田"});
+    EXPECT_NE(documents::buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings, kQualified)
+                  .find(QStringLiteral("登録番号")),
+              nullptr);
+}
+
+// Today's receipt says that its amount includes tax and gives each rate's total and tax.
+TEST(QualifiedReceipt, CarriesThePerRateSummary) {
+    const slip::Slip slip = bakery(false);
+    const DocumentPage page =
+        documents::buildReceiptPage(slip, QImage(), kQualified, slip::IssuerInfo{"ペリド商店"});
+    const PageItem& summary = *page.find(QStringLiteral("税率別内訳"));
+    EXPECT_EQ(summary.text, QStringLiteral("上記金額は消費税等を含みます（税率別内訳）\n") +
+                                documents::perRateSummary(slip));
+    EXPECT_TRUE(summary.transparent);
+    // Right of the stamp box, under the acknowledgement, above the issuer company.
+    EXPECT_GE(summary.left, 2800);
+    EXPECT_GE(summary.top, page.find("Label5")->top + page.find("Label5")->height);
+    EXPECT_LE(summary.top + summary.height, page.find("発行会社")->top);
+    // A receipt of one rate under the program's own rules stays as it was.
+    EXPECT_EQ(documents::buildReceiptPage(computed(false, {{"3", "1250"}}), QImage(), slip::DocumentRules{},
+                                          slip::IssuerInfo{"ペリド商店"})
+                  .find(QStringLiteral("税率別内訳")),
+              nullptr);
 }
 
 } // namespace

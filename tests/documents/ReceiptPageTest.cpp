@@ -1,6 +1,7 @@
 #include "documents/ReceiptPage.h"
 #include "documents/PageBuilder.h"
 #include "slip/Slip.h"
+#include "slip/TaxRules.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,9 @@ TEST_F(ReceiptPageTest, AnEmptyHonorificAndProvisoLeaveTheirItemsEmpty) {
 
 TEST_F(ReceiptPageTest, TheTaxLineChoiceEmptiesItOrWritesItAsAtOpening) {
     DocumentPage page = buildReceiptPage(slip, QImage());
-    setReceiptTaxLine(page, slip, false);
+    setReceiptTaxLine(page, slip, false, {});
     EXPECT_EQ(text(page, "消費税"), QString());
-    setReceiptTaxLine(page, slip, true);
+    setReceiptTaxLine(page, slip, true, {});
     EXPECT_EQ(text(page, "消費税"), kPercentLine);
 
     // Rebuilt from the slip's tax and rate, in the form the page opens with.
@@ -90,8 +91,8 @@ TEST_F(ReceiptPageTest, TheTaxLineChoiceEmptiesItOrWritesItAsAtOpening) {
     const QString eightPercent =
         QStringLiteral("上記金額の内、\\1,600※は、消費税　　　　(消費税課税率　8% )");
     EXPECT_EQ(text(buildReceiptPage(slip, QImage()), "消費税"), eightPercent);
-    setReceiptTaxLine(page, slip, false);
-    setReceiptTaxLine(page, slip, true);
+    setReceiptTaxLine(page, slip, false, {});
+    setReceiptTaxLine(page, slip, true, {});
     EXPECT_EQ(text(page, "消費税"), eightPercent);
 }
 
@@ -124,6 +125,36 @@ TEST_F(ReceiptPageTest, BackgroundIsTheBuiltInGreyOrTheGivenPictureUnderAWhiteBa
     // An unreadable picture keeps the one shown.
     setReceiptBackground(page, QImage());
     EXPECT_EQ(page.find(QStringLiteral("Image1"))->picture, red);
+}
+
+// Without the tax line the receipt shows no tax, so its duty is judged on the whole
+// amount, under either rules; 印字する brings back the calculation's duty.
+TEST_F(ReceiptPageTest, WithoutTheTaxLineTheStampIsJudgedOnTheWholeAmount) {
+    const struct {
+        const char* total;
+        const char* duty; // the calculation's, with the tax shown
+        slip::TaxRules rules;
+        const char* without;
+    } cases[] = {
+        {"53,900", "非課税", slip::TaxRules::Current, "200"},
+        {"49,999", "非課税", slip::TaxRules::Current, "非課税"},
+        {"31,500", "200", slip::TaxRules::Seed, "200"},
+        {"30,000", "非課税", slip::TaxRules::Seed, "200"},
+        {"有効なデータがありません", "計算不可", slip::TaxRules::Seed, "計算不可"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        slip.setText(SlipField::税込合計金額, QString::fromUtf8(c.total));
+        slip.setText(SlipField::印紙額, QString::fromUtf8(c.duty));
+        const slip::DocumentRules rules{c.rules};
+        DocumentPage page = buildReceiptPage(slip, QImage());
+        setReceiptTaxLine(page, slip, false, rules);
+        EXPECT_EQ(text(page, "印紙額"), QString::fromUtf8(c.without));
+        EXPECT_EQ(text(page, "消費税"), QString());
+        setReceiptTaxLine(page, slip, true, rules);
+        EXPECT_EQ(text(page, "印紙額"), QString::fromUtf8(c.duty));
+        EXPECT_EQ(text(page, "消費税"), receiptTaxLine(slip));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // every other word stays where it stood.
 #include "calc/NumberText.h"
 #include "calc/SlipCalculator.h"
+#include "documents/QualifiedInvoice.h"
 #include "files/SlipFile.h"
 #include "platform/IniSettingsStore.h"
 #include "slip/WindowVariables.h"
@@ -130,7 +131,9 @@ double amount(const QString& text) {
 
 TEST(RulesPdf, TodaysRulesAddTheNumberAndTheSummaryAndMoveNothing) {
     Workspace work;
-    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "t１２３４５６７８９０１２３"}});
+    storeSettings(
+        work,
+        {{"currentrules", "1"}, {"regnumber", "t１２３４５６７８９０１２３"}, {"regcorp", "ペリド商店"}});
     for (DocumentKind kind : {DocumentKind::Invoice, DocumentKind::DeliveryNote, DocumentKind::Quotation,
                               DocumentKind::FreeForm}) {
         SCOPED_TRACE(pdf::asciiName(kind).toStdString());
@@ -139,14 +142,20 @@ TEST(RulesPdf, TodaysRulesAddTheNumberAndTheSummaryAndMoveNothing) {
         const Pages reference = referencePages(kind);
         ASSERT_EQ(pages.size(), 2u);
         for (size_t p = 0; p < 2; ++p) {
+            const slip::Slip slip = computedFixture(p == 0 ? "exclusive.prf" : "inclusive.prf");
             QStringList added = pages[p];
             for (const QString& word : reference[p]) {
+                // A qualified tax-inclusive document's tax row says the tax is included.
+                if (slip.tax1() && wordText(word) == QStringLiteral("消費税額")) {
+                    EXPECT_EQ(added.removeIf([](const QString& w) { return wordText(w) == "内消費税額"; }),
+                              1);
+                    continue;
+                }
                 EXPECT_TRUE(added.removeOne(word)) << "moved or gone: " << word.toStdString();
             }
             QStringList texts;
             for (const QString& word : added)
                 texts << wordText(word);
-            const slip::Slip slip = computedFixture(p == 0 ? "exclusive.prf" : "inclusive.prf");
             // Line 3 is the fixture's non-taxable line.
             ASSERT_TRUE(slip.check(3));
             const QString nonTaxable = slip.text(slip::合計(3));
@@ -177,8 +186,8 @@ TEST(RulesPdf, TodaysRulesAddTheNumberAndTheSummaryAndMoveNothing) {
 
 TEST(RulesPdf, TodaysReceiptCarriesTheIssuerCompanyAndTheNumber) {
     Workspace work;
-    // The slip's own issuer block is the one in effect; the stored company is not printed.
-    storeSettings(work, {{"regnumber", "T1234567890123"}, {"regcorp", "登録だけの会社"}});
+    // The slip's own issuer block is the one in effect, and the number is that company's.
+    storeSettings(work, {{"regnumber", "T1234567890123"}, {"regcorp", "ペリド商店"}});
     const Pages pages =
         exportedPages(work, DocumentKind::Receipt, {QStringLiteral("--rules"), QStringLiteral("current")},
                       {fixture("exclusive.prf")});
@@ -193,7 +202,13 @@ TEST(RulesPdf, TodaysReceiptCarriesTheIssuerCompanyAndTheNumber) {
     QStringList texts;
     for (const QString& word : added)
         texts << wordText(word);
-    EXPECT_EQ(texts, QStringList({QStringLiteral("ペリド商店"), QStringLiteral("登録番号"), kNumber}));
+    // Above them, that the amount includes tax and each rate's total and tax.
+    QStringList expected = {QStringLiteral("上記金額は消費税等を含みます（税率別内訳）")};
+    for (const QString& line :
+         documents::perRateSummaryLines(computedFixture("exclusive.prf"), slip::TaxRounding::HalfUp))
+        expected << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    expected << QStringLiteral("ペリド商店") << QStringLiteral("登録番号") << kNumber;
+    EXPECT_EQ(texts, expected);
 }
 
 // Under today's rules without a number the documents print as before, with a note.
@@ -211,6 +226,88 @@ TEST(RulesPdf, TodaysRulesWithoutANumberPrintAsBeforeAndSaySo) {
     EXPECT_EQ(pagesOf(pdftest::tool(QStringLiteral("pdftotext"),
                                     {QStringLiteral("-bbox"), out, QStringLiteral("-")})),
               referencePages(DocumentKind::Invoice));
+}
+
+// The bakery's slip of 8 % bread, 10 % rental and gift boxes and a deposit without tax.
+QString writeBakery(const Workspace& work, const QString& name, const QString& company) {
+    return work.writeSlip(name, [&company](slip::Slip& slip) {
+        const struct {
+            const char16_t* name;
+            const char* quantity;
+            const char* price;
+            slip::LineTax tax;
+        } lines[] = {
+            {u"食パン", "1", "105", slip::LineTax::Reduced},
+            {u"食パン", "1", "105", slip::LineTax::Reduced},
+            {u"食パン", "1", "105", slip::LineTax::Reduced},
+            {u"器材レンタル", "1", "5504", slip::LineTax::Standard},
+            {u"ギフト箱", "3", "1650", slip::LineTax::Standard},
+            {u"保証金", "1", "10000", slip::LineTax::NonTaxable},
+        };
+        int n = 0;
+        for (const auto& line : lines) {
+            ++n;
+            slip.setText(slip::名称(n), QString::fromUtf16(line.name));
+            slip.setText(slip::数量(n), QString::fromLatin1(line.quantity));
+            slip.setText(slip::単価(n), QString::fromLatin1(line.price));
+            slip.setLineTax(n, line.tax);
+        }
+        slip.setText(SlipField::発行会社, company);
+    });
+}
+
+QStringList wordsOf(const Pages& pages) {
+    QStringList words;
+    for (const QStringList& page : pages)
+        for (const QString& line : page)
+            words << wordText(line);
+    return words;
+}
+
+TEST(RulesPdf, TheBakerysInvoiceAndReceiptGiveEachRate) {
+    Workspace work;
+    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890123"}, {"regcorp", "ペリド商店"}});
+    const QString bakery = writeBakery(work, QStringLiteral("bakery.prf"), QStringLiteral("ペリド商店"));
+    EXPECT_TRUE(files::readSlipFile(bakery).content.tag == QStringLiteral("4.20.0000"));
+
+    const QStringList invoice = wordsOf(exportedPages(work, DocumentKind::Invoice, {}, {bakery}));
+    // Each reduced line's ※ in the mark column, the non-taxable line's x.
+    EXPECT_EQ(invoice.count(QStringLiteral("※")), 3) << invoice.join(' ').toStdString();
+    EXPECT_EQ(invoice.count(QStringLiteral("x")), 2); // the deposit's line and the legend "x 印"
+    for (const char* word :
+         {"10%対象", "10,454円(税抜)", "1,045円", "※8%対象", "315円(税抜)", "25円", "※は軽減税率対象",
+          "対象外", "10,000円", "20,769", "1,070", "21,839", "T1234567890123"})
+        EXPECT_TRUE(invoice.contains(QString::fromUtf8(word))) << word;
+
+    const QStringList receipt = wordsOf(exportedPages(work, DocumentKind::Receipt, {}, {bakery}));
+    for (const char* word : {"上記金額は消費税等を含みます（税率別内訳）", "10%対象", "10,454円(税抜)",
+                             "1,045円", "※8%対象", "315円(税抜)", "25円", "10,000円", "¥21,839※"})
+        EXPECT_TRUE(receipt.contains(QString::fromUtf8(word))) << word;
+}
+
+// A slip of another company: the check names the reason and the slip fails; with --yes
+// the PDF is written without the number that is not that company's.
+TEST(RulesPdf, AnotherCompanysSlipFailsOrPrintsWithoutTheNumber) {
+    Workspace work;
+    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890123"}, {"regcorp", "ペリド商店"}});
+    const QString other = writeBakery(work, QStringLiteral("other.prf"), QStringLiteral("有限会社ほかの店"));
+    const QString out = work.path(QStringLiteral("other.pdf"));
+    const pdftest::Result refused = work.run({QStringLiteral("-o"), out, other});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral(
+        "発行会社「有限会社ほかの店」が、発行者情報に記録された会社「ペリド商店」と異なります。")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--yes"))) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+
+    const pdftest::Result written = work.run({QStringLiteral("--yes"), QStringLiteral("-o"), out, other});
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QString text =
+        pdftest::tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("有限会社ほかの店")));
+    EXPECT_FALSE(text.contains(QStringLiteral("T1234567890123")));
+    EXPECT_FALSE(text.contains(QStringLiteral("登録番号")));
+    EXPECT_TRUE(text.contains(QStringLiteral("※8%対象")));
 }
 
 } // namespace
