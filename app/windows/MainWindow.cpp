@@ -1,6 +1,7 @@
 #include "app/windows/MainWindow.h"
 
 #include "app/windows/KeyStatusBar.h"
+#include "app/windows/LineTaxBox.h"
 #include "app/windows/SlipFieldTable.h"
 #include "app/windows/SlipTextGuard.h"
 #include "calc/SlipCalculator.h"
@@ -14,10 +15,12 @@
 #include "slip/SlipSession.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -43,6 +46,7 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
           documents::PreviewContext{session, printers, fileDialogs})) {
     session_.setCalculation([this] {
         calculator_->setRules(session_.taxRules());
+        calculator_->setRounding(session_.taxRounding());
         calculator_->計算開始処理();
     });
     fileCommands_->install();
@@ -135,6 +139,25 @@ void MainWindow::buildMenus() {
              {u"製品情報メニュー", u"製品情報　(&About Information)"}});
     action(QStringLiteral("ヘルプメニュー"))->setShortcut(QKeySequence(Qt::Key_F1));
     action(QStringLiteral("現行税制"))->setCheckable(true);
+
+    // Beside the rules choice: how each rate's tax is rounded under today's rules.
+    QMenu* tools = findChild<QMenu*>(QStringLiteral("ツールメニュー"));
+    QMenu* rounding = tools->addMenu(QStringLiteral("消費税の端数処理（現行の税制）(&K)"));
+    rounding->setObjectName(QStringLiteral("端数処理メニュー"));
+    rounding->menuAction()->setObjectName(QStringLiteral("端数処理"));
+    auto* roundings = new QActionGroup(rounding);
+    const std::pair<slip::TaxRounding, const char16_t*> choices[] = {
+        {slip::TaxRounding::HalfUp, u"端数処理四捨五入"},
+        {slip::TaxRounding::Down, u"端数処理切り捨て"},
+        {slip::TaxRounding::Up, u"端数処理切り上げ"},
+    };
+    for (const auto& [choice, name] : choices) {
+        QAction* item = rounding->addAction(slip::taxRoundingName(choice));
+        item->setObjectName(QString::fromUtf16(name));
+        item->setCheckable(true);
+        item->setData(static_cast<int>(choice));
+        roundings->addAction(item);
+    }
 }
 
 void MainWindow::wireCommands() {
@@ -159,6 +182,9 @@ void MainWindow::wireCommands() {
     QAction* rules = action(QStringLiteral("現行税制"));
     rules->setEnabled(true);
     connect(rules, &QAction::toggled, this, [this](bool on) { chooseCurrentRules(on); });
+    for (QAction* item : findChild<QMenu*>(QStringLiteral("端数処理メニュー"))->actions())
+        connect(item, &QAction::triggered, this,
+                [this, item] { chooseTaxRounding(static_cast<slip::TaxRounding>(item->data().toInt())); });
 }
 
 // The slip is the one source of truth: user edits go into it, and every write
@@ -177,9 +203,9 @@ void MainWindow::bindSlip() {
     table_->tax1()->setChecked(slip.tax1());
     connect(table_->tax1(), &QCheckBox::clicked, this, [&slip](bool on) { slip.setTax1(on); });
     for (int n = 1; n <= slip::kSlipLineCount; ++n) {
-        QCheckBox* check = table_->check(n);
-        check->setChecked(slip.check(n));
-        connect(check, &QCheckBox::clicked, this, [&slip, n](bool on) { slip.setCheck(n, on); });
+        LineTaxBox* check = table_->check(n);
+        check->showTax(slip.lineTax(n));
+        connect(check, &QCheckBox::clicked, this, [&slip, check, n] { slip.setLineTax(n, check->tax()); });
     }
 
     slip.setFieldListener([this, &slip](slip::SlipField f) {
@@ -188,11 +214,14 @@ void MainWindow::bindSlip() {
             edit->setText(slip.text(f));
     });
     slip.setMarkListener([this, &slip](int mark) {
-        QCheckBox* box = mark == 0 ? table_->tax1() : table_->check(mark);
-        const bool on = mark == 0 ? slip.tax1() : slip.check(mark);
-        if (box->isChecked() != on) {
+        if (mark != 0) {
+            table_->check(mark)->showTax(slip.lineTax(mark));
+            return;
+        }
+        QCheckBox* box = table_->tax1();
+        if (box->isChecked() != slip.tax1()) {
             const QSignalBlocker blocker(box);
-            box->setChecked(on);
+            box->setChecked(slip.tax1());
         }
     });
 }
@@ -260,6 +289,11 @@ void MainWindow::データ変換ツール起動() {
     dialog.exec();
 }
 
+void MainWindow::chooseTaxRounding(slip::TaxRounding rounding) {
+    session_.chooseTaxRounding(rounding);
+    showRules();
+}
+
 void MainWindow::chooseCurrentRules(bool on) {
     session_.chooseTaxRules(on ? slip::TaxRules::Current : slip::TaxRules::Seed);
     showRules();
@@ -274,6 +308,12 @@ void MainWindow::showRules() {
         rules->setChecked(current);
     }
     rulesPanel_->setVisible(current);
+    table_->showThreeStateMarks(current);
+    // The rounding is a choice of today's rules; the program's own always round half up.
+    QMenu* rounding = findChild<QMenu*>(QStringLiteral("端数処理メニュー"));
+    rounding->setEnabled(current);
+    for (QAction* item : rounding->actions())
+        item->setChecked(static_cast<slip::TaxRounding>(item->data().toInt()) == session_.taxRounding());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -25,6 +25,7 @@ class PreviewOpener;
 // Kept out of view of moc, which cannot read the slip's field names.
 namespace slip {
 enum class SlipField;
+enum class TaxRounding;
 class SlipSession;
 } // namespace slip
 
@@ -52,6 +53,8 @@ public:
     void データ変換ツール起動();
     // The Tools menu's choice of today's tax rules, stored per user.
     void chooseCurrentRules(bool on);
+    // The Tools menu's rounding of each rate's tax under today's rules, stored per user.
+    void chooseTaxRounding(slip::TaxRounding rounding);
 
     QLineEdit* field(slip::SlipField f) const;
     QAction* action(const QString& objectName) const;

@@ -1,6 +1,7 @@
 #include "app/windows/SlipFieldTable.h"
 
 #include "app/windows/DialogLayout.h"
+#include "app/windows/LineTaxBox.h"
 #include "app/windows/SlipTextGuard.h"
 #include "platform/Twips.h"
 #include "slip/Slip.h"
@@ -220,14 +221,14 @@ void SlipFieldTable::buildItemTable(QWidget* client) {
     addLabel(client, QStringLiteral("数量"), 3960, 2400);
     addLabel(client, QStringLiteral("単価"), 5040, 2400);
     addLabel(client, QStringLiteral("合計"), 6960, 2400);
-    addLabel(client, QStringLiteral("非課税"), 8640, 2400);
+    marksHeading_ = addLabel(client, QStringLiteral("非課税"), 8640, 2400);
     for (int n = 1; n <= slip::kSlipLineCount; ++n) {
         const int top = kLineTop + kLinePitch * (n - 1);
         addField(client, slip::名称(n), 600, top, 3015);
         addField(client, slip::数量(n), 3840, top, 615);
         addField(client, slip::単価(n), 4680, top, 1095);
         addField(client, slip::合計(n), 6360, top, 1695);
-        auto* check = new QCheckBox(client);
+        auto* check = new LineTaxBox(client);
         check->setObjectName(QStringLiteral("Check%1").arg(n));
         check->setGeometry(twipRect(8760, top, 255, 255));
         checks_[static_cast<size_t>(n - 1)] = check;
@@ -257,6 +258,13 @@ void SlipFieldTable::buildTotals(QWidget* client) {
     paintRed(addLabel(client, QStringLiteral("合　計　金　額"), 4200, 8520, 1215, centred));
     paintRed(addField(client, slip::SlipField::税込合計金額, 5880, 8520, 2175));
     paintRed(addLabel(client, QStringLiteral("円"), 8100, 8520));
+
+    // What the three marks mean, under the marks' column.
+    marksLegend_ = {addLabel(client, QStringLiteral("□ 標準税率"), 8520, 7560),
+                    addLabel(client, QStringLiteral("※ 軽減税率"), 8520, 8040),
+                    addLabel(client, QStringLiteral("✓ 非課税"), 8520, 8520)};
+    for (QLabel* legend : marksLegend_)
+        legend->hide();
 
     field(slip::SlipField::税率)->setToolTip(QStringLiteral("課税率を％で入力"));
     field(slip::SlipField::小計)->setToolTip(QStringLiteral("小計"));
@@ -317,6 +325,16 @@ void SlipFieldTable::setTabOrder() const {
         order << check;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void SlipFieldTable::showThreeStateMarks(bool on) {
+    for (LineTaxBox* check : checks_)
+        check->setThreeStates(on);
+    marksHeading_->setText(on ? QStringLiteral("税区分") : QStringLiteral("非課税"));
+    marksHeading_->setToolTip(
+        on ? QStringLiteral("空欄は標準税率、※は軽減税率（8%）、チェックは非課税（対象外）") : QString());
+    for (QLabel* legend : marksLegend_)
+        legend->setVisible(on);
 }
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -15,6 +16,8 @@ enum class SlipField;
 } // namespace slip
 
 namespace app {
+
+class LineTaxBox;
 
 // The main window's laid-out controls: the slip's fields with their captions,
 // positions, sizes, tool tips and input-method modes, the ruled item table, the
@@ -32,8 +35,10 @@ public:
 
     QLineEdit* field(slip::SlipField f) const;
     QCheckBox* tax1() const { return tax1_; }
-    // Non-taxable mark of item line n (1 to 10).
-    QCheckBox* check(int n) const { return checks_[static_cast<size_t>(n - 1)]; }
+    // Tax mark of item line n (1 to 10): non-taxable, and under today's rules reduced too.
+    LineTaxBox* check(int n) const { return checks_[static_cast<size_t>(n - 1)]; }
+    // Three-state marks, the column heading and the legend under today's rules.
+    void showThreeStateMarks(bool on);
 
     // Fields, buttons and marks in the order Tab walks them.
     void setTabOrder() const;
@@ -51,7 +56,9 @@ private:
     std::function<void(const QString&)> tellRefusal_;
     std::vector<QLineEdit*> fields_; // by slip::SlipField
     QCheckBox* tax1_ = nullptr;
-    std::vector<QCheckBox*> checks_; // Check1 to Check10
+    std::vector<LineTaxBox*> checks_; // Check1 to Check10
+    QLabel* marksHeading_ = nullptr;
+    std::vector<QLabel*> marksLegend_;
     QPushButton* issuerButton_ = nullptr;
     QPushButton* remarksButton_ = nullptr;
     std::vector<QPushButton*> commandButtons_; // New to End

@@ -304,6 +304,7 @@ TEST_F(MainWindowTest, MenusInOrder) {
         "復号=暗号化したデータファイルの復号化(&Decrypt of the Encrypted Data File)",
         "-",
         "現行税制=現行の税制で作成する（インボイス制度・印紙税）(&R)",
+        "端数処理=消費税の端数処理（現行の税制）(&K)",
         "ヘルプ(He&lp)",
         "ヘルプメニュー=ヘルプ　(Show &Help)",
         "-",
@@ -459,4 +460,70 @@ TEST(MainWindowRules, StoredChoiceShowsAtStart) {
     EXPECT_TRUE(window.action("現行税制")->isChecked());
     EXPECT_TRUE(window.statusBar()->findChild<QLabel*>("現行税制表示")->isVisible());
     EXPECT_EQ(window.findChild<QLineEdit*>("税率")->text(), "10");
+}
+
+// Under today's rules each line's mark has three states, set by mouse and by the space
+// key, each with its tip; under the program's own rules it is the two-state box, yet a
+// reduced line keeps its mark and shows it.
+TEST_F(MainWindowTest, LineTaxMarks) {
+    window.show();
+    auto* box = find<QCheckBox>("Check2");
+    EXPECT_TRUE(box->toolTip().isEmpty());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(session.slip().lineTax(2), LineTax::NonTaxable);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(session.slip().lineTax(2), LineTax::Standard);
+
+    window.action("現行税制")->trigger();
+    const QString expected[] = {"軽減税率", "非課税", "標準税率"};
+    const LineTax states[] = {LineTax::Reduced, LineTax::NonTaxable, LineTax::Standard};
+    EXPECT_EQ(box->toolTip(), "標準税率");
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
+        EXPECT_EQ(session.slip().lineTax(2), states[i]);
+        EXPECT_EQ(box->toolTip(), expected[i]);
+    }
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(session.slip().lineTax(2), LineTax::Reduced);
+    // The reduced state is drawn unlike the other two.
+    const QImage reduced = box->grab().toImage();
+    session.slip().setLineTax(2, LineTax::NonTaxable);
+    EXPECT_NE(box->grab().toImage(), reduced);
+    session.slip().setLineTax(2, LineTax::Standard);
+    EXPECT_NE(box->grab().toImage(), reduced);
+
+    // Back to the program's own rules: the reduced line read from a file keeps its mark.
+    session.slip().setLineTax(4, LineTax::Reduced);
+    window.action("現行税制")->trigger();
+    auto* four = find<QCheckBox>("Check4");
+    EXPECT_EQ(four->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(four->toolTip(), "軽減税率");
+    EXPECT_EQ(find<QCheckBox>("Check5")->toolTip(), "");
+    EXPECT_EQ(session.slip().lineTax(4), LineTax::Reduced);
+}
+
+TEST_F(MainWindowTest, RoundingChoiceBesideTheRules) {
+    QMenu* rounding = window.findChild<QMenu*>("端数処理メニュー");
+    ASSERT_TRUE(rounding);
+    EXPECT_FALSE(rounding->isEnabled());
+    window.action("現行税制")->trigger();
+    EXPECT_TRUE(rounding->isEnabled());
+    EXPECT_TRUE(window.action("端数処理四捨五入")->isChecked());
+    window.action("端数処理切り捨て")->trigger();
+    EXPECT_TRUE(window.action("端数処理切り捨て")->isChecked());
+    EXPECT_FALSE(window.action("端数処理四捨五入")->isChecked());
+    EXPECT_EQ(session.taxRounding(), TaxRounding::Down);
+    EXPECT_EQ(settings.read("perido", "Setting", "taxrounding"), "1");
+
+    // 3 × 1,050 at 10 %, 315 of tax either way; 1 × 1,005: 100.5, down to 100.
+    testsupport::typeText(edit("数量1"), "1");
+    testsupport::typeText(edit("単価1"), "1005");
+    QTest::mouseClick(find<QCheckBox>("tax1"), Qt::LeftButton, {}, QPoint(8, 8));
+    session.slip().setText(SlipField::税率, "10");
+    window.計算開始処理();
+    EXPECT_EQ(edit("消費税")->text(), "100");
+    window.action("端数処理切り上げ")->trigger();
+    window.計算開始処理();
+    EXPECT_EQ(edit("消費税")->text(), "101");
 }

@@ -1,0 +1,109 @@
+#include "app/windows/LineTaxBox.h"
+
+#include "slip/Slip.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+
+namespace app {
+
+using slip::LineTax;
+
+namespace {
+
+Qt::CheckState stateOf(LineTax tax) {
+    switch (tax) {
+    case LineTax::Reduced:
+        return Qt::PartiallyChecked;
+    case LineTax::NonTaxable:
+        return Qt::Checked;
+    case LineTax::Standard:
+        break;
+    }
+    return Qt::Unchecked;
+}
+
+} // namespace
+
+LineTaxBox::LineTaxBox(QWidget* parent) : QCheckBox(parent) {
+    setTristate(false);
+    connect(this, &QCheckBox::stateChanged, this, [this] { updateToolTip(); });
+}
+
+void LineTaxBox::setThreeStates(bool on) {
+    threeStates_ = on;
+    updateToolTip();
+}
+
+void LineTaxBox::showTax(LineTax tax) {
+    if (this->tax() == tax)
+        return;
+    const QSignalBlocker blocker(this);
+    setCheckState(stateOf(tax));
+    updateToolTip();
+}
+
+LineTax LineTaxBox::tax() const {
+    switch (checkState()) {
+    case Qt::PartiallyChecked:
+        return LineTax::Reduced;
+    case Qt::Checked:
+        return LineTax::NonTaxable;
+    case Qt::Unchecked:
+        break;
+    }
+    return LineTax::Standard;
+}
+
+// Standard → reduced → non-taxable → standard; with two states the box only ticks and
+// unticks (a reduced line is ticked non-taxable, as a box shown partly set would be).
+void LineTaxBox::nextCheckState() {
+    if (!threeStates_) {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return;
+    }
+    switch (tax()) {
+    case LineTax::Standard:
+        setCheckState(Qt::PartiallyChecked);
+        break;
+    case LineTax::Reduced:
+        setCheckState(Qt::Checked);
+        break;
+    case LineTax::NonTaxable:
+        setCheckState(Qt::Unchecked);
+        break;
+    }
+}
+
+// The style's own drawing of a partly set box differs from one style to the next and
+// is easily taken for a tick: the reduced state is an empty box holding the ※.
+void LineTaxBox::paintEvent(QPaintEvent* event) {
+    if (checkState() != Qt::PartiallyChecked) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_NoChange | QStyle::State_On);
+    option.state |= QStyle::State_Off;
+    QPainter painter(this);
+    style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    QFont font = painter.font();
+    font.setPixelSize(std::max(8, indicator.height() - 2));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(option.palette.color(QPalette::Text));
+    painter.drawText(indicator, Qt::AlignCenter, QStringLiteral("※"));
+}
+
+// Under the program's own rules the box has no tip, as ever, unless it shows a reduced line.
+void LineTaxBox::updateToolTip() {
+    const LineTax state = tax();
+    setToolTip(threeStates_ || state == LineTax::Reduced ? slip::lineTaxName(state) : QString());
+}
+
+} // namespace app
