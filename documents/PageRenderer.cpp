@@ -1,8 +1,11 @@
 #include "documents/PageRenderer.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 
 namespace documents {
@@ -13,6 +16,7 @@ constexpr double kTwipsPerPoint = 20.0;
 // Pen widths of the rules: a thin rule is one screen pixel, 15 twips, on screen and paper.
 constexpr double kThinPen = 15.0;
 const QChar kFullWidthSpace(0x3000);
+const QChar kYen(0x00A5);
 
 QFont fontOf(const PageItem& item) {
     QFont font(item.fontFace);
@@ -101,6 +105,55 @@ void paintWrapped(QPainter& painter, const PageItem& item, const QFont& font, co
     painter.restore();
 }
 
+// The text as drawn: the yen sign takes the backslash's glyph and width (drawRun).
+QString displayed(const QString& text) {
+    return QString(text).replace(kYen, QLatin1Char('\\'));
+}
+
+// A run of one line from its baseline's left end. A yen sign is drawn as the layouts
+// have always shown it: the glyph these Japanese fonts give the backslash (code page
+// 932's yen sign), narrower than their own ¥, so nothing after it moves. The PDF's text
+// then holds U+00A5 all the same: the glyph goes down as a shape, and an invisible ¥
+// of the same place carries the character, so that searching and copying find it.
+void drawRun(QPainter& painter, const QPointF& baseline, const QString& run, const QFont& font) {
+    if (!run.contains(kYen)) {
+        painter.drawText(baseline, run);
+        return;
+    }
+    QString shown = run;
+    shown.replace(kYen, QLatin1Char('\\'));
+    QTextLayout layout(shown, font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const QPointF origin(baseline.x(), baseline.y() - line.ascent());
+    qsizetype from = 0;
+    while (from < shown.size()) {
+        const qsizetype yen = run.indexOf(kYen, from);
+        const qsizetype end = yen < 0 ? shown.size() : yen;
+        for (const QGlyphRun& glyphs : layout.glyphRuns(int(from), int(end - from)))
+            painter.drawGlyphRun(origin, glyphs);
+        if (yen < 0)
+            break;
+        for (const QGlyphRun& glyphs : layout.glyphRuns(int(yen), 1)) {
+            const QRawFont raw = glyphs.rawFont();
+            const QList<quint32> indexes = glyphs.glyphIndexes();
+            const QList<QPointF> positions = glyphs.positions();
+            for (qsizetype i = 0; i < indexes.size(); ++i) {
+                const QPointF at = origin + positions.at(i);
+                painter.fillPath(raw.pathForGlyph(indexes.at(i)).translated(at), painter.pen().color());
+                painter.save();
+                painter.setPen(Qt::transparent);
+                painter.drawText(at, QString(kYen));
+                painter.restore();
+            }
+        }
+        from = yen + 1;
+    }
+}
+
 // A fixed caption: one line, whole. Runs of full-width spaces give up width until the
 // caption fits its box; a caption with nothing to give runs past the right edge.
 void paintCaption(QPainter& painter, const PageItem& item, const QFont& font, const QRectF& box) {
@@ -109,7 +162,7 @@ void paintCaption(QPainter& painter, const PageItem& item, const QFont& font, co
     const int spaces = int(parts.size()) - 1;
     double partsWidth = 0;
     for (const QString& part : parts)
-        partsWidth += metrics.horizontalAdvance(part);
+        partsWidth += metrics.horizontalAdvance(displayed(part));
     double space = metrics.horizontalAdvance(kFullWidthSpace);
     if (spaces > 0 && partsWidth + spaces * space > box.width())
         space = qMax(0.0, (box.width() - partsWidth) / spaces);
@@ -127,8 +180,8 @@ void paintCaption(QPainter& painter, const PageItem& item, const QFont& font, co
     painter.setFont(font);
     const double baseline = box.top() + metrics.ascent();
     for (const QString& part : parts) {
-        painter.drawText(QPointF(x, baseline), part);
-        x += metrics.horizontalAdvance(part) + space;
+        drawRun(painter, QPointF(x, baseline), part, font);
+        x += metrics.horizontalAdvance(displayed(part)) + space;
     }
     painter.restore();
 }

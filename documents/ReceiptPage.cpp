@@ -35,8 +35,9 @@ QImage defaultReceiptBackground() {
 }
 
 QString receiptTaxLine(const slip::Slip& slip) {
-    // The backslash is drawn as a yen sign by the Japanese fonts the layout names.
-    return QStringLiteral("上記金額の内、\\%1※は、消費税　　　　(消費税課税率　%2% )")
+    // The yen sign itself, drawn as the layout always showed it (PageRenderer), so that
+    // searching and copying the document find it.
+    return QStringLiteral("上記金額の内、¥%1※は、消費税　　　　(消費税課税率　%2% )")
         .arg(slip.text(SlipField::消費税), slip.text(SlipField::税率));
 }
 

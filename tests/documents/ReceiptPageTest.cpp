@@ -11,7 +11,7 @@ using namespace documents;
 
 namespace {
 
-const QString kPercentLine = QStringLiteral("上記金額の内、\\500※は、消費税　　　　(消費税課税率　5% )");
+const QString kPercentLine = QStringLiteral("上記金額の内、¥500※は、消費税　　　　(消費税課税率　5% )");
 
 class ReceiptPageTest : public ::testing::Test {
 protected:
@@ -88,8 +88,7 @@ TEST_F(ReceiptPageTest, TheTaxLineChoiceEmptiesItOrWritesItAsAtOpening) {
     // Rebuilt from the slip's tax and rate, in the form the page opens with.
     slip.setText(SlipField::消費税, QStringLiteral("1,600"));
     slip.setText(SlipField::税率, QStringLiteral("8"));
-    const QString eightPercent =
-        QStringLiteral("上記金額の内、\\1,600※は、消費税　　　　(消費税課税率　8% )");
+    const QString eightPercent = QStringLiteral("上記金額の内、¥1,600※は、消費税　　　　(消費税課税率　8% )");
     EXPECT_EQ(text(buildReceiptPage(slip, QImage()), "消費税"), eightPercent);
     setReceiptTaxLine(page, slip, false, {});
     setReceiptTaxLine(page, slip, true, {});

@@ -32,7 +32,7 @@ using testsupport::ScriptedFileDialogs;
 
 namespace {
 
-const QString kPercentLine = QStringLiteral("上記金額の内、\\500※は、消費税　　　　(消費税課税率　5% )");
+const QString kPercentLine = QStringLiteral("上記金額の内、¥500※は、消費税　　　　(消費税課税率　5% )");
 
 class ReceiptWindowTest : public ::testing::Test {
 protected:
