@@ -45,4 +45,37 @@ QString previewTitle(DocumentKind kind) {
     return kindInfo(kind).windowTitle;
 }
 
+namespace {
+
+struct KindName {
+    DocumentKind kind;
+    const char* ascii;
+};
+
+constexpr KindName kKindNames[] = {
+    {DocumentKind::Invoice, "invoice"},     {DocumentKind::DeliveryNote, "delivery"},
+    {DocumentKind::Quotation, "quotation"}, {DocumentKind::Receipt, "receipt"},
+    {DocumentKind::DepositSlip, "deposit"}, {DocumentKind::PaymentSlip, "payment"},
+    {DocumentKind::FreeForm, "free"},
+};
+
+} // namespace
+
+QString asciiName(DocumentKind kind) {
+    for (const KindName& entry : kKindNames) {
+        if (entry.kind == kind)
+            return QString::fromLatin1(entry.ascii);
+    }
+    return QString();
+}
+
+std::optional<DocumentKind> kindFromName(const QString& name) {
+    for (const KindName& entry : kKindNames) {
+        if (name == kindInfo(entry.kind).previewName ||
+            name.compare(QLatin1String(entry.ascii), Qt::CaseInsensitive) == 0)
+            return entry.kind;
+    }
+    return std::nullopt;
+}
+
 } // namespace documents

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace documents {
 
@@ -33,5 +34,11 @@ const DocumentKindInfo& kindInfo(DocumentKind kind);
 bool hasPrintLayout(DocumentKind kind);
 // The preview window's title: "印刷プレビュー - " and the preview's name.
 QString previewTitle(DocumentKind kind);
+
+// The kind's short ASCII name ("invoice", "delivery" …), used on command lines and in
+// the ledger of issued documents.
+QString asciiName(DocumentKind kind);
+// A kind by its Japanese name or its short ASCII name (any case).
+std::optional<DocumentKind> kindFromName(const QString& name);
 
 } // namespace documents

@@ -12,23 +12,11 @@ using documents::DocumentKind;
 
 namespace {
 
-struct KindName {
-    DocumentKind kind;
-    const char* ascii;
-};
-
-constexpr KindName kKindNames[] = {
-    {DocumentKind::Invoice, "invoice"},     {DocumentKind::DeliveryNote, "delivery"},
-    {DocumentKind::Quotation, "quotation"}, {DocumentKind::Receipt, "receipt"},
-    {DocumentKind::DepositSlip, "deposit"}, {DocumentKind::PaymentSlip, "payment"},
-    {DocumentKind::FreeForm, "free"},
-};
-
 QString kindList() {
     QStringList names;
-    for (const KindName& entry : kKindNames)
-        names << documents::kindInfo(entry.kind).previewName + QStringLiteral(" (") +
-                     QString::fromLatin1(entry.ascii) + QLatin1Char(')');
+    for (DocumentKind kind : documents::kAllDocumentKinds)
+        names << documents::kindInfo(kind).previewName + QStringLiteral(" (") + documents::asciiName(kind) +
+                     QLatin1Char(')');
     return names.join(QStringLiteral("、"));
 }
 
@@ -41,23 +29,6 @@ CommandLine usageError(const QString& message) {
 }
 
 } // namespace
-
-std::optional<DocumentKind> kindFromName(const QString& name) {
-    for (const KindName& entry : kKindNames) {
-        if (name == documents::kindInfo(entry.kind).previewName ||
-            name.compare(QLatin1String(entry.ascii), Qt::CaseInsensitive) == 0)
-            return entry.kind;
-    }
-    return std::nullopt;
-}
-
-QString asciiName(DocumentKind kind) {
-    for (const KindName& entry : kKindNames) {
-        if (entry.kind == kind)
-            return QString::fromLatin1(entry.ascii);
-    }
-    return QString();
-}
 
 QString pdfPathFor(const QString& slipPath, const QString& outputDir) {
     const QFileInfo slip(slipPath);

@@ -34,9 +34,8 @@ struct CommandLine {
 // The program's arguments, its own name first.
 CommandLine parseCommandLine(const QStringList& arguments);
 
-// A kind by its Japanese name or its short ASCII name (any case).
-std::optional<documents::DocumentKind> kindFromName(const QString& name);
-QString asciiName(documents::DocumentKind kind);
+using documents::asciiName;
+using documents::kindFromName;
 
 // SLIP.prf → SLIP.pdf, beside the slip or in the given folder.
 QString pdfPathFor(const QString& slipPath, const QString& outputDir);

@@ -1,94 +1,43 @@
 #include "pdf/PdfFile.h"
 
-#include "documents/PageRenderer.h"
 #include "platform/FileSystem.h"
-#include "slip/AppVersion.h"
 
-#include <QPageLayout>
-#include <QPdfWriter>
+#include <QSaveFile>
 
 namespace pdf {
 
-namespace {
-
-// The sheet is the page itself: printing puts the page on paper at this size, and
-// a PDF has no unprintable edge to leave room for.
-QPageLayout layoutFor(const documents::DocumentPage& page) {
-    const QSizeF points(page.width() / 20.0, page.height() / 20.0);
-    const bool landscape = points.width() > points.height();
-    const QPageSize size(landscape ? points.transposed() : points, QPageSize::Point, QString(),
-                         QPageSize::ExactMatch);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
-                       QPageLayout::Point);
-}
-
-} // namespace
-
-PdfFile::PdfFile(const QString& path, const QString& title) : title_(title), file_(path) {}
-
-PdfFile::~PdfFile() {
-    if (painter_.isActive())
-        painter_.end();
-    if (file_.isOpen())
-        file_.cancelWriting();
-}
+PdfFile::PdfFile(const QString& path, const QString& title) : path_(path), document_(title) {}
 
 void PdfFile::fail(const QString& error) {
     if (error_.isEmpty())
         error_ = error;
 }
 
-bool PdfFile::start(const documents::DocumentPage& page) {
-    if (!file_.open(QIODevice::WriteOnly)) {
-        fail(file_.errorString());
-        return false;
-    }
-    writer_ = std::make_unique<QPdfWriter>(&file_);
-    writer_->setResolution(kResolution);
-    writer_->setTitle(title_);
-    writer_->setCreator(QStringLiteral("ペリド ") + slip::versionText());
-    writer_->setPageLayout(layoutFor(page));
-    if (!painter_.begin(writer_.get())) {
-        fail(QStringLiteral("PDF を作成できません"));
-        return false;
-    }
-    return true;
-}
-
 bool PdfFile::addPage(const documents::DocumentPage& page) {
-    if (!error_.isEmpty())
-        return false;
-    if (pages_ == 0) {
-        if (!start(page))
-            return false;
-    } else {
-        writer_->setPageLayout(layoutFor(page));
-        if (!writer_->newPage()) {
-            fail(QStringLiteral("PDF にページを追加できません"));
-            return false;
-        }
-    }
-    painter_.save();
-    // One twip a unit, as on a printer.
-    painter_.scale(kResolution / 1440.0, kResolution / 1440.0);
-    documents::PageRenderer::paint(painter_, page);
-    painter_.restore();
-    ++pages_;
-    return true;
+    if (document_.addPage(page))
+        return true;
+    fail(document_.error());
+    return false;
 }
 
 bool PdfFile::commit() {
-    if (pages_ == 0)
-        fail(QStringLiteral("ページがありません"));
-    if (!error_.isEmpty())
-        return false;
-    painter_.end();
-    // The writer reports no failed write of its own; the file does.
-    QString error;
-    if (!platform::commitWhole(file_, &error)) {
-        fail(error);
+    const std::optional<QByteArray> bytes = document_.finish();
+    if (!bytes) {
+        fail(document_.error());
         return false;
     }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail(file.errorString());
+        return false;
+    }
+    // The whole document or nothing: a short write fails the commit.
+    QString error;
+    if (file.write(*bytes) != bytes->size() || !platform::commitWhole(file, &error)) {
+        fail(error.isEmpty() ? file.errorString() : error);
+        return false;
+    }
+    bytes_ = *bytes;
     return true;
 }
 

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "documents/DocumentPage.h"
+#include "documents/PdfDocument.h"
 
-#include <QPainter>
-#include <QSaveFile>
+#include <QByteArray>
 #include <QString>
-#include <memory>
-
-class QPdfWriter;
 
 namespace pdf {
 
@@ -17,28 +14,21 @@ namespace pdf {
 class PdfFile {
 public:
     PdfFile(const QString& path, const QString& title);
-    ~PdfFile();
-    PdfFile(const PdfFile&) = delete;
-    PdfFile& operator=(const PdfFile&) = delete;
 
     // False with error() when the file cannot be started or the page not drawn.
     bool addPage(const documents::DocumentPage& page);
     // Ends the document and puts it in place; without a page nothing is written.
     bool commit();
     const QString& error() const { return error_; }
-
-    // The resolution pages are drawn at; text and lines stay vectors.
-    static constexpr int kResolution = 1440;
+    // The bytes put in place, after a commit that succeeded.
+    const QByteArray& bytes() const { return bytes_; }
 
 private:
-    bool start(const documents::DocumentPage& page);
     void fail(const QString& error);
 
-    QString title_;
-    QSaveFile file_;
-    std::unique_ptr<QPdfWriter> writer_;
-    QPainter painter_;
-    int pages_ = 0;
+    QString path_;
+    documents::PdfDocument document_;
+    QByteArray bytes_;
     QString error_;
 };
 

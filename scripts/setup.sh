@@ -8,6 +8,8 @@ perido_packages_run=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-translations-l10n libgl-dev
   libssl-dev libsodium-dev fp-utils
+  # the ledger of issued documents
+  libsqlite3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   # F1 opens the help file with the desktop's viewer for .chm files
   xdg-utils file xchm
@@ -16,6 +18,8 @@ perido_packages_test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool x11-utils poppler-utils openssl
+  # the ledger checks change a row behind the program's back, as a user with the shell could
+  sqlite3
   cups cups-client printer-driver-cups-pdf
   # the installed tree: validators, the desktop's file types and "open", the clipboard,
   # and the Debian package (dpkg-shlibdeps, lintian)

@@ -1,0 +1,91 @@
+#include "ledger/IssueRecorder.h"
+
+#include "calc/NumberSyntax.h"
+#include "documents/DocumentPage.h"
+#include "documents/QualifiedInvoice.h"
+#include "files/SlipFile.h"
+#include "ledger/LedgerStore.h"
+#include "ledger/SlipDate.h"
+#include "slip/Slip.h"
+#include "slip/TaxRules.h"
+
+#include <cmath>
+
+namespace ledger {
+
+using documents::DocumentKind;
+using slip::SlipField;
+
+namespace {
+
+std::optional<qint64> yen(const QString& text) {
+    const std::optional<double> amount = calc::parseNumber(text);
+    if (!amount)
+        return std::nullopt;
+    return std::llround(*amount);
+}
+
+} // namespace
+
+IssueRecord issueRecordOf(DocumentKind kind, const slip::Slip& slip, const slip::DocumentRules& rules,
+                          const documents::DocumentPage& page, const QByteArray& pdf, const QString& slipPath,
+                          const QDateTime& now) {
+    IssueRecord record;
+    record.issuedAt = now.toUTC();
+    record.issuedDate = now.toLocalTime().date();
+    record.kind = kind;
+    const QString year = slip.text(SlipField::年);
+    const QString month = slip.text(SlipField::月);
+    const QString day = slip.text(SlipField::日);
+    record.slipDate = slipDate(year, month, day);
+    record.slipDateText = slipDateText(year, month, day);
+    record.slipNumber = slip.text(SlipField::伝票番号);
+    record.party = slip.text(SlipField::発行先);
+    record.honorific = slip.text(SlipField::敬称);
+    // The vouchers add up their own five lines: their amount is the one they print.
+    const documents::PageItem* voucherTotal =
+        kind == DocumentKind::DepositSlip || kind == DocumentKind::PaymentSlip
+            ? page.find(QStringLiteral("税込合計金額1"))
+            : nullptr;
+    record.total = voucherTotal ? yen(voucherTotal->text) : yen(slip.text(SlipField::税込合計金額));
+    if (const std::optional<documents::PerRateAmounts> amounts = documents::perRateAmounts(slip)) {
+        for (const documents::RateAmount& rate : amounts->rates)
+            record.rates.push_back({rate.rate, std::llround(rate.taxable), std::llround(rate.tax)});
+        record.nonTaxable = std::llround(amounts->nonTaxable);
+        record.taxInclusive = amounts->taxInclusive;
+    }
+    record.rules =
+        rules.rules == slip::TaxRules::Current ? QStringLiteral("current") : QStringLiteral("seed");
+    record.registrationNumber = rules.qualified() ? rules.registrationNumber : QString();
+    record.slipFile = files::slipFileBytes(slipPath, slip);
+    record.pdf = pdf;
+    return record;
+}
+
+RecordOutcome IssueRecorder::record(const IssueRecord& record) {
+    RecordOutcome outcome;
+    if (!opened_) {
+        const OpenResult open = store_.open(LedgerStore::Access::Record);
+        if (!open.setAside.isEmpty())
+            outcome.notice = setAsideNotice(open.setAside);
+        if (!open.ok) {
+            outcome.error = open.error;
+            return outcome;
+        }
+        opened_ = true;
+    }
+    const AppendResult appended = store_.append(record);
+    if (!appended.setAside.isEmpty())
+        outcome.notice = setAsideNotice(appended.setAside);
+    outcome.ok = appended.ok;
+    outcome.id = appended.id;
+    outcome.error = appended.error;
+    return outcome;
+}
+
+QString setAsideNotice(const QString& setAside) {
+    return QStringLiteral("発行履歴のファイルが壊れていたため、") + setAside +
+           QStringLiteral(" に移して新しい発行履歴を始めました。");
+}
+
+} // namespace ledger

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "documents/DocumentKind.h"
+#include "ledger/LedgerEntry.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace documents {
+class DocumentPage;
+}
+namespace slip {
+class Slip;
+struct DocumentRules;
+} // namespace slip
+
+namespace ledger {
+
+class LedgerStore;
+
+// What one issued document puts into the ledger, taken from the slip it was made from
+// (computed as it was printed), the page that went out and its PDF.
+IssueRecord issueRecordOf(documents::DocumentKind kind, const slip::Slip& slip,
+                          const slip::DocumentRules& rules, const documents::DocumentPage& page,
+                          const QByteArray& pdf, const QString& slipPath,
+                          const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+// How recording one document went, in words for the user.
+struct RecordOutcome {
+    bool ok = false;
+    qint64 id = 0;
+    QString error;  // why it was not recorded
+    QString notice; // said even when it was: a damaged ledger set aside
+};
+
+// Records issued documents in a ledger, opening it for recording at the first one.
+class IssueRecorder {
+public:
+    explicit IssueRecorder(LedgerStore& store) : store_(store) {}
+
+    RecordOutcome record(const IssueRecord& record);
+
+private:
+    LedgerStore& store_;
+    bool opened_ = false;
+};
+
+// The sentence that tells where a damaged ledger was put.
+QString setAsideNotice(const QString& setAside);
+
+} // namespace ledger

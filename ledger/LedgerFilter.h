@@ -1,0 +1,40 @@
+#pragma once
+
+#include "documents/DocumentKind.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace ledger {
+
+// The conditions of a search, any combination; an empty one matches every issued
+// document. Dates and amounts are inclusive ranges; a bound left out is open. A slip
+// date condition leaves out documents whose slip date is no date, an amount condition
+// those without an amount.
+struct LedgerFilter {
+    std::optional<QDate> slipFrom;
+    std::optional<QDate> slipTo;
+    std::optional<QDate> issuedFrom;
+    std::optional<QDate> issuedTo;
+    std::optional<qint64> minTotal;
+    std::optional<qint64> maxTotal;
+    QString party; // any part of the counterparty's name
+    std::optional<documents::DocumentKind> kind;
+};
+
+// The columns a list can be ordered by.
+enum class LedgerColumn { IssuedAt, SlipDate, Kind, SlipNumber, Party, Total, Voided };
+
+struct LedgerOrder {
+    LedgerColumn column = LedgerColumn::IssuedAt;
+    bool ascending = true;
+};
+
+// What a search found: how many documents and the total of those not voided.
+struct LedgerSummary {
+    qint64 count = 0;
+    qint64 total = 0;
+};
+
+} // namespace ledger

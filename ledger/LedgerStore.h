@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ledger/LedgerEntry.h"
+#include "ledger/LedgerFilter.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace ledger {
+
+// How opening the ledger went. A damaged ledger is never written over: it is set
+// aside under a dated name (setAside) and a new one started.
+struct OpenResult {
+    bool ok = false;
+    QString error;    // why it could not be opened
+    QString setAside; // where a damaged ledger was put, when one was
+    // The first entry whose chain does not hold, when one does not; the ledger is
+    // still opened (and still records), so the evidence stays where it is.
+    std::optional<qint64> brokenAt;
+};
+
+struct AppendResult {
+    bool ok = false;
+    qint64 id = 0;
+    QString error;
+    QString setAside; // a damaged ledger found while recording, set aside
+};
+
+// What a full check found: the first entry that does not match, and why.
+struct VerifyResult {
+    bool ok = false;
+    qint64 entries = 0;
+    std::optional<qint64> firstBad;
+    QString problem;
+};
+
+struct QueryResult {
+    bool ok = false;
+    QString error;
+    std::vector<LedgerEntry> entries;
+};
+
+// A counterparty issued to before, with the honorific of the latest document.
+struct Counterparty {
+    QString name;
+    QString honorific;
+};
+
+// The ledger of issued documents, whatever keeps it. Entries are only ever added: an
+// issue, or a void naming an earlier issue. Each entry carries a hash over its own
+// fields, its files' hashes and the hash of the entry before, so a changed or missing
+// entry shows. Faults come back as results, never as exceptions.
+class LedgerStore {
+public:
+    virtual ~LedgerStore() = default;
+
+    enum class Access { Read, Record };
+    // Read opens what is there (a ledger not yet made is empty); Record also makes it
+    // and sets a damaged one aside.
+    virtual OpenResult open(Access access) = 0;
+
+    virtual AppendResult append(const IssueRecord& record) = 0;
+    // Voids an issued document that is not voided yet.
+    virtual AppendResult voidEntry(qint64 id, const QString& reason) = 0;
+
+    // The issued documents the filter matches (voids are shown on the entry they
+    // cancel), in the order asked, from offset, at most limit (negative: all).
+    virtual QueryResult query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset = 0,
+                              qint64 limit = -1) = 0;
+    virtual std::optional<LedgerSummary> summarise(const LedgerFilter& filter) = 0;
+    virtual std::optional<LedgerEntry> entry(qint64 id) = 0;
+    virtual std::optional<StoredDocument> document(qint64 id) = 0;
+    // The counterparties, most recently issued to first.
+    virtual std::vector<Counterparty> counterparties(int limit) = 0;
+
+    // Every entry's hash and link, and every stored file against its hash.
+    virtual VerifyResult verify() = 0;
+
+    // Where the ledger is, for messages.
+    virtual QString location() const = 0;
+};
+
+} // namespace ledger

@@ -1,0 +1,746 @@
+#include "ledger/SqliteLedgerStore.h"
+
+#include "ledger/EntryHash.h"
+#include "ledger/SqliteStatement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <variant>
+
+namespace ledger {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+const QByteArray kNoPreviousHash(32, '\0');
+
+// The entry columns in stored order. Every column but the last takes part in the hash.
+constexpr int kColumnCount = 21;
+enum Column {
+    cId,
+    cIssuedAt,
+    cIssuedDate,
+    cKind,
+    cSlipDate,
+    cSlipDateText,
+    cSlipNumber,
+    cParty,
+    cHonorific,
+    cTotal,
+    cRates,
+    cNonTaxable,
+    cTaxInclusive,
+    cRules,
+    cRegistration,
+    cVoids,
+    cReason,
+    cSlipSha256,
+    cPdfSha256,
+    cPrevHash,
+    cHash,
+};
+
+bool isIntegerColumn(int column) {
+    return column == cId || column == cTotal || column == cNonTaxable || column == cTaxInclusive ||
+           column == cVoids;
+}
+bool isBlobColumn(int column) {
+    return column >= cSlipSha256;
+}
+
+const char* const kSchema[] = {
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    // An issue (voids NULL) or the void of an earlier issue; entries are numbered 1, 2, …
+    // without gaps, so a missing one shows.
+    "CREATE TABLE entries("
+    " id INTEGER PRIMARY KEY,"
+    " issued_at TEXT NOT NULL,"
+    " issued_date TEXT NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " slip_date TEXT,"
+    " slip_date_text TEXT NOT NULL,"
+    " slip_number TEXT NOT NULL,"
+    " party TEXT NOT NULL,"
+    " honorific TEXT NOT NULL,"
+    " total INTEGER,"
+    " rates TEXT NOT NULL,"
+    " non_taxable INTEGER NOT NULL,"
+    " tax_inclusive INTEGER NOT NULL,"
+    " rules TEXT NOT NULL,"
+    " registration TEXT NOT NULL,"
+    " voids INTEGER REFERENCES entries(id),"
+    " reason TEXT NOT NULL,"
+    " slip_sha256 BLOB,"
+    " pdf_sha256 BLOB,"
+    " prev_hash BLOB NOT NULL,"
+    " hash BLOB NOT NULL)",
+    // The files apart from the entries, so searching reads only the small rows.
+    "CREATE TABLE documents(entry INTEGER PRIMARY KEY REFERENCES entries(id), slip BLOB NOT NULL,"
+    " pdf BLOB NOT NULL)",
+    "CREATE UNIQUE INDEX entries_voids ON entries(voids) WHERE voids IS NOT NULL",
+    "CREATE INDEX entries_issued_date ON entries(issued_date)",
+    "CREATE INDEX entries_slip_date ON entries(slip_date)",
+    "CREATE INDEX entries_total ON entries(total)",
+    "CREATE INDEX entries_kind ON entries(kind)",
+};
+
+const char kEntryColumns[] =
+    "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
+    " e.honorific, e.total, e.rates, e.non_taxable, e.tax_inclusive, e.rules, e.registration, e.pdf_sha256,"
+    " v.id, v.reason, v.issued_at"
+    " FROM entries e LEFT JOIN entries v ON v.voids = e.id";
+
+QString isoInstant(const QDateTime& instant) {
+    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+QDateTime instantFrom(const QString& text) {
+    QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
+    instant.setTimeSpec(Qt::UTC);
+    return instant;
+}
+
+LedgerEntry entryFrom(const SqliteStatement& row) {
+    LedgerEntry entry;
+    entry.id = row.integer(0);
+    entry.issuedAt = instantFrom(row.text(1));
+    entry.issuedDate = QDate::fromString(row.text(2), Qt::ISODate);
+    entry.kind = documents::kindFromName(row.text(3)).value_or(documents::DocumentKind::Invoice);
+    if (!row.isNull(4))
+        entry.slipDate = QDate::fromString(row.text(4), Qt::ISODate);
+    entry.slipDateText = row.text(5);
+    entry.slipNumber = row.text(6);
+    entry.party = row.text(7);
+    entry.honorific = row.text(8);
+    if (!row.isNull(9))
+        entry.total = row.integer(9);
+    entry.rates = decodeRates(row.text(10));
+    entry.nonTaxable = row.integer(11);
+    entry.taxInclusive = row.integer(12) != 0;
+    entry.rules = row.text(13);
+    entry.registrationNumber = row.text(14);
+    entry.pdfSha256 = row.blob(15);
+    if (!row.isNull(16)) {
+        entry.voidedBy = row.integer(16);
+        entry.voidReason = row.text(17);
+        entry.voidedAt = instantFrom(row.text(18));
+    }
+    return entry;
+}
+
+// The search's conditions as fixed SQL with numbered parameters, and their values.
+struct Conditions {
+    QByteArray sql = " WHERE e.voids IS NULL";
+    std::vector<std::variant<QString, qint64>> values;
+
+    void add(const char* condition, std::variant<QString, qint64> value) {
+        values.push_back(std::move(value));
+        sql += " AND ";
+        sql += QByteArray(condition).replace('?', "?" + QByteArray::number(values.size()));
+    }
+    void bind(SqliteStatement& statement) const {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            if (const auto* text = std::get_if<QString>(&values[i]))
+                statement.bind(index, *text);
+            else
+                statement.bind(index, std::get<qint64>(values[i]));
+        }
+    }
+};
+
+Conditions conditionsOf(const LedgerFilter& filter) {
+    Conditions conditions;
+    const auto date = [](const QDate& d) { return d.toString(Qt::ISODate); };
+    if (filter.slipFrom)
+        conditions.add("e.slip_date >= ?", date(*filter.slipFrom));
+    if (filter.slipTo)
+        conditions.add("e.slip_date <= ?", date(*filter.slipTo));
+    if (filter.issuedFrom)
+        conditions.add("e.issued_date >= ?", date(*filter.issuedFrom));
+    if (filter.issuedTo)
+        conditions.add("e.issued_date <= ?", date(*filter.issuedTo));
+    if (filter.minTotal)
+        conditions.add("e.total >= ?", *filter.minTotal);
+    if (filter.maxTotal)
+        conditions.add("e.total <= ?", *filter.maxTotal);
+    // instr, not LIKE: no wildcard in the name can widen the search, and Japanese
+    // text is compared exactly.
+    if (!filter.party.isEmpty())
+        conditions.add("instr(e.party, ?) > 0", filter.party);
+    if (filter.kind)
+        conditions.add("e.kind = ?", documents::asciiName(*filter.kind));
+    return conditions;
+}
+
+QByteArray orderOf(const LedgerOrder& order) {
+    QByteArray column;
+    switch (order.column) {
+    case LedgerColumn::IssuedAt:
+        column = "e.id";
+        break;
+    case LedgerColumn::SlipDate:
+        column = "coalesce(e.slip_date, e.slip_date_text)";
+        break;
+    case LedgerColumn::Kind:
+        column = "e.kind";
+        break;
+    case LedgerColumn::SlipNumber:
+        column = "e.slip_number";
+        break;
+    case LedgerColumn::Party:
+        column = "e.party";
+        break;
+    case LedgerColumn::Total:
+        column = "e.total";
+        break;
+    case LedgerColumn::Voided:
+        column = "v.id IS NOT NULL";
+        break;
+    }
+    const QByteArray direction = order.ascending ? " ASC" : " DESC";
+    return " ORDER BY " + column + direction + ", e.id" + direction;
+}
+
+} // namespace
+
+struct SqliteLedgerStore::Row {
+    std::vector<HashField> fields; // id … pdf_sha256, in column order
+};
+
+SqliteLedgerStore::SqliteLedgerStore(QString path) : path_(std::move(path)) {}
+
+SqliteLedgerStore::~SqliteLedgerStore() {
+    close();
+}
+
+QString SqliteLedgerStore::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/perido/ledger.sqlite3");
+}
+
+void SqliteLedgerStore::close() {
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool SqliteLedgerStore::damaged() const {
+    if (!db_)
+        return false;
+    const int code = sqlite3_errcode(db_);
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+QString SqliteLedgerStore::reason(const QString& what) const {
+    if (!db_)
+        return what;
+    QString why;
+    switch (sqlite3_errcode(db_)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        why = QStringLiteral("他のプログラムが使用中です");
+        break;
+    case SQLITE_FULL:
+        why = QStringLiteral("ディスクがいっぱいです");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        why = QStringLiteral("書き込みが許可されていません");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        why = QStringLiteral("ファイルが壊れています");
+        break;
+    default:
+        why = QStringLiteral("データベースのエラー");
+        break;
+    }
+    return what + QStringLiteral("（") + why + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)) +
+           QStringLiteral("）");
+}
+
+bool SqliteLedgerStore::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+OpenResult SqliteLedgerStore::open(Access access) {
+    OpenResult result = openOnce(access);
+    if (result.ok || access != Access::Record || !openDamaged_)
+        return result;
+    // Never written over: the damaged file goes aside and a new ledger starts.
+    const QString aside = setAsideDamaged();
+    if (aside.isEmpty())
+        return result;
+    result = openOnce(access);
+    result.setAside = aside;
+    return result;
+}
+
+OpenResult SqliteLedgerStore::openOnce(Access access) {
+    close();
+    empty_ = false;
+    openDamaged_ = false;
+    OpenResult result;
+    const QFileInfo file(path_);
+    if (access == Access::Read && !file.exists()) {
+        // Nothing recorded yet: an empty ledger, made by the first record.
+        empty_ = true;
+        result.ok = true;
+        return result;
+    }
+    if (access == Access::Record) {
+        const QString folder = file.absolutePath();
+        // Private from the start: only the owner may list or read what was issued.
+        if (!QFileInfo(folder).isDir()) {
+            QDir().mkpath(QFileInfo(folder).absolutePath());
+            if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+                result.error = folder + QStringLiteral(" を作成できません（") +
+                               QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）");
+                return result;
+            }
+        }
+        if (!file.exists()) {
+            const int fd =
+                ::open(QFile::encodeName(path_).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST) {
+                result.error = path_ + QStringLiteral(" を作成できません（") +
+                               QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）");
+                return result;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    int status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (status != SQLITE_OK && access == Access::Read) {
+        close();
+        status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    QString error;
+    if (status != SQLITE_OK || !configure(&error) || !ensureSchema(&error)) {
+        result.error = error.isEmpty() ? reason(path_ + QStringLiteral(" を開けません")) : error;
+        openDamaged_ = damaged();
+        close();
+        return result;
+    }
+    result.ok = true;
+    result.brokenAt = firstBrokenLink();
+    return result;
+}
+
+bool SqliteLedgerStore::configure(QString* error) {
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db_, 0);
+    // Reading the schema is the first touch of the file: a file that is no database
+    // says so here.
+    if (!exec("SELECT count(*) FROM sqlite_master")) {
+        *error = reason(path_ + QStringLiteral(" を開けません"));
+        return false;
+    }
+    SqliteStatement mode(db_, "PRAGMA journal_mode=WAL");
+    if (!mode.prepared() || mode.step() != SQLITE_ROW) {
+        *error = reason(path_ + QStringLiteral(" を開けません"));
+        return false;
+    }
+    // A committed entry survives a power failure, not only a killed program.
+    return exec("PRAGMA synchronous=FULL") && exec("PRAGMA foreign_keys=ON");
+}
+
+bool SqliteLedgerStore::ensureSchema(QString* error) {
+    SqliteStatement version(db_, "SELECT value FROM meta WHERE key = 'schema'");
+    if (version.prepared()) {
+        const int step = version.step();
+        if (step == SQLITE_ROW && version.text(0) == QString::number(kSchemaVersion))
+            return true;
+        if (step == SQLITE_ROW) {
+            *error = path_ + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") + version.text(0) +
+                     QStringLiteral("）");
+            return false;
+        }
+    }
+    if (damaged())
+        return false;
+    // A new ledger: made once, whoever gets there first.
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    SqliteStatement again(db_, "SELECT value FROM meta WHERE key = 'schema'");
+    if (again.prepared() && again.step() == SQLITE_ROW)
+        return exec("COMMIT");
+    SqliteStatement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('meta', 'entries')");
+    if (tables.prepared() && tables.step() == SQLITE_ROW && tables.integer(0) > 0) {
+        exec("ROLLBACK");
+        *error = path_ + QStringLiteral(" はペリドの発行履歴ではありません");
+        return false;
+    }
+    for (const char* statement : kSchema) {
+        if (!exec(statement)) {
+            *error = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
+            exec("ROLLBACK");
+            return false;
+        }
+    }
+    SqliteStatement mark(db_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
+    mark.bind(1, QString::number(kSchemaVersion));
+    if (mark.step() != SQLITE_DONE || !exec("COMMIT")) {
+        *error = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
+        exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+QString SqliteLedgerStore::setAsideDamaged() {
+    close();
+    const QFileInfo file(path_);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside;
+    for (int n = 1; n < 100; ++n) {
+        const QString name = QStringLiteral("ledger-damaged-") + stamp +
+                             (n > 1 ? QStringLiteral("-") + QString::number(n) : QString()) +
+                             QStringLiteral(".sqlite3");
+        aside = file.absoluteDir().filePath(name);
+        if (!QFileInfo::exists(aside))
+            break;
+    }
+    if (!QFile::rename(path_, aside))
+        return QString();
+    // Its log goes with it: it may hold the last entries.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString part = path_ + QLatin1String(suffix);
+        if (QFileInfo::exists(part))
+            QFile::rename(part, aside + QLatin1String(suffix));
+    }
+    return aside;
+}
+
+bool SqliteLedgerStore::reopenAfterDamage(AppendResult& result) {
+    if (!damaged())
+        return false;
+    exec("ROLLBACK");
+    const QString aside = setAsideDamaged();
+    if (aside.isEmpty())
+        return false;
+    result.setAside = aside;
+    return openOnce(Access::Record).ok;
+}
+
+AppendResult SqliteLedgerStore::append(const IssueRecord& record) {
+    Row row;
+    const auto text = [](const QString& value) { return std::optional<QByteArray>(value.toUtf8()); };
+    const auto number = [](qint64 value) { return std::optional<QByteArray>(QByteArray::number(value)); };
+    row.fields = {
+        std::nullopt, // the id, given when the entry's place is known
+        text(isoInstant(record.issuedAt)),
+        text(record.issuedDate.toString(Qt::ISODate)),
+        text(documents::asciiName(record.kind)),
+        record.slipDate ? text(record.slipDate->toString(Qt::ISODate)) : std::nullopt,
+        text(record.slipDateText),
+        text(record.slipNumber),
+        text(record.party),
+        text(record.honorific),
+        record.total ? number(*record.total) : std::nullopt,
+        text(encodeRates(record.rates)),
+        number(record.nonTaxable),
+        number(record.taxInclusive ? 1 : 0),
+        text(record.rules),
+        text(record.registrationNumber),
+        std::nullopt, // voids
+        text(QString()),
+        sha256(record.slipFile),
+        sha256(record.pdf),
+    };
+    const StoredDocument files{record.slipFile, record.pdf};
+    return appendRow(row, &files);
+}
+
+AppendResult SqliteLedgerStore::voidEntry(qint64 id, const QString& reason) {
+    Row row;
+    const auto text = [](const QString& value) { return std::optional<QByteArray>(value.toUtf8()); };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    row.fields = {
+        std::nullopt,           text(isoInstant(now)), text(now.toLocalTime().date().toString(Qt::ISODate)),
+        text(QString()),        std::nullopt,          text(QString()),
+        text(QString()),        text(QString()),       text(QString()),
+        std::nullopt,           text(QString()),       QByteArray("0"),
+        QByteArray("0"),        text(QString()),       text(QString()),
+        QByteArray::number(id), text(reason),          std::nullopt,
+        std::nullopt,
+    };
+    return appendRow(row, nullptr);
+}
+
+AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files) {
+    AppendResult result;
+    if (!db_ || empty_) {
+        result.error = path_ + QStringLiteral(" が開かれていません");
+        return result;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!exec("BEGIN IMMEDIATE")) {
+            if (attempt == 0 && reopenAfterDamage(result))
+                continue;
+            result.error = reason(path_ + QStringLiteral(" に記録できません"));
+            return result;
+        }
+        const auto fail = [&](const QString& what) {
+            result.error = reason(path_ + what);
+            const bool wasDamaged = damaged();
+            exec("ROLLBACK");
+            return wasDamaged;
+        };
+        if (!files) {
+            // A void names an issue that is there and not voided yet.
+            const qint64 target = row.fields[cVoids]->toLongLong();
+            SqliteStatement check(db_, "SELECT e.voids IS NULL, v.id FROM entries e"
+                                       " LEFT JOIN entries v ON v.voids = e.id WHERE e.id = ?1");
+            check.bind(1, target);
+            const int step = check.step();
+            QString refusal;
+            if (step == SQLITE_DONE || (step == SQLITE_ROW && check.integer(0) == 0))
+                refusal =
+                    QStringLiteral("発行記録 ") + QString::number(target) + QStringLiteral(" はありません");
+            else if (step == SQLITE_ROW && !check.isNull(1))
+                refusal = QStringLiteral("発行記録 ") + QString::number(target) +
+                          QStringLiteral(" は既に取り消されています（取消記録 ") +
+                          QString::number(check.integer(1)) + QStringLiteral("）");
+            if (!refusal.isEmpty()) {
+                exec("ROLLBACK");
+                result.error = refusal;
+                return result;
+            }
+            if (step != SQLITE_ROW) {
+                if (fail(QStringLiteral(" を読めません")) && attempt == 0 && reopenAfterDamage(result))
+                    continue;
+                return result;
+            }
+        }
+        SqliteStatement last(db_, "SELECT id, hash FROM entries ORDER BY id DESC LIMIT 1");
+        const int step = last.prepared() ? last.step() : SQLITE_ERROR;
+        if (step != SQLITE_ROW && step != SQLITE_DONE) {
+            if (fail(QStringLiteral(" を読めません")) && attempt == 0 && reopenAfterDamage(result))
+                continue;
+            return result;
+        }
+        const qint64 id = step == SQLITE_ROW ? last.integer(0) + 1 : 1;
+        const QByteArray previous = step == SQLITE_ROW ? last.blob(1) : kNoPreviousHash;
+        std::vector<HashField> fields = row.fields;
+        fields[cId] = QByteArray::number(id);
+        fields.push_back(previous);
+        const QByteArray hash = entryHash(fields);
+        fields.push_back(hash);
+
+        SqliteStatement insert(db_, "INSERT INTO entries VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
+                                    " ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)");
+        for (int column = 0; column < kColumnCount; ++column) {
+            const HashField& field = fields[static_cast<size_t>(column)];
+            if (!field)
+                insert.bindNull(column + 1);
+            else if (isBlobColumn(column))
+                insert.bindBlob(column + 1, *field);
+            else if (isIntegerColumn(column))
+                insert.bind(column + 1, field->toLongLong());
+            else
+                insert.bind(column + 1, QString::fromUtf8(*field));
+        }
+        if (insert.step() != SQLITE_DONE) {
+            if (fail(QStringLiteral(" に記録できません")) && attempt == 0 && reopenAfterDamage(result))
+                continue;
+            return result;
+        }
+        if (files) {
+            SqliteStatement stored(db_, "INSERT INTO documents(entry, slip, pdf) VALUES(?1, ?2, ?3)");
+            stored.bind(1, id);
+            stored.bindBlob(2, files->slipFile);
+            stored.bindBlob(3, files->pdf);
+            if (stored.step() != SQLITE_DONE) {
+                if (fail(QStringLiteral(" に書類を保存できません")) && attempt == 0 &&
+                    reopenAfterDamage(result))
+                    continue;
+                return result;
+            }
+        }
+        if (!exec("COMMIT")) {
+            if (fail(QStringLiteral(" に記録できません")) && attempt == 0 && reopenAfterDamage(result))
+                continue;
+            return result;
+        }
+        result.ok = true;
+        result.id = id;
+        result.error.clear();
+        return result;
+    }
+    return result;
+}
+
+QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset,
+                                     qint64 limit) {
+    QueryResult result;
+    if (empty_) {
+        result.ok = true;
+        return result;
+    }
+    if (!db_) {
+        result.error = path_ + QStringLiteral(" が開かれていません");
+        return result;
+    }
+    const Conditions conditions = conditionsOf(filter);
+    const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
+    SqliteStatement select(db_, QByteArray("SELECT ") + kEntryColumns + conditions.sql + orderOf(order) +
+                                    " LIMIT ?" + QByteArray::number(limitIndex) + " OFFSET ?" +
+                                    QByteArray::number(limitIndex + 1));
+    if (!select.prepared()) {
+        result.error = reason(path_ + QStringLiteral(" を検索できません"));
+        return result;
+    }
+    conditions.bind(select);
+    select.bind(limitIndex, limit);
+    select.bind(limitIndex + 1, offset);
+    int step;
+    while ((step = select.step()) == SQLITE_ROW)
+        result.entries.push_back(entryFrom(select));
+    if (step != SQLITE_DONE) {
+        result.error = reason(path_ + QStringLiteral(" を検索できません"));
+        result.entries.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+std::optional<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& filter) {
+    if (empty_)
+        return LedgerSummary{};
+    if (!db_)
+        return std::nullopt;
+    const Conditions conditions = conditionsOf(filter);
+    SqliteStatement select(db_, "SELECT count(*), coalesce(sum(CASE WHEN v.id IS NULL THEN e.total END), 0)"
+                                " FROM entries e LEFT JOIN entries v ON v.voids = e.id" +
+                                    conditions.sql);
+    if (!select.prepared())
+        return std::nullopt;
+    conditions.bind(select);
+    if (select.step() != SQLITE_ROW)
+        return std::nullopt;
+    return LedgerSummary{select.integer(0), select.integer(1)};
+}
+
+std::optional<LedgerEntry> SqliteLedgerStore::entry(qint64 id) {
+    if (!db_ || empty_)
+        return std::nullopt;
+    SqliteStatement select(db_,
+                           QByteArray("SELECT ") + kEntryColumns + " WHERE e.id = ?1 AND e.voids IS NULL");
+    select.bind(1, id);
+    if (!select.prepared() || select.step() != SQLITE_ROW)
+        return std::nullopt;
+    return entryFrom(select);
+}
+
+std::optional<StoredDocument> SqliteLedgerStore::document(qint64 id) {
+    if (!db_ || empty_)
+        return std::nullopt;
+    SqliteStatement select(db_, "SELECT slip, pdf FROM documents WHERE entry = ?1");
+    select.bind(1, id);
+    if (!select.prepared() || select.step() != SQLITE_ROW)
+        return std::nullopt;
+    return StoredDocument{select.blob(0), select.blob(1)};
+}
+
+std::vector<Counterparty> SqliteLedgerStore::counterparties(int limit) {
+    std::vector<Counterparty> parties;
+    if (!db_ || empty_)
+        return parties;
+    // With max(), SQLite takes the other columns from the row that has the maximum:
+    // the honorific of the latest document to that party.
+    SqliteStatement select(db_, "SELECT party, honorific, max(id) AS latest FROM entries"
+                                " WHERE voids IS NULL AND party <> '' GROUP BY party"
+                                " ORDER BY latest DESC LIMIT ?1");
+    select.bind(1, static_cast<qint64>(limit));
+    while (select.prepared() && select.step() == SQLITE_ROW)
+        parties.push_back({select.text(0), select.text(1)});
+    return parties;
+}
+
+std::optional<qint64> SqliteLedgerStore::firstBrokenLink() {
+    SqliteStatement select(db_, "SELECT * FROM entries ORDER BY id");
+    QByteArray previous = kNoPreviousHash;
+    qint64 expected = 1;
+    while (select.prepared() && select.step() == SQLITE_ROW) {
+        std::vector<HashField> fields;
+        fields.reserve(kColumnCount - 1);
+        for (int column = 0; column < cHash; ++column)
+            fields.push_back(select.raw(column));
+        if (select.integer(cId) != expected || fields[cPrevHash] != previous ||
+            entryHash(fields) != select.blob(cHash))
+            return expected;
+        previous = select.blob(cHash);
+        ++expected;
+    }
+    return std::nullopt;
+}
+
+VerifyResult SqliteLedgerStore::verify() {
+    VerifyResult result;
+    if (empty_) {
+        result.ok = true;
+        return result;
+    }
+    if (!db_) {
+        result.problem = path_ + QStringLiteral(" が開かれていません");
+        return result;
+    }
+    SqliteStatement select(db_, "SELECT * FROM entries ORDER BY id");
+    SqliteStatement files(db_, "SELECT slip, pdf FROM documents WHERE entry = ?1");
+    QByteArray previous = kNoPreviousHash;
+    qint64 expected = 1;
+    const auto bad = [&](qint64 id, const QString& problem) {
+        result.firstBad = id;
+        result.problem = problem;
+        return result;
+    };
+    int step;
+    while (select.prepared() && (step = select.step()) == SQLITE_ROW) {
+        const qint64 id = select.integer(cId);
+        if (id != expected)
+            return bad(expected, QStringLiteral("記録がありません（削除されたか番号が変更されています）"));
+        std::vector<HashField> fields;
+        for (int column = 0; column < cHash; ++column)
+            fields.push_back(select.raw(column));
+        if (fields[cPrevHash] != previous)
+            return bad(id, QStringLiteral("前の記録とのつながりが合いません"));
+        if (entryHash(fields) != select.blob(cHash))
+            return bad(id, QStringLiteral("記録の内容がハッシュと一致しません（変更されています）"));
+        if (select.isNull(cVoids)) {
+            files.reset();
+            files.bind(1, id);
+            if (files.step() != SQLITE_ROW)
+                return bad(id, QStringLiteral("保存された書類がありません"));
+            if (sha256(files.blob(1)) != select.blob(cPdfSha256))
+                return bad(id, QStringLiteral("保存された PDF がハッシュと一致しません（変更されています）"));
+            if (sha256(files.blob(0)) != select.blob(cSlipSha256))
+                return bad(
+                    id, QStringLiteral("保存された伝票ファイルがハッシュと一致しません（変更されています）"));
+        }
+        previous = select.blob(cHash);
+        result.entries = id;
+        ++expected;
+    }
+    if (!select.prepared() || step != SQLITE_DONE) {
+        result.problem = reason(path_ + QStringLiteral(" を読めません"));
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace ledger

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ledger/LedgerStore.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace ledger {
+
+class SqliteStatement;
+
+// The ledger in one SQLite file of the user's ($XDG_DATA_HOME/perido/ledger.sqlite3):
+// a private folder and file, write-ahead logging so readers never wait for a writer,
+// each entry added in one immediate transaction (so two programs recording at once
+// take turns and a killed one leaves the entry whole or absent), and the stored files
+// as blobs beside the entries.
+class SqliteLedgerStore : public LedgerStore {
+public:
+    explicit SqliteLedgerStore(QString path);
+    ~SqliteLedgerStore() override;
+
+    // The user's ledger file.
+    static QString defaultPath();
+
+    OpenResult open(Access access) override;
+    AppendResult append(const IssueRecord& record) override;
+    AppendResult voidEntry(qint64 id, const QString& reason) override;
+    QueryResult query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset = 0,
+                      qint64 limit = -1) override;
+    std::optional<LedgerSummary> summarise(const LedgerFilter& filter) override;
+    std::optional<LedgerEntry> entry(qint64 id) override;
+    std::optional<StoredDocument> document(qint64 id) override;
+    std::vector<Counterparty> counterparties(int limit) override;
+    VerifyResult verify() override;
+    QString location() const override { return path_; }
+
+    // How long a writer waits for another one before it gives up.
+    static constexpr int kBusyTimeoutMs = 15000;
+
+private:
+    struct Row;
+    OpenResult openOnce(Access access);
+    void close();
+    bool configure(QString* error);
+    bool ensureSchema(QString* error);
+    // The chain over the entries' own fields (no files): quick enough for every open.
+    std::optional<qint64> firstBrokenLink();
+    QString setAsideDamaged();
+    bool damaged() const;
+    QString reason(const QString& what) const;
+    bool exec(const char* sql);
+    AppendResult appendRow(Row& row, const StoredDocument* files);
+    bool reopenAfterDamage(AppendResult& result);
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+    bool empty_ = false;       // Read of a ledger not made yet
+    bool openDamaged_ = false; // the last open failed on a damaged file
+};
+
+} // namespace ledger

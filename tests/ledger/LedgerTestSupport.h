@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ledger/LedgerEntry.h"
+#include "ledger/SqliteLedgerStore.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace ledgertest {
+
+// An issue with the given counterparty, dates and amount; the files are small stand-ins.
+inline ledger::IssueRecord issue(const QString& party, const QString& slipDate, qint64 total,
+                                 const QString& issued = QStringLiteral("2026-03-10T01:00:00Z"),
+                                 documents::DocumentKind kind = documents::DocumentKind::Invoice) {
+    ledger::IssueRecord record;
+    record.issuedAt = QDateTime::fromString(issued, Qt::ISODate);
+    record.issuedDate = record.issuedAt.toLocalTime().date();
+    record.kind = kind;
+    record.slipDate = QDate::fromString(slipDate, Qt::ISODate);
+    record.slipDateText = slipDate;
+    record.slipNumber = QStringLiteral("No.") + QString::number(total);
+    record.party = party;
+    record.honorific = QStringLiteral("御中");
+    record.total = total;
+    record.rates = {{QStringLiteral("10"), total * 10 / 11, total - total * 10 / 11}};
+    record.taxInclusive = true;
+    record.rules = QStringLiteral("current");
+    record.registrationNumber = QStringLiteral("T1234567890123");
+    record.slipFile = "4.01.0816\r\n" + party.toUtf8();
+    record.pdf = "%PDF-1.4 " + QByteArray::number(total) + " %%EOF";
+    return record;
+}
+
+// A ledger in a folder of its own.
+class LedgerFolder {
+public:
+    QString folder() const { return dir_.filePath(QStringLiteral("data/perido")); }
+    QString path() const { return folder() + QStringLiteral("/ledger.sqlite3"); }
+
+    // Runs SQL on the file behind the program's back, as the sqlite3 shell would.
+    void tamper(const char* sql) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace ledgertest

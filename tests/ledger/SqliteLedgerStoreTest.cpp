@@ -1,0 +1,227 @@
+// The SQLite ledger on real files: recording, the chain, voids, damage and permissions.
+#include "ledger/EntryHash.h"
+#include "tests/ledger/LedgerTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+using ledger::LedgerStore;
+using ledger::SqliteLedgerStore;
+using ledgertest::issue;
+using ledgertest::LedgerFolder;
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 0777;
+}
+
+QString journalMode(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const QString mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return mode;
+}
+
+TEST(SqliteLedgerStore, RecordsIntoAPrivateFolderAndFileInWalMode) {
+    LedgerFolder folder;
+    SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    const ledger::AppendResult first = store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500));
+    const ledger::AppendResult second =
+        store.append(issue(QStringLiteral("山田工務店"), "2026-03-02", 12000));
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    EXPECT_EQ(first.id, 1);
+    EXPECT_EQ(second.id, 2);
+
+    EXPECT_EQ(modeOf(folder.folder()), 0700u);
+    EXPECT_EQ(modeOf(folder.path()), 0600u);
+    EXPECT_EQ(journalMode(folder.path()), QStringLiteral("wal"));
+
+    const std::optional<ledger::LedgerEntry> entry = store.entry(1);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->party, QStringLiteral("喫茶ミモザ"));
+    EXPECT_EQ(entry->total, 5500);
+    EXPECT_EQ(entry->rates, issue(QString(), "2026-03-01", 5500).rates);
+    EXPECT_EQ(entry->pdfSha256, ledger::sha256("%PDF-1.4 5500 %%EOF"));
+    const std::optional<ledger::StoredDocument> stored = store.document(2);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->pdf, QByteArray("%PDF-1.4 12000 %%EOF"));
+    EXPECT_EQ(stored->slipFile, QByteArray("4.01.0816\r\n") + QStringLiteral("山田工務店").toUtf8());
+    EXPECT_TRUE(store.verify().ok);
+}
+
+TEST(SqliteLedgerStore, ALedgerNotMadeYetReadsEmptyAndIsNotCreatedByReading) {
+    LedgerFolder folder;
+    SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(LedgerStore::Access::Read).ok);
+    const ledger::QueryResult found = store.query({}, {});
+    EXPECT_TRUE(found.ok);
+    EXPECT_TRUE(found.entries.empty());
+    EXPECT_TRUE(store.verify().ok);
+    EXPECT_FALSE(QFileInfo::exists(folder.folder()));
+}
+
+TEST(SqliteLedgerStore, AVoidIsANewEntryAndTheVoidedOneStaysListed) {
+    LedgerFolder folder;
+    SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500));
+    store.append(issue(QStringLiteral("山田工務店"), "2026-03-02", 12000));
+
+    const ledger::AppendResult voided = store.voidEntry(1, QStringLiteral("宛名の誤り"));
+    ASSERT_TRUE(voided.ok) << voided.error.toStdString();
+    EXPECT_EQ(voided.id, 3);
+
+    const ledger::QueryResult all = store.query({}, {});
+    ASSERT_EQ(all.entries.size(), 2u); // the void shows on the entry it cancels
+    EXPECT_TRUE(all.entries[0].voided());
+    EXPECT_EQ(all.entries[0].voidedBy, 3);
+    EXPECT_EQ(all.entries[0].voidReason, QStringLiteral("宛名の誤り"));
+    EXPECT_FALSE(all.entries[1].voided());
+    // The total leaves out what was voided; the count does not.
+    EXPECT_EQ(store.summarise({})->count, 2);
+    EXPECT_EQ(store.summarise({})->total, 12000);
+    EXPECT_TRUE(store.verify().ok);
+
+    const struct {
+        qint64 id;
+        const char16_t* error;
+    } refused[] = {
+        {1, u"発行記録 1 は既に取り消されています（取消記録 3）"},
+        {3, u"発行記録 3 はありません"}, // a void cannot be voided
+        {9, u"発行記録 9 はありません"},
+    };
+    for (const auto& c : refused) {
+        const ledger::AppendResult again = store.voidEntry(c.id, QStringLiteral("重複"));
+        EXPECT_FALSE(again.ok);
+        EXPECT_EQ(again.error, QString::fromUtf16(c.error));
+    }
+    EXPECT_EQ(store.verify().entries, 3);
+}
+
+TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
+    const struct {
+        const char* name;
+        const char* sql;
+        qint64 bad;
+        bool seenOnOpen; // the open check reads the rows, not the files
+    } cases[] = {
+        {"amount", "UPDATE entries SET total = 99 WHERE id = 2", 2, true},
+        {"party", "UPDATE entries SET party = '別の会社' WHERE id = 1", 1, true},
+        {"pdf byte",
+         "UPDATE documents SET pdf = CAST(replace(CAST(pdf AS TEXT), '1', '7') AS BLOB) WHERE entry = 2", 2,
+         false},
+        {"slip file", "UPDATE documents SET slip = X'00' WHERE entry = 3", 3, false},
+        {"missing entry", "DELETE FROM entries WHERE id = 2", 2, true},
+        {"missing files", "DELETE FROM documents WHERE entry = 1", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LedgerFolder folder;
+        {
+            SqliteLedgerStore store(folder.path());
+            ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+            for (qint64 total : {1000, 2100, 3300})
+                store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", total));
+        }
+        folder.tamper(c.sql);
+        SqliteLedgerStore store(folder.path());
+        const ledger::OpenResult opened = store.open(LedgerStore::Access::Read);
+        ASSERT_TRUE(opened.ok);
+        EXPECT_EQ(opened.brokenAt.has_value(), c.seenOnOpen);
+        if (c.seenOnOpen)
+            EXPECT_EQ(opened.brokenAt, c.bad);
+        const ledger::VerifyResult verified = store.verify();
+        EXPECT_FALSE(verified.ok);
+        EXPECT_EQ(verified.firstBad, c.bad) << verified.problem.toStdString();
+        EXPECT_FALSE(verified.problem.isEmpty());
+    }
+}
+
+TEST(SqliteLedgerStore, ADamagedFileIsSetAsideUnderADatedNameAndANewLedgerStarted) {
+    LedgerFolder folder;
+    QDir().mkpath(folder.folder());
+    const QByteArray garbage(8192, 'x');
+    {
+        QFile file(folder.path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    {
+        // Reading never moves or changes it.
+        SqliteLedgerStore reader(folder.path());
+        const ledger::OpenResult read = reader.open(LedgerStore::Access::Read);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.error.contains(QStringLiteral("ファイルが壊れています")))
+            << read.error.toStdString();
+    }
+    SqliteLedgerStore store(folder.path());
+    const ledger::OpenResult opened = store.open(LedgerStore::Access::Record);
+    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    ASSERT_FALSE(opened.setAside.isEmpty());
+    EXPECT_TRUE(QFileInfo(opened.setAside)
+                    .fileName()
+                    .startsWith(QStringLiteral("ledger-damaged-") +
+                                QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    QFile aside(opened.setAside);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), garbage);
+    EXPECT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok);
+    EXPECT_TRUE(store.verify().ok);
+}
+
+TEST(SqliteLedgerStore, AFileOfAnotherKindIsNeitherUsedNorSetAside) {
+    LedgerFolder folder;
+    QDir().mkpath(folder.folder());
+    folder.tamper("CREATE TABLE entries(x)");
+    SqliteLedgerStore store(folder.path());
+    const ledger::OpenResult opened = store.open(LedgerStore::Access::Record);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_TRUE(opened.setAside.isEmpty());
+    EXPECT_TRUE(opened.error.contains(QStringLiteral("ペリドの発行履歴ではありません")));
+}
+
+TEST(SqliteLedgerStore, TwoStoresOnOneFileKeepOneWholeChain) {
+    LedgerFolder folder;
+    SqliteLedgerStore first(folder.path());
+    SqliteLedgerStore second(folder.path());
+    ASSERT_TRUE(first.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(second.open(LedgerStore::Access::Record).ok);
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_TRUE(first.append(issue(QStringLiteral("甲"), "2026-03-01", 100 + n)).ok);
+        EXPECT_TRUE(second.append(issue(QStringLiteral("乙"), "2026-03-01", 200 + n)).ok);
+    }
+    const ledger::VerifyResult verified = first.verify();
+    EXPECT_TRUE(verified.ok) << verified.problem.toStdString();
+    EXPECT_EQ(verified.entries, 20);
+}
+
+TEST(SqliteLedgerStore, CounterpartiesComeMostRecentFirstWithTheirLatestHonorific) {
+    LedgerFolder folder;
+    SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    ledger::IssueRecord mimosa = issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 100);
+    store.append(mimosa);
+    store.append(issue(QStringLiteral("山田工務店"), "2026-03-01", 200));
+    mimosa.honorific = QStringLiteral("様");
+    store.append(mimosa);
+    store.append(issue(QString(), "2026-03-01", 300));
+
+    const std::vector<ledger::Counterparty> parties = store.counterparties(10);
+    ASSERT_EQ(parties.size(), 2u);
+    EXPECT_EQ(parties[0].name, QStringLiteral("喫茶ミモザ"));
+    EXPECT_EQ(parties[0].honorific, QStringLiteral("様"));
+    EXPECT_EQ(parties[1].name, QStringLiteral("山田工務店"));
+}
+
+} // namespace
