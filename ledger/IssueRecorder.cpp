@@ -56,7 +56,9 @@ IssueRecord issueRecordOf(DocumentKind kind, const slip::Slip& slip, const slip:
     }
     record.rules =
         rules.rules == slip::TaxRules::Current ? QStringLiteral("current") : QStringLiteral("seed");
-    record.registrationNumber = rules.qualified() ? rules.registrationNumber : QString();
+    record.registrationNumber = rules.qualified() && documents::carriesRegistrationNumber(kind)
+                                    ? rules.registrationNumber
+                                    : QString();
     record.slipFile = files::slipFileBytes(slipPath, slip);
     record.pdf = pdf;
     return record;

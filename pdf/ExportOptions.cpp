@@ -41,10 +41,12 @@ QString pdfPathFor(const QString& slipPath, const QString& outputDir) {
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("伝票データファイルの書類を、印刷と同じレイアウトで PDF に書き出します。\n"
-                       "ディスプレイもプリンターも使いません。\n"
-                       "終了コード: 0 すべて書き出した、1 書き出せなかった伝票がある、2 使い方の誤り。"));
+    parser.setApplicationDescription(QStringLiteral(
+        "伝票データファイルの書類を、印刷と同じレイアウトで PDF に書き出します。\n"
+        "ディスプレイもプリンターも使いません。\n"
+        "書き出した PDF は発行した書類として発行履歴に記録されます（--no-record で記録しない）。\n"
+        "終了コード: 0 すべて書き出して記録した、1 書き出せなかった伝票がある、"
+        "または発行履歴に記録できなかった（PDF は書き出してあります）、2 使い方の誤り。"));
     // The parser's own help option speaks English and offers Qt's options besides.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
                                   QStringLiteral("この説明を表示する。"));
@@ -79,7 +81,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                        "current（現行: 印紙税は5万円から、登録番号と税率ごとの内訳を印字）。"
                        "既定はペリドの「現行の税制で作成する」の設定。"),
         QStringLiteral("税制"));
-    for (const QCommandLineOption& option : {document, output, outputDir, combine, yes, force, rules})
+    const QCommandLineOption noRecord(
+        QStringLiteral("no-record"),
+        QStringLiteral("下書き: 書き出す PDF を発行履歴に記録しない。発行した書類として残らないため、"
+                       "相手に渡す書類には使わないでください。"));
+    for (const QCommandLineOption& option :
+         {document, output, outputDir, combine, yes, force, rules, noRecord})
         parser.addOption(option);
     parser.addPositionalArgument(QStringLiteral("伝票ファイル"),
                                  QStringLiteral("書き出す伝票データファイル（.prf）。"),
@@ -112,6 +119,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.combine = parser.isSet(combine);
     options.answerYes = parser.isSet(yes);
     options.force = parser.isSet(force);
+    options.record = !parser.isSet(noRecord);
     options.slips = parser.positionalArguments();
     if (parser.isSet(rules)) {
         const QString name = parser.value(rules);

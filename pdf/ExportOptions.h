@@ -17,6 +17,8 @@ struct ExportOptions {
     bool combine = false;
     bool answerYes = false;
     bool force = false;
+    // Each PDF written is kept in the ledger of issued documents; off for drafts.
+    bool record = true;
     // The tax rules for this run; none: the stored choice.
     std::optional<slip::TaxRules> rules;
     QStringList slips;

@@ -1,5 +1,6 @@
 #include "pdf/PdfExport.h"
 
+#include "documents/PdfDocument.h"
 #include "documents/QualifiedInvoice.h"
 
 #include "pdf/PdfFile.h"
@@ -13,8 +14,30 @@
 namespace pdf {
 
 PdfExport::PdfExport(const ExportOptions& options, platform::SettingsStore& settings,
-                     std::function<void(const QString&)> report)
-    : options_(options), settings_(settings), report_(std::move(report)) {}
+                     std::function<void(const QString&)> report, ledger::LedgerStore* ledger)
+    : options_(options), settings_(settings), report_(std::move(report)) {
+    if (ledger && options_.record)
+        recorder_.emplace(*ledger);
+}
+
+void PdfExport::recordIssue(ledger::IssueRecord record, const QByteArray& pdf) {
+    if (!recorder_ || recordFailed_)
+        return;
+    record.pdf = pdf;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    record.issuedAt = now;
+    record.issuedDate = now.toLocalTime().date();
+    const ledger::RecordOutcome outcome = recorder_->record(record);
+    if (!outcome.notice.isEmpty())
+        report_(QStringLiteral("perido-pdf: 注意: ") + outcome.notice);
+    if (outcome.ok)
+        return;
+    recordFailed_ = true;
+    report_(
+        QStringLiteral("perido-pdf: 発行履歴に記録できません。PDF は書き出しましたが、この実行で書き出す PDF "
+                       "は記録されません: ") +
+        outcome.error);
+}
 
 void PdfExport::reportError(const QString& subject, const QString& reason) {
     report_(QStringLiteral("perido-pdf: ") + subject + QStringLiteral(": ") + reason);
@@ -106,9 +129,11 @@ int PdfExport::runEach() {
         if (!file.addPage(*made.page) || !file.commit()) {
             reportError(pdfPath, QStringLiteral("書き込めません（") + file.error() + QStringLiteral("）"));
             allWritten = false;
+            continue;
         }
+        recordIssue(made.record, file.bytes());
     }
-    return allWritten ? kExitAllWritten : kExitSomeFailed;
+    return allWritten && !recordFailed_ ? kExitAllWritten : kExitSomeFailed;
 }
 
 int PdfExport::runCombined() {
@@ -125,8 +150,9 @@ int PdfExport::runCombined() {
     bool allWritten = true;
     PdfFile file(options_.output, documents::kindInfo(options_.kind).previewName);
     int pages = 0;
+    std::vector<std::pair<QString, SlipPageMaker::Result>> issued;
     for (const QString& slip : options_.slips) {
-        const SlipPageMaker::Result made = maker.make(slip);
+        SlipPageMaker::Result made = maker.make(slip);
         if (!made.page) {
             reportError(slip, made.error);
             allWritten = false;
@@ -135,6 +161,8 @@ int PdfExport::runCombined() {
         if (!file.addPage(*made.page))
             break;
         ++pages;
+        if (recorder_)
+            issued.emplace_back(slip, std::move(made));
     }
     if (pages == 0) {
         reportError(options_.output, QStringLiteral("書き出せる伝票がないため作成しませんでした"));
@@ -145,7 +173,13 @@ int PdfExport::runCombined() {
                     QStringLiteral("書き込めません（") + file.error() + QStringLiteral("）"));
         return kExitSomeFailed;
     }
-    return allWritten ? kExitAllWritten : kExitSomeFailed;
+    // Each slip is a document of its own: the ledger keeps its page as a PDF of its own,
+    // drawn as the combined file draws it.
+    for (auto& [slip, made] : issued) {
+        if (const std::optional<QByteArray> pdf = documents::PdfDocument::ofPage(*made.page, pdfTitle(slip)))
+            recordIssue(std::move(made.record), *pdf);
+    }
+    return allWritten && !recordFailed_ ? kExitAllWritten : kExitSomeFailed;
 }
 
 } // namespace pdf

@@ -2,10 +2,16 @@
 
 #include "pdf/ExportOptions.h"
 
+#include "ledger/IssueRecorder.h"
+
 #include <functional>
+#include <optional>
 
 namespace platform {
 class SettingsStore;
+}
+namespace ledger {
+class LedgerStore;
 }
 
 namespace pdf {
@@ -22,11 +28,12 @@ inline constexpr int kExitUsage = 2;
 // are still written.
 class PdfExport {
 public:
-    // report takes each error or warning as one line for standard error.
+    // report takes each error or warning as one line for standard error. Each PDF
+    // written is recorded in the ledger given (with options.record); none records nothing.
     PdfExport(const ExportOptions& options, platform::SettingsStore& settings,
-              std::function<void(const QString&)> report);
+              std::function<void(const QString&)> report, ledger::LedgerStore* ledger = nullptr);
 
-    // kExitAllWritten when every PDF was written, else kExitSomeFailed.
+    // kExitAllWritten when every PDF was written (and recorded), else kExitSomeFailed.
     int run();
 
 private:
@@ -45,10 +52,15 @@ private:
     static bool isInput(const QString& pdfPath, const QString& slip);
     void reportError(const QString& subject, const QString& reason);
     QString pdfTitle(const QString& slip) const;
+    // Keeps the issued PDF in the ledger. The PDF stays written whatever happens; the
+    // first failure is said once and ends recording for the run.
+    void recordIssue(ledger::IssueRecord record, const QByteArray& pdf);
 
     const ExportOptions& options_;
     platform::SettingsStore& settings_;
     std::function<void(const QString&)> report_;
+    std::optional<ledger::IssueRecorder> recorder_;
+    bool recordFailed_ = false;
 };
 
 } // namespace pdf

@@ -7,6 +7,7 @@
 #include "documents/QualifiedDocumentCheck.h"
 #include "documents/ReceiptBackground.h"
 #include "files/SlipFile.h"
+#include "ledger/IssueRecorder.h"
 #include "pdf/AnsweringPrompter.h"
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
@@ -88,6 +89,8 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
         result.page = documents::buildItemisedPage(kind_, documents::Layout::Print, slip, settings_, rules);
         break;
     }
+    result.record = ledger::issueRecordOf(kind_, slip, rules, *result.page, QByteArray(),
+                                          QFileInfo(slipPath).absoluteFilePath());
     return result;
 }
 

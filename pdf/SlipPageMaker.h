@@ -2,6 +2,7 @@
 
 #include "documents/DocumentKind.h"
 #include "documents/DocumentPage.h"
+#include "ledger/LedgerEntry.h"
 #include "slip/TaxRules.h"
 
 #include <QImage>
@@ -26,6 +27,8 @@ public:
     struct Result {
         std::optional<documents::DocumentPage> page;
         QString error; // why there is no page, on one line
+        // What the ledger keeps of the page once it is issued; its PDF comes with the file.
+        ledger::IssueRecord record;
     };
     Result make(const QString& slipPath) const;
 

@@ -1,4 +1,5 @@
 // perido-pdf: the print layouts of slip data files as PDF, with no display and no printer.
+#include "ledger/SqliteLedgerStore.h"
 #include "pdf/ExportOptions.h"
 #include "pdf/PdfExport.h"
 #include "platform/IniSettingsStore.h"
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
     }
 
     platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());
-    pdf::PdfExport exporter(commandLine.options, settings,
-                            [](const QString& line) { write(stderr, line + QLatin1Char('\n')); });
+    ledger::SqliteLedgerStore ledger(ledger::SqliteLedgerStore::defaultPath());
+    pdf::PdfExport exporter(
+        commandLine.options, settings, [](const QString& line) { write(stderr, line + QLatin1Char('\n')); },
+        &ledger);
     return exporter.run();
 }

@@ -59,6 +59,7 @@ share="$prefix/share"
 [ "$(readlink -f "$prefix/bin/perido")" = "$(readlink -f "$prefix/lib/perido/perido")" ] ||
   fail "bin/perido does not lead to the program"
 [ -x "$prefix/bin/perido-pdf" ] || fail "perido-pdf is not in bin"
+[ -x "$prefix/bin/perido-ledger" ] || fail "perido-ledger is not in bin"
 for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
   file -b "$share/icons/hicolor/$size/apps/perido.png" 2>/dev/null | grep -q "PNG image data, ${size/x/ x }," ||
     fail "no $size icon"

@@ -7,10 +7,11 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 die() { echo "FAIL: $*"; exit 1; }
 
-# Settings, the instance lock and the recovery copy of the program in the work
-# folder, and its windows on the X server rather than offscreen.
+# Settings, the instance lock, the recovery copy and the ledger of issued documents
+# of the program in the work folder, and its windows on the X server rather than offscreen.
 private_session() {
   export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state"
+  export XDG_DATA_HOME="$work/data"
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM
 }

@@ -13,11 +13,11 @@ deb="$(ls "$work"/perido_*.deb 2>/dev/null)"
 [ -f "$deb" ] || die "no package in $work"
 
 contents="$(dpkg-deb -c "$deb")"
-for path in ./usr/lib/perido/perido ./usr/lib/perido/peridohelp.chm ./usr/bin/perido-pdf ./usr/bin/perido-crypt \
+for path in ./usr/lib/perido/perido ./usr/lib/perido/peridohelp.chm ./usr/bin/perido-pdf ./usr/bin/perido-crypt ./usr/bin/perido-ledger \
   "./usr/bin/perido -> ../lib/perido/perido" ./usr/share/mime/packages/perido.xml \
   ./usr/share/icons/hicolor/scalable/apps/perido.svg ./usr/share/icons/hicolor/48x48/apps/perido.png \
   ./usr/share/doc/perido/copyright ./usr/share/doc/perido/changelog.gz ./usr/share/man/man1/perido.1.gz \
-  ./usr/share/man/man1/perido-crypt.1.gz; do
+  ./usr/share/man/man1/perido-crypt.1.gz ./usr/share/man/man1/perido-ledger.1.gz; do
   grep -qF -- "$path" <<<"$contents" || fail "the package lacks $path"
 done
 grep -q '/usr/share/applications/.*\.desktop$' <<<"$contents" || fail "the package has no desktop entry"

@@ -92,6 +92,8 @@ public:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        // The ledger of what it writes, in the work folder too.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir_.path());

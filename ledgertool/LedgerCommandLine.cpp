@@ -1,0 +1,193 @@
+#include "ledgertool/LedgerCommandLine.h"
+
+#include "slip/AppVersion.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace ledgertool {
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "使い方:\n"
+    "  perido-ledger list [--from 日付] [--to 日付] [--issued-from 日付] [--issued-to 日付]\n"
+    "                     [--min 円] [--max 円] [--party 文字] [--kind 種類] [--csv]\n"
+    "  perido-ledger verify\n"
+    "  perido-ledger export --to フォルダー [list と同じ条件]\n"
+    "  perido-ledger void 番号 --reason 理由\n"
+    "\n"
+    "ペリドと perido-pdf が発行した書類の記録（発行履歴）を検索し、確かめ、書き出します。\n"
+    "  list     条件に合う書類の一覧（取り消したものは「取消」と表示）。--csv で CSV（UTF-8、BOM 付き）。\n"
+    "  verify   すべての記録のつながりと、保存された伝票ファイルと PDF を確かめる。\n"
+    "  export   条件に合う書類の一覧（発行履歴.csv）と PDF をフォルダーに書き出す。\n"
+    "  void     書類を取り消す。記録は消さず、取消の記録を理由とともに加える。\n"
+    "\n"
+    "条件:\n"
+    "  --from, --to                伝票の日付の範囲（YYYY-MM-DD、その日を含む）\n"
+    "  --issued-from, --issued-to  発行した日の範囲（YYYY-MM-DD）\n"
+    "  --min, --max                金額の範囲（円）\n"
+    "  --party                     発行先（名前の一部）\n"
+    "  --kind                      書類の種類: 請求書 (invoice)、納品書 (delivery)、見積書 (quotation)、\n"
+    "                              領収書 (receipt)、入金伝票 (deposit)、出金伝票 (payment)、自由印刷 "
+    "(free)\n"
+    "\n"
+    "発行履歴: $XDG_DATA_HOME/perido/ledger.sqlite3（~/.local/share/perido/ledger.sqlite3）\n"
+    "終了コード: 0 正常、1 確認で不一致か記録の欠けが見つかった、または処理できなかった、2 使い方の誤り。\n");
+
+LedgerCommand usageError(const QString& message) {
+    LedgerCommand command;
+    command.action = LedgerAction::UsageError;
+    command.text = QStringLiteral("perido-ledger: ") + message +
+                   QStringLiteral("\n詳しくは perido-ledger --help を参照してください。");
+    return command;
+}
+
+std::optional<QDate> dateOf(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<qint64> yenOf(QString text) {
+    static const QRegularExpression shape(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 yen = text.remove(QLatin1Char(',')).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return yen;
+}
+
+} // namespace
+
+LedgerCommand parseLedgerCommand(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
+                                  QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const auto valued = [](const char* name) {
+        return QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    };
+    const QCommandLineOption from = valued("from"), to = valued("to"), issuedFrom = valued("issued-from"),
+                             issuedTo = valued("issued-to"), min = valued("min"), max = valued("max"),
+                             party = valued("party"), kind = valued("kind"), reason = valued("reason");
+    const QCommandLineOption csv(QStringLiteral("csv"), QString());
+    for (const QCommandLineOption& option :
+         {help, version, from, to, issuedFrom, issuedTo, min, max, party, kind, reason, csv})
+        parser.addOption(option);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    LedgerCommand command;
+    if (parser.isSet(help)) {
+        command.action = LedgerAction::Help;
+        command.text = kUsage;
+        return command;
+    }
+    if (parser.isSet(version)) {
+        command.action = LedgerAction::Version;
+        command.text = QStringLiteral("perido-ledger ") + slip::versionText() + QLatin1Char('\n');
+        return command;
+    }
+    QStringList words = parser.positionalArguments();
+    if (words.isEmpty())
+        return usageError(QStringLiteral("list、verify、export、void のいずれかを指定してください。"));
+    const QString name = words.takeFirst();
+    if (name == QLatin1String("list"))
+        command.action = LedgerAction::List;
+    else if (name == QLatin1String("verify"))
+        command.action = LedgerAction::Verify;
+    else if (name == QLatin1String("export"))
+        command.action = LedgerAction::Export;
+    else if (name == QLatin1String("void"))
+        command.action = LedgerAction::Void;
+    else
+        return usageError(
+            QStringLiteral("「") + name +
+            QStringLiteral("」という操作はありません。list、verify、export、void のいずれかです。"));
+
+    // Each option belongs to some actions only: one given elsewhere is a mistake, not a no-op.
+    const bool filters = command.action == LedgerAction::List || command.action == LedgerAction::Export;
+    for (const QCommandLineOption* option : {&from, &issuedFrom, &issuedTo, &min, &max, &party, &kind}) {
+        if (parser.isSet(*option) && !filters)
+            return usageError(QStringLiteral("--") + option->names().first() + QStringLiteral(" は ") + name +
+                              QStringLiteral(" には指定できません。"));
+    }
+    if (parser.isSet(csv) && command.action != LedgerAction::List)
+        return usageError(QStringLiteral("--csv は list にだけ指定できます。"));
+    if (parser.isSet(reason) && command.action != LedgerAction::Void)
+        return usageError(QStringLiteral("--reason は void にだけ指定できます。"));
+    if (parser.isSet(to) && !filters)
+        return usageError(QStringLiteral("--to は ") + name + QStringLiteral(" には指定できません。"));
+
+    // "--to" is the slip date's end for list, and the folder for export, as the two read.
+    const auto date = [&](const QCommandLineOption& option, std::optional<QDate>& into) -> bool {
+        if (!parser.isSet(option))
+            return true;
+        into = dateOf(parser.value(option));
+        return into.has_value();
+    };
+    ledger::LedgerFilter& filter = command.filter;
+    for (const auto& [option, into] :
+         {std::pair{&from, &filter.slipFrom}, std::pair{&issuedFrom, &filter.issuedFrom},
+          std::pair{&issuedTo, &filter.issuedTo}}) {
+        if (!date(*option, *into))
+            return usageError(QStringLiteral("--") + option->names().first() + QStringLiteral(" の日付「") +
+                              parser.value(*option) +
+                              QStringLiteral("」は YYYY-MM-DD の形の日付ではありません。"));
+    }
+    if (command.action == LedgerAction::List && !date(to, filter.slipTo))
+        return usageError(QStringLiteral("--to の日付「") + parser.value(to) +
+                          QStringLiteral("」は YYYY-MM-DD の形の日付ではありません。"));
+    for (const auto& [option, into] :
+         {std::pair{&min, &filter.minTotal}, std::pair{&max, &filter.maxTotal}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *into = yenOf(parser.value(*option));
+        if (!*into)
+            return usageError(QStringLiteral("--") + option->names().first() + QStringLiteral(" の金額「") +
+                              parser.value(*option) + QStringLiteral("」は円の整数ではありません。"));
+    }
+    filter.party = parser.value(party);
+    if (parser.isSet(kind)) {
+        filter.kind = documents::kindFromName(parser.value(kind));
+        if (!filter.kind)
+            return usageError(QStringLiteral("書類の種類「") + parser.value(kind) +
+                              QStringLiteral("」はありません。"));
+    }
+    command.csv = parser.isSet(csv);
+
+    switch (command.action) {
+    case LedgerAction::Export:
+        command.folder = parser.value(to);
+        if (command.folder.isEmpty())
+            return usageError(QStringLiteral("export には --to で書き出すフォルダーを指定してください。"));
+        break;
+    case LedgerAction::Void: {
+        if (words.size() != 1)
+            return usageError(QStringLiteral("void には取り消す記録の番号を一つ指定してください。"));
+        bool ok = false;
+        command.id = words.takeFirst().toLongLong(&ok);
+        if (!ok || command.id < 1)
+            return usageError(QStringLiteral("記録の番号は 1 以上の整数です。"));
+        command.reason = parser.value(reason).trimmed();
+        if (command.reason.isEmpty())
+            return usageError(QStringLiteral("void には --reason で取り消す理由を指定してください。"));
+        break;
+    }
+    default:
+        break;
+    }
+    if (!words.isEmpty())
+        return usageError(QStringLiteral("余分な引数があります: ") + words.join(QLatin1Char(' ')));
+    return command;
+}
+
+} // namespace ledgertool

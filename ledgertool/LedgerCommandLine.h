@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ledger/LedgerFilter.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ledgertool {
+
+enum class LedgerAction { List, Verify, Export, Void, Help, Version, UsageError };
+
+// What one run of perido-ledger is asked to do.
+struct LedgerCommand {
+    LedgerAction action = LedgerAction::UsageError;
+    ledger::LedgerFilter filter;
+    bool csv = false;
+    QString folder; // export --to
+    qint64 id = 0;  // void
+    QString reason; // void --reason
+    // The help or version text for standard output, or the usage error for standard error.
+    QString text;
+};
+
+// The program's arguments, its own name first.
+LedgerCommand parseLedgerCommand(const QStringList& arguments);
+
+} // namespace ledgertool

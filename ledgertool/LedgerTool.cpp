@@ -1,0 +1,104 @@
+#include "ledgertool/LedgerTool.h"
+
+#include "calc/NumberText.h"
+#include "ledger/LedgerCsv.h"
+#include "ledger/LedgerExport.h"
+#include "ledger/LedgerStore.h"
+
+#include <QStringList>
+
+namespace ledgertool {
+
+namespace {
+
+QString entryName(qint64 id) {
+    return QStringLiteral("発行記録 ") + QString::number(id);
+}
+
+// One line an entry, columns split by tabs, so the list reads in a terminal and in a script.
+QByteArray listText(const std::vector<ledger::LedgerEntry>& entries) {
+    QStringList lines;
+    lines << QStringLiteral("番号\t発行日\t伝票日付\t種類\t伝票番号\t発行先\t金額\t取消");
+    for (const ledger::LedgerEntry& entry : entries) {
+        QString party = entry.party;
+        if (!entry.honorific.isEmpty())
+            party += QLatin1Char(' ') + entry.honorific;
+        lines << QStringList{QString::number(entry.id),
+                             entry.issuedDate.toString(Qt::ISODate),
+                             entry.slipDateShown(),
+                             documents::kindInfo(entry.kind).previewName,
+                             entry.slipNumber,
+                             party,
+                             entry.total ? calc::formatAmount(double(*entry.total)) : QString(),
+                             entry.voided()
+                                 ? QStringLiteral("取消（") + entry.voidReason + QStringLiteral("）")
+                                 : QString()}
+                     .join(QLatin1Char('\t'));
+    }
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+} // namespace
+
+int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
+                     const std::function<void(const QByteArray&)>& out,
+                     const std::function<void(const QString&)>& err) {
+    const auto fail = [&](const QString& line) {
+        err(QStringLiteral("perido-ledger: ") + line);
+        return kExitFailed;
+    };
+    const ledger::OpenResult opened =
+        store.open(command.action == LedgerAction::Void ? ledger::LedgerStore::Access::Record
+                                                        : ledger::LedgerStore::Access::Read);
+    if (!opened.setAside.isEmpty())
+        err(QStringLiteral("perido-ledger: 注意: 発行履歴のファイルが壊れていたため、") + opened.setAside +
+            QStringLiteral(" に移しました。"));
+    if (!opened.ok)
+        return fail(opened.error);
+
+    switch (command.action) {
+    case LedgerAction::List:
+    case LedgerAction::Export: {
+        const ledger::QueryResult found = store.query(command.filter, {});
+        if (!found.ok)
+            return fail(found.error);
+        if (command.action == LedgerAction::List) {
+            out(command.csv ? ledger::ledgerCsv(found.entries) : listText(found.entries));
+            return kExitOk;
+        }
+        const ledger::ExportResult exported = ledger::exportEntries(store, found.entries, command.folder);
+        for (const QString& error : exported.errors)
+            err(QStringLiteral("perido-ledger: ") + error);
+        out(QStringLiteral("%1 件の書類を %2 に書き出しました。\n")
+                .arg(exported.ok ? found.entries.size() : exported.written)
+                .arg(command.folder)
+                .toUtf8());
+        return exported.ok ? kExitOk : kExitFailed;
+    }
+    case LedgerAction::Verify: {
+        const ledger::VerifyResult verified = store.verify();
+        if (!verified.ok) {
+            if (verified.firstBad)
+                return fail(entryName(*verified.firstBad) + QStringLiteral(": ") + verified.problem);
+            return fail(verified.problem);
+        }
+        out(QStringLiteral("発行履歴の %1 件の記録と保存された書類はすべて一致しました。\n")
+                .arg(verified.entries)
+                .toUtf8());
+        return kExitOk;
+    }
+    case LedgerAction::Void: {
+        const ledger::AppendResult voided = store.voidEntry(command.id, command.reason);
+        if (!voided.ok)
+            return fail(voided.error);
+        out((entryName(command.id) + QStringLiteral(" を取り消しました（取消記録 ") +
+             QString::number(voided.id) + QStringLiteral("）。\n"))
+                .toUtf8());
+        return kExitOk;
+    }
+    default:
+        return kExitUsage;
+    }
+}
+
+} // namespace ledgertool

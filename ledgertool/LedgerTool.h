@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ledgertool/LedgerCommandLine.h"
+
+#include <functional>
+
+namespace ledger {
+class LedgerStore;
+}
+
+namespace ledgertool {
+
+// Exit statuses of perido-ledger.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Runs one command on the ledger: out takes what goes to standard output (bytes, so
+// a CSV keeps its byte-order mark), err one line each for standard error.
+int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
+                     const std::function<void(const QByteArray&)>& out,
+                     const std::function<void(const QString&)>& err);
+
+} // namespace ledgertool

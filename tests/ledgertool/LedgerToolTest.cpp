@@ -1,0 +1,171 @@
+// perido-pdf records what it writes; perido-ledger finds, voids and checks it.
+#include "tests/ledgertool/LedgerToolTestSupport.h"
+
+#include <QFile>
+
+using ledgertooltest::listedIds;
+using ledgertooltest::ToolRun;
+using ledgertooltest::Workspace;
+
+namespace {
+
+// Three invoices to three counterparties at different dates and amounts, written by
+// perido-pdf under today's rules: entries 1, 2 and 3.
+class ThreeInvoices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_.writeSlip(QStringLiteral("mimosa.prf"),
+                        ledgertooltest::invoiceSlip(QStringLiteral("喫茶ミモザ"), QDate(2026, 3, 5), "5000"));
+        work_.writeSlip(
+            QStringLiteral("yamada.prf"),
+            ledgertooltest::invoiceSlip(QStringLiteral("山田工務店"), QDate(2026, 4, 10), "120000"));
+        work_.writeSlip(
+            QStringLiteral("shoji.prf"),
+            ledgertooltest::invoiceSlip(QStringLiteral("株式会社ミモザ商事"), QDate(2026, 5, 20), "30000"));
+        const ToolRun run =
+            work_.pdf({QStringLiteral("--rules"), QStringLiteral("current"), QStringLiteral("mimosa.prf"),
+                       QStringLiteral("yamada.prf"), QStringLiteral("shoji.prf")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ASSERT_EQ(run.err, QString());
+    }
+    std::vector<qint64> list(const QStringList& filters) {
+        const ToolRun run = work_.ledger(QStringList{QStringLiteral("list")} + filters);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return listedIds(run.out);
+    }
+
+    Workspace work_;
+};
+
+TEST_F(ThreeInvoices, ListWithEachFilterAndTwoCombinedGivesExactlyTheExpectedEntries) {
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const struct {
+        QStringList filters;
+        std::vector<qint64> expected;
+    } cases[] = {
+        {{}, {1, 2, 3}},
+        {{"--from", "2026-04-01"}, {2, 3}},
+        {{"--to", "2026-04-10"}, {1, 2}},
+        {{"--issued-from", today}, {1, 2, 3}},
+        {{"--issued-to", QDate::currentDate().addDays(-1).toString(Qt::ISODate)}, {}},
+        {{"--min", "33000"}, {2, 3}},
+        {{"--max", "33,000"}, {1, 3}},
+        {{"--party", "ミモザ"}, {1, 3}},
+        {{"--kind", "invoice"}, {1, 2, 3}},
+        {{"--kind", "領収書"}, {}},
+        {{"--party", "ミモザ", "--min", "10000"}, {3}},
+        {{"--from", "2026-03-01", "--to", "2026-04-30"}, {1, 2}},
+        {{"--from", "2026-04-01", "--max", "100000"}, {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filters.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(list(c.filters), c.expected);
+    }
+}
+
+TEST_F(ThreeInvoices, TheListShowsWhatWasIssuedAndTheCsvHoldsTheAmounts) {
+    const ToolRun plain =
+        work_.ledger({QStringLiteral("list"), QStringLiteral("--party"), QStringLiteral("山田")});
+    const QStringList lines = QString::fromUtf8(plain.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], QStringLiteral("2\t") + QDate::currentDate().toString(Qt::ISODate) +
+                            QStringLiteral("\t2026-04-10\t請求書\tA-120000\t山田工務店 御中\t132,000\t"));
+
+    const ToolRun csv = work_.ledger({QStringLiteral("list"), QStringLiteral("--csv")});
+    ASSERT_EQ(csv.exitCode, 0);
+    ASSERT_TRUE(csv.out.startsWith("\xEF\xBB\xBF"));
+    const QStringList rows =
+        QString::fromUtf8(csv.out.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4);
+    const struct {
+        const char16_t* party;
+        const char* total;
+        const char* perRate;
+    } expected[] = {
+        {u"喫茶ミモザ", ",5500,", "10%対象 5000 消費税 500"},
+        {u"山田工務店", ",132000,", "10%対象 120000 消費税 12000"},
+        {u"株式会社ミモザ商事", ",33000,", "10%対象 30000 消費税 3000"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(rows[i + 1].contains(QString::fromUtf16(expected[i].party)));
+        EXPECT_TRUE(rows[i + 1].contains(QLatin1String(expected[i].total))) << rows[i + 1].toStdString();
+        EXPECT_TRUE(rows[i + 1].contains(QString::fromUtf8(expected[i].perRate)))
+            << rows[i + 1].toStdString();
+        EXPECT_TRUE(rows[i + 1].contains(QStringLiteral("T1234567890123")));
+    }
+}
+
+TEST_F(ThreeInvoices, AVoidedEntryStaysListedAsVoidedAndVerifyStillPasses) {
+    const ToolRun voided = work_.ledger({QStringLiteral("void"), QStringLiteral("2"),
+                                         QStringLiteral("--reason"), QStringLiteral("金額の誤り")});
+    ASSERT_EQ(voided.exitCode, 0) << voided.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(voided.out), QStringLiteral("発行記録 2 を取り消しました（取消記録 4）。\n"));
+
+    const ToolRun listed = work_.ledger({QStringLiteral("list")});
+    EXPECT_EQ(listedIds(listed.out), (std::vector<qint64>{1, 2, 3}));
+    const QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\t取消（金額の誤り）"))) << lines[2].toStdString();
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("取消")));
+
+    const ToolRun again = work_.ledger(
+        {QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--reason"), QStringLiteral("再度")});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err,
+              QStringLiteral("perido-ledger: 発行記録 2 は既に取り消されています（取消記録 4）\n"));
+
+    const ToolRun verified = work_.ledger({QStringLiteral("verify")});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(verified.out),
+              QStringLiteral("発行履歴の 4 件の記録と保存された書類はすべて一致しました。\n"));
+}
+
+TEST_F(ThreeInvoices, AnAmountOrAPdfByteChangedWithTheShellMakesVerifyNameTheEntry) {
+    const struct {
+        const char* name;
+        const char* sql;
+        const char16_t* error;
+    } cases[] = {
+        {"amount", "UPDATE entries SET total = 3300 WHERE id = 3",
+         u"perido-ledger: 発行記録 3: 記録の内容がハッシュと一致しません（変更されています）\n"},
+        // One byte of the stored PDF, in the middle.
+        {"pdf byte",
+         "UPDATE documents SET pdf = substr(pdf, 1, length(pdf) / 2)"
+         " || CASE WHEN substr(pdf, length(pdf) / 2 + 1, 1) = X'20' THEN X'21' ELSE X'20' END"
+         " || substr(pdf, length(pdf) / 2 + 2) WHERE entry = 2",
+         u"perido-ledger: 発行記録 2: 保存された PDF がハッシュと一致しません（変更されています）\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(work_.ledger({QStringLiteral("verify")}).exitCode, 0);
+        QFile::copy(work_.ledgerPath(), work_.path(QStringLiteral("untouched.sqlite3")));
+        work_.sqlite(QString::fromLatin1(c.sql));
+        const ToolRun verified = work_.ledger({QStringLiteral("verify")});
+        EXPECT_EQ(verified.exitCode, 1);
+        EXPECT_EQ(verified.err, QString::fromUtf16(c.error));
+        // Back to the ledger as it was, for the next case.
+        QFile::remove(work_.ledgerPath());
+        QFile::rename(work_.path(QStringLiteral("untouched.sqlite3")), work_.ledgerPath());
+    }
+}
+
+TEST_F(ThreeInvoices, ExportWritesTheListAndEachPdfAsStored) {
+    const QString folder = work_.path(QStringLiteral("税務署"));
+    const ToolRun exported = work_.ledger({QStringLiteral("export"), QStringLiteral("--to"), folder,
+                                           QStringLiteral("--party"), QStringLiteral("ミモザ")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              QStringList({QStringLiteral("000001_請求書.pdf"), QStringLiteral("000003_請求書.pdf"),
+                           QStringLiteral("発行履歴.csv")}));
+    QFile written(work_.path(QStringLiteral("mimosa.pdf")));
+    QFile stored(folder + QStringLiteral("/000001_請求書.pdf"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), written.readAll());
+
+    // A second export into the same folder leaves the files there alone.
+    const ToolRun again = work_.ledger({QStringLiteral("export"), QStringLiteral("--to"), folder});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("発行履歴.csv: 既にあります"))) << again.err.toStdString();
+}
+
+} // namespace
