@@ -1,6 +1,7 @@
 #include "app/RecoveryOffer.h"
 #include "app/StartupChecks.h"
 #include "app/windows/DialogCommands.h"
+#include "app/windows/LedgerCommands.h"
 #include "app/windows/MainWindow.h"
 #include "files/RecoveryFile.h"
 #include "files/SlipRecovery.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     slip::SlipSession session(prompter, settings);
     app::MainWindow window(session, fileDialogs, printers);
     new app::DialogCommands(window, session, fileDialogs, shell, QCoreApplication::applicationDirPath());
+    new app::LedgerCommands(window, session, fileDialogs, shell);
     // A copy of the unsaved slip for the next start, should this run not end normally.
     files::RecoveryFile recoveryFile;
     files::SlipRecovery recovery(session.slip(), session.vars(), recoveryFile);

@@ -14,13 +14,16 @@ bool printAfterDialog(platform::PrinterService& printers,
     return true;
 }
 
-void printItemised(DocumentKind kind, const slip::Slip& slip, const platform::SettingsStore& settings,
-                   platform::PrinterService& printers) {
+std::optional<DocumentPage> printItemised(DocumentKind kind, const slip::Slip& slip,
+                                          const platform::SettingsStore& settings,
+                                          platform::PrinterService& printers) {
+    std::optional<DocumentPage> printed;
     printAfterDialog(printers, [&](QPagedPaintDevice& printer) {
-        const DocumentPage page = buildItemisedPage(kind, Layout::Print, slip, settings);
+        printed = buildItemisedPage(kind, Layout::Print, slip, settings);
         // A job the printer would not start is dropped without a word.
-        PageRenderer::print(printer, page);
+        PageRenderer::print(printer, *printed);
     });
+    return printed;
 }
 
 } // namespace documents

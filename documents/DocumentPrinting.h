@@ -1,8 +1,10 @@
 #pragma once
 
 #include "documents/DocumentKind.h"
+#include "documents/DocumentPage.h"
 
 #include <functional>
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -26,7 +28,9 @@ bool printAfterDialog(platform::PrinterService& printers,
 // Print of an invoice, delivery note, quotation or free-form preview: after the
 // dialog, the kind's print layout is built from the slip and the colour stored at
 // this moment, printed on one sheet and discarded, so the next Print builds it anew.
-void printItemised(DocumentKind kind, const slip::Slip& slip, const platform::SettingsStore& settings,
-                   platform::PrinterService& printers);
+// The page that went to the printer; none when the user cancelled.
+std::optional<DocumentPage> printItemised(DocumentKind kind, const slip::Slip& slip,
+                                          const platform::SettingsStore& settings,
+                                          platform::PrinterService& printers);
 
 } // namespace documents

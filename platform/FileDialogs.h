@@ -29,6 +29,8 @@ public:
     virtual ~FileDialogs() = default;
     virtual std::optional<QString> openFile(const FileDialogRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
+    // A folder to write into (made there when the user makes one); none when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& title) = 0;
 
 protected:
     static std::optional<QString> cancelled(const FileDialogRequest& request) {

@@ -70,4 +70,14 @@ std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& request)
     return run(request, true);
 }
 
+std::optional<QString> QtFileDialogs::chooseFolder(const QString& title) {
+    QFileDialog dialog(QApplication::activeWindow(), title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 } // namespace platform

@@ -11,6 +11,7 @@ class QtFileDialogs : public FileDialogs {
 public:
     std::optional<QString> openFile(const FileDialogRequest& request) override;
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
+    std::optional<QString> chooseFolder(const QString& title) override;
 
     // "desc|*.a;*.b|desc2|*.c" in the form Qt's dialog takes.
     static QStringList qtFilters(const QString& filter);

@@ -158,6 +158,17 @@ void MainWindow::buildMenus() {
         item->setData(static_cast<int>(choice));
         roundings->addAction(item);
     }
+
+    // The ledger of issued documents, last in Tools; its window comes with setCommand.
+    tools->addSeparator();
+    QAction* history = tools->addAction(QStringLiteral("発行履歴　(&History)"));
+    history->setObjectName(QStringLiteral("発行履歴メニュー"));
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    history->setEnabled(false);
+}
+
+void MainWindow::setIssueLog(documents::IssueLog* log) {
+    previews_->setIssueLog(log);
 }
 
 void MainWindow::wireCommands() {

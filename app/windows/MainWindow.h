@@ -19,8 +19,9 @@ namespace files {
 class SlipFileCommands;
 }
 namespace documents {
+class IssueLog;
 class PreviewOpener;
-}
+} // namespace documents
 
 // Kept out of view of moc, which cannot read the slip's field names.
 namespace slip {
@@ -58,6 +59,9 @@ public:
 
     QLineEdit* field(slip::SlipField f) const;
     QAction* action(const QString& objectName) const;
+
+    // What keeps the documents the previews print or save as PDF; none keeps nothing.
+    void setIssueLog(documents::IssueLog* log);
 
     // Menu items and buttons whose windows come later can be given their command here.
     void setCommand(const QString& actionName, const QString& buttonName, std::function<void()> command);

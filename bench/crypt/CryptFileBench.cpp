@@ -129,6 +129,7 @@ public:
     explicit FixedSaveDialog(QString path) : path_(std::move(path)) {}
     std::optional<QString> openFile(const platform::FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> saveFile(const platform::FileDialogRequest&) override { return path_; }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 
 private:
     QString path_;

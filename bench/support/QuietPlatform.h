@@ -13,6 +13,7 @@ class NoDialogs : public platform::FileDialogs {
 public:
     std::optional<QString> openFile(const platform::FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> saveFile(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 };
 
 // A printer whose dialog is always cancelled; its device is a PDF file nobody reads.

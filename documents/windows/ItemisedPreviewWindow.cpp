@@ -1,6 +1,7 @@
 #include "documents/windows/ItemisedPreviewWindow.h"
 
 #include "documents/DocumentPrinting.h"
+#include "documents/IssuedDocuments.h"
 #include "documents/PageBuilder.h"
 #include "documents/windows/ColourWindow.h"
 #include "documents/windows/PageView.h"
@@ -23,11 +24,23 @@ ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& 
     view_->onClick(QStringLiteral("Command1"), this, &ItemisedPreviewWindow::印刷);
     view_->onClick(QStringLiteral("Command2"), this, &ItemisedPreviewWindow::reject);
     view_->onClick(QStringLiteral("Color_Mod"), this, &ItemisedPreviewWindow::色変更);
+    if (QPushButton* save = view_->addButtonLeftOf(QStringLiteral("Color_Mod"), QStringLiteral("PDF保存"),
+                                                   QStringLiteral("PDF保存(&S)"), 1575))
+        connect(save, &QPushButton::clicked, this, [this] { PDF保存(); });
 }
 
 void ItemisedPreviewWindow::印刷() {
     slip::SlipSession& session = context_.session;
-    printItemised(kind_, session.slip(), session.settings(), context_.printers);
+    if (const std::optional<DocumentPage> printed =
+            printItemised(kind_, session.slip(), session.settings(), context_.printers))
+        tellPrinted(context_.issues, kind_, session, *printed);
+}
+
+void ItemisedPreviewWindow::PDF保存() {
+    slip::SlipSession& session = context_.session;
+    // What printing would put on paper: the print layout, built now.
+    savePdf(kind_, session, context_.fileDialogs, context_.issues,
+            buildItemisedPage(kind_, Layout::Print, session.slip(), session.settings()));
 }
 
 void ItemisedPreviewWindow::色変更() {

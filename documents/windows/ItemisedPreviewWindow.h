@@ -22,6 +22,8 @@ public:
 
     void 印刷();
     void 色変更();
+    // The print layout as a PDF through the save dialog.
+    void PDF保存();
 
 private:
     DocumentKind kind_;

@@ -56,6 +56,23 @@ PageView::PageView(DocumentPage page, QWidget* parent) : QWidget(parent), page_(
     }
 }
 
+QPushButton* PageView::addButtonLeftOf(const QString& anchor, const QString& name, const QString& caption,
+                                       int width) {
+    const PageItem* beside = page_.find(anchor);
+    if (!beside)
+        return nullptr;
+    constexpr int kGap = 240;
+    constexpr int kMargin = 105;
+    const int room = beside->left - kGap - kMargin;
+    const int wide = std::min(width, room);
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setAutoDefault(false);
+    button->setGeometry(platform::twipRect(beside->left - kGap - wide, beside->top, wide, beside->height));
+    return button;
+}
+
 QWidget* PageView::control(const QString& name) const {
     for (QWidget* widget : controls_)
         if (widget->objectName() == name)

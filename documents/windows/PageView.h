@@ -23,6 +23,10 @@ public:
     // The control the page names; nullptr when it has none.
     QWidget* control(const QString& name) const;
     template <typename T> T* control(const QString& name) const { return qobject_cast<T*>(control(name)); }
+    // A button of the window's own, not of the page (so it never prints), in the row of
+    // the named button and left of it, at most width twips wide where there is room.
+    QPushButton* addButtonLeftOf(const QString& anchor, const QString& name, const QString& caption,
+                                 int width);
     // Prints the page of the window itself: its controls hidden while it prints.
     void printWithoutControls(QPagedPaintDevice& printer);
     // The named button runs command on receiver when clicked and never takes Enter as

@@ -15,6 +15,9 @@ class PreviewOpener {
 public:
     explicit PreviewOpener(PreviewContext context) : context_(context) {}
 
+    // What keeps the documents the previews issue.
+    void setIssueLog(IssueLog* log) { context_.issues = log; }
+
     // Whether the kind has a preview window in this build.
     static bool available(DocumentKind kind);
 

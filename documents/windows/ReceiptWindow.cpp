@@ -1,6 +1,7 @@
 #include "documents/windows/ReceiptWindow.h"
 
 #include "documents/DocumentPrinting.h"
+#include "documents/IssuedDocuments.h"
 #include "documents/PageBuilder.h"
 #include "documents/ProvisoValidator.h"
 #include "documents/ReceiptPage.h"
@@ -52,6 +53,9 @@ ReceiptWindow::ReceiptWindow(PreviewContext& context, QWidget* parent)
     view_->onClick(QStringLiteral("Command5"), this, &ReceiptWindow::背景をデフォルトに戻す);
     view_->onClick(QStringLiteral("Command1"), this, &ReceiptWindow::印刷);
     view_->onClick(QStringLiteral("Command2"), this, &ReceiptWindow::reject);
+    if (QPushButton* save = view_->addButtonLeftOf(QStringLiteral("Command4"), QStringLiteral("PDF保存"),
+                                                   QStringLiteral("PDF保存(&S)"), 1575))
+        connect(save, &QPushButton::clicked, this, [this] { PDF保存(); });
 }
 
 void ReceiptWindow::setTaxLinePrinted(bool printed) {
@@ -84,8 +88,12 @@ void ReceiptWindow::背景をデフォルトに戻す() {
     background_.resetToDefault();
 }
 
+void ReceiptWindow::PDF保存() {
+    savePdf(DocumentKind::Receipt, context_.session, context_.fileDialogs, context_.issues, view_->page());
+}
+
 void ReceiptWindow::印刷() {
-    printAfterDialog(context_.printers, [this](QPagedPaintDevice& printer) {
+    const bool printed = printAfterDialog(context_.printers, [this](QPagedPaintDevice& printer) {
         auto* printed = view_->control<QRadioButton>(QStringLiteral("Option1"));
         auto* notPrinted = view_->control<QRadioButton>(QStringLiteral("Option2"));
         const bool printedOn = printed->isChecked();
@@ -95,6 +103,8 @@ void ReceiptWindow::印刷() {
         printed->setChecked(printedOn);
         notPrinted->setChecked(notPrintedOn);
     });
+    if (printed)
+        tellPrinted(context_.issues, DocumentKind::Receipt, context_.session, view_->page());
 }
 
 } // namespace documents

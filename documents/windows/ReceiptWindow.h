@@ -22,6 +22,8 @@ public:
     void 背景変更();
     void 背景をデフォルトに戻す();
     void 印刷();
+    // The window's page as a PDF through the save dialog.
+    void PDF保存();
 
 private:
     void setTaxLinePrinted(bool printed);

@@ -1,6 +1,7 @@
 #include "documents/windows/VoucherWindow.h"
 
 #include "documents/DocumentPrinting.h"
+#include "documents/IssuedDocuments.h"
 #include "documents/PageBuilder.h"
 #include "documents/VoucherPage.h"
 #include "documents/windows/ColourWindow.h"
@@ -27,6 +28,9 @@ VoucherWindow::VoucherWindow(DocumentKind kind, PreviewContext& context, QWidget
     view_->onClick(QStringLiteral("Color_Mod"), this, &VoucherWindow::色変更);
     view_->onClick(QStringLiteral("Command1"), this, &VoucherWindow::印刷);
     view_->onClick(QStringLiteral("Command2"), this, &VoucherWindow::reject);
+    if (QPushButton* save = view_->addButtonLeftOf(QStringLiteral("Color_Mod"), QStringLiteral("PDF保存"),
+                                                   QStringLiteral("PDF保存(&S)"), 1575))
+        connect(save, &QPushButton::clicked, this, [this] { PDF保存(); });
 
     // Centred on the screen rather than on the window that opened it.
     platform::centreOnScreen(*this, parent ? parent->screen() : nullptr);
@@ -86,9 +90,17 @@ void VoucherWindow::色変更() {
 }
 
 void VoucherWindow::印刷() {
-    ownDialog([this] {
+    const bool printed = ownDialog([this] {
         return printAfterDialog(context_.printers,
                                 [this](QPagedPaintDevice& printer) { view_->printWithoutControls(printer); });
+    });
+    if (printed)
+        tellPrinted(context_.issues, kind_, context_.session, view_->page());
+}
+
+void VoucherWindow::PDF保存() {
+    ownDialog([this] {
+        return savePdf(kind_, context_.session, context_.fileDialogs, context_.issues, view_->page());
     });
 }
 

@@ -24,6 +24,8 @@ public:
     PageView* view() const { return view_; }
 
     void 印刷();
+    // The window's page as a PDF through the save dialog.
+    void PDF保存();
     void 色変更();
 
 protected:

@@ -44,4 +44,11 @@ std::optional<QString> ScriptedFileDialogs::saveFile(const platform::FileDialogR
     return answer(Kind::Save, request);
 }
 
+std::optional<QString> ScriptedFileDialogs::chooseFolder(const QString& title) {
+    platform::FileDialogRequest request;
+    request.title = title;
+    request.reportCancel = true;
+    return answer(Kind::Folder, request);
+}
+
 } // namespace testsupport

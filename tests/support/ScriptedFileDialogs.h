@@ -11,7 +11,7 @@ namespace testsupport {
 // as scripted; std::nullopt as the answer means the user cancelled.
 class ScriptedFileDialogs : public platform::FileDialogs {
 public:
-    enum class Kind { Open, Save };
+    enum class Kind { Open, Save, Folder };
     struct Expected {
         Kind kind;
         platform::FileDialogRequest request;
@@ -25,6 +25,8 @@ public:
 
     std::optional<QString> openFile(const platform::FileDialogRequest& request) override;
     std::optional<QString> saveFile(const platform::FileDialogRequest& request) override;
+    // Scripted as Kind::Folder with the title in the request.
+    std::optional<QString> chooseFolder(const QString& title) override;
 
     bool done() const { return expected_.empty(); }
 

@@ -1,0 +1,185 @@
+#include "ledger/LedgerBrowser.h"
+
+#include "files/SlipFile.h"
+#include "ledger/LedgerCsv.h"
+#include "ledger/LedgerExport.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
+#include "slip/SlipSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace ledger {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+const QString kTitle = QStringLiteral("発行履歴");
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !platform::commitWhole(file, error)) {
+        if (error->isEmpty())
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LedgerBrowser::LedgerBrowser(LedgerStore& store, slip::SlipSession& session, platform::FileDialogs& dialogs,
+                             platform::Shell& shell)
+    : store_(store), session_(session), dialogs_(dialogs), shell_(shell) {
+    order_ = {LedgerColumn::IssuedAt, false};
+}
+
+void LedgerBrowser::tell(const QString& text, bool error) {
+    session_.prompter().tell(text, error ? MessageIcon::Error : MessageIcon::Information, kTitle);
+}
+
+bool LedgerBrowser::open() {
+    const OpenResult opened = store_.open(LedgerStore::Access::Read);
+    if (!opened.ok) {
+        tell(QStringLiteral("発行履歴を読めません。\n理由: ") + opened.error);
+        return false;
+    }
+    if (opened.brokenAt)
+        session_.prompter().tell(
+            QStringLiteral("発行履歴の記録 ") + QString::number(*opened.brokenAt) +
+                QStringLiteral(" が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
+                               "確かめるには perido-ledger verify を実行してください。"),
+            MessageIcon::Warning, kTitle);
+    return true;
+}
+
+LedgerSummary LedgerBrowser::summary() {
+    return store_.summarise(filter_).value_or(LedgerSummary{});
+}
+
+std::vector<LedgerEntry> LedgerBrowser::entries(qint64 offset, qint64 limit) {
+    return store_.query(filter_, order_, offset, limit).entries;
+}
+
+std::vector<LedgerEntry> LedgerBrowser::allShown() {
+    return store_.query(filter_, order_).entries;
+}
+
+QString LedgerBrowser::viewFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/perido/発行履歴");
+}
+
+void LedgerBrowser::openPdf(const LedgerEntry& entry) {
+    const std::optional<StoredDocument> stored = store_.document(entry.id);
+    if (!stored) {
+        tell(QStringLiteral("発行記録 ") + QString::number(entry.id) +
+             QStringLiteral(" の PDF を読めません。"));
+        return;
+    }
+    // A private copy: what was issued is nobody else's to read.
+    const QString folder = viewFolder();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString path = QDir(folder).filePath(exportedPdfName(entry));
+    QString error;
+    if (!writeWhole(path, stored->pdf, &error)) {
+        tell(QStringLiteral("PDF を開けません。\nファイル: ") + path + QStringLiteral("\n理由: ") + error);
+        return;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (shell_.open(path) <= 32)
+        tell(QStringLiteral("PDF を表示するプログラムが見つかりません。\nファイル: ") + path);
+}
+
+bool LedgerBrowser::openSlip(const LedgerEntry& entry) {
+    const std::optional<StoredDocument> stored = store_.document(entry.id);
+    const files::ReadSlipResult read =
+        stored ? files::parseSlipFile(stored->slipFile) : files::ReadSlipResult{};
+    if (read.status != files::ReadStatus::Ok) {
+        tell(QStringLiteral("発行記録 ") + QString::number(entry.id) +
+             QStringLiteral(" の伝票を読めません。"));
+        return false;
+    }
+    if (session_.slip().isChanged()) {
+        switch (session_.prompter().ask(session_.savePromptText(), MessageIcon::Warning,
+                                        MessageButtons::YesNoCancel)) {
+        case MessageAnswer::Yes:
+            session_.保存処理();
+            if (!session_.vars().saved())
+                return false;
+            session_.vars().saveResult.clear();
+            break;
+        case MessageAnswer::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    // As Open fills the slip, but under no file name: saving it asks for one, so the
+    // issued slip's file is never written over by accident.
+    session_.クリア();
+    files::applyToSlip(read.content, session_.slip());
+    session_.計算開始処理();
+    session_.setTitleFor(slip::kUntitledName);
+    session_.vars().currentFileName = slip::kUntitledName;
+    session_.slip().setDatare(QStringLiteral("1"));
+    return true;
+}
+
+bool LedgerBrowser::voidEntry(const LedgerEntry& entry, const QString& reason) {
+    if (reason.trimmed().isEmpty()) {
+        tell(QStringLiteral("取消の理由を入力してください。"));
+        return false;
+    }
+    const AppendResult voided = store_.voidEntry(entry.id, reason.trimmed());
+    if (!voided.ok) {
+        tell(QStringLiteral("取り消せませんでした。\n理由: ") + voided.error);
+        return false;
+    }
+    return true;
+}
+
+void LedgerBrowser::exportCsv() {
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("CSV出力");
+    request.filter = QStringLiteral("CSV ファイル（*.csv)|*.csv");
+    request.fileName = kExportListName;
+    request.defaultExtension = QStringLiteral("csv");
+    request.flags = platform::AskBeforeReplacing | platform::HideReadOnlyBox | platform::RefuseReadOnly;
+    request.reportCancel = true;
+    const std::optional<QString> chosen = dialogs_.saveFile(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    QString error;
+    if (!writeWhole(*chosen, ledgerCsv(allShown()), &error))
+        tell(QStringLiteral("CSV を保存できませんでした。\nファイル: ") + *chosen +
+             QStringLiteral("\n理由: ") + error);
+}
+
+void LedgerBrowser::exportPdfs() {
+    const std::optional<QString> folder = dialogs_.chooseFolder(QStringLiteral("PDF出力先のフォルダー"));
+    if (!folder || folder->isEmpty())
+        return;
+    const std::vector<LedgerEntry> shown = allShown();
+    const ExportResult exported = exportEntries(store_, shown, *folder);
+    if (!exported.ok) {
+        tell(QStringLiteral("書き出せなかったファイルがあります。\n") +
+             exported.errors.join(QLatin1Char('\n')));
+        return;
+    }
+    tell(QString::number(shown.size()) + QStringLiteral(" 件の PDF と一覧（") + kExportListName +
+             QStringLiteral("）を ") + *folder + QStringLiteral(" に書き出しました。"),
+         false);
+}
+
+} // namespace ledger

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ledger/LedgerStore.h"
+
+#include <QString>
+
+namespace platform {
+class FileDialogs;
+class Shell;
+} // namespace platform
+namespace slip {
+class SlipSession;
+}
+
+namespace ledger {
+
+// The behaviour of the 発行履歴 window without its widgets: the search as the
+// conditions stand, and what can be done with an entry or with what is shown.
+class LedgerBrowser {
+public:
+    LedgerBrowser(LedgerStore& store, slip::SlipSession& session, platform::FileDialogs& dialogs,
+                  platform::Shell& shell);
+
+    // Opens the ledger to read; a ledger that cannot be read is said once.
+    bool open();
+
+    void setFilter(const LedgerFilter& filter) { filter_ = filter; }
+    const LedgerFilter& filter() const { return filter_; }
+    void setOrder(const LedgerOrder& order) { order_ = order; }
+    const LedgerOrder& order() const { return order_; }
+
+    // What the conditions find: the count and total, and the entries from offset.
+    LedgerSummary summary();
+    std::vector<LedgerEntry> entries(qint64 offset, qint64 limit);
+
+    // The entry's PDF in the desktop's viewer, from a private copy.
+    void openPdf(const LedgerEntry& entry);
+    // The entry's slip in the main window as a new, unsaved slip, after the usual
+    // question about a changed slip. True when it was opened.
+    bool openSlip(const LedgerEntry& entry);
+    // Voids the entry with the reason; said when it cannot be.
+    bool voidEntry(const LedgerEntry& entry, const QString& reason);
+    // What is shown: the list as CSV through the save dialog, or the list and each
+    // PDF into a folder the user chooses.
+    void exportCsv();
+    void exportPdfs();
+
+    // Where the private copies of opened PDFs go.
+    static QString viewFolder();
+
+private:
+    void tell(const QString& text, bool error = true);
+    std::vector<LedgerEntry> allShown();
+
+    LedgerStore& store_;
+    slip::SlipSession& session_;
+    platform::FileDialogs& dialogs_;
+    platform::Shell& shell_;
+    LedgerFilter filter_;
+    LedgerOrder order_;
+};
+
+} // namespace ledger

@@ -1,0 +1,219 @@
+#include "ledger/windows/LedgerWindow.h"
+
+#include "calc/NumberText.h"
+#include "ledger/LedgerBrowser.h"
+#include "ledger/windows/LedgerTableModel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ledger {
+
+namespace {
+
+// The condition boxes: name (also the accessible name), the label before it, the
+// row and column of the grid, and what a user types there.
+struct Box {
+    const char16_t* name;
+    const char16_t* label;
+    int row;
+    int column;
+    const char16_t* placeholder;
+};
+
+constexpr Box kBoxes[] = {
+    {u"伝票日付から", u"伝票日付(&D)", 0, 0, u"YYYY-MM-DD"},
+    {u"伝票日付まで", u"～", 0, 2, u"YYYY-MM-DD"},
+    {u"発行日から", u"発行日(&I)", 1, 0, u"YYYY-MM-DD"},
+    {u"発行日まで", u"～", 1, 2, u"YYYY-MM-DD"},
+    {u"金額から", u"金額(&A)", 2, 0, u"円"},
+    {u"金額まで", u"～", 2, 2, u"円"},
+    {u"発行先検索", u"発行先(&N)", 3, 0, u"名前の一部"},
+};
+
+std::optional<QDate> dateIn(const QString& text, bool* bad) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return std::nullopt;
+    QDate date = QDate::fromString(typed, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        date = QDate::fromString(typed, QStringLiteral("yyyy/M/d"));
+    if (!date.isValid()) {
+        *bad = true;
+        return std::nullopt;
+    }
+    return date;
+}
+
+std::optional<qint64> yenIn(QString text, bool* bad) {
+    text = text.trimmed().remove(QLatin1Char(','));
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 yen = text.toLongLong(&ok);
+    if (!ok) {
+        *bad = true;
+        return std::nullopt;
+    }
+    return yen;
+}
+
+} // namespace
+
+LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(parent), browser_(browser) {
+    setObjectName(QStringLiteral("発行履歴"));
+    setWindowTitle(QStringLiteral("発行履歴"));
+
+    auto* conditions = new QGridLayout;
+    for (const Box& spec : kBoxes) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromUtf16(spec.name));
+        edit->setAccessibleName(QString::fromUtf16(spec.name));
+        edit->setPlaceholderText(QString::fromUtf16(spec.placeholder));
+        auto* label = new QLabel(QString::fromUtf16(spec.label), this);
+        label->setBuddy(edit);
+        conditions->addWidget(label, spec.row, spec.column);
+        conditions->addWidget(edit, spec.row, spec.column + 1);
+        connect(edit, &QLineEdit::textChanged, this, [this] { applyConditions(); });
+    }
+    kind_ = new QComboBox(this);
+    kind_->setObjectName(QStringLiteral("種類選択"));
+    kind_->setAccessibleName(QStringLiteral("種類選択"));
+    kind_->addItem(QStringLiteral("すべて"));
+    for (documents::DocumentKind kind : documents::kAllDocumentKinds)
+        kind_->addItem(documents::kindInfo(kind).previewName, static_cast<int>(kind));
+    auto* kindLabel = new QLabel(QStringLiteral("種類(&K)"), this);
+    kindLabel->setBuddy(kind_);
+    conditions->addWidget(kindLabel, 3, 2);
+    conditions->addWidget(kind_, 3, 3);
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this] { applyConditions(); });
+
+    model_ = new LedgerTableModel(browser_, this);
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("発行履歴一覧"));
+    table_->setAccessibleName(QStringLiteral("発行履歴一覧"));
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    // The newest first until a heading is clicked.
+    table_->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    table_->setSortingEnabled(true);
+    connect(table_, &QTableView::doubleClicked, this, [this] { openPdf(); });
+
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("件数と合計"));
+    summary_->setAccessibleName(QStringLiteral("件数と合計"));
+
+    auto* buttons = new QHBoxLayout;
+    const auto addButton = [&](const char16_t* name, const char16_t* caption, auto command) {
+        auto* button = new QPushButton(QString::fromUtf16(caption), this);
+        button->setObjectName(QString::fromUtf16(name));
+        button->setAccessibleName(QString::fromUtf16(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, command);
+        buttons->addWidget(button);
+    };
+    addButton(u"PDFを開く", u"PDFを開く(&O)", [this] { openPdf(); });
+    addButton(u"伝票を開く", u"伝票を開く(&L)", [this] { openSlip(); });
+    addButton(u"取消", u"取消(&V)...", [this] { voidChosen(); });
+    buttons->addStretch();
+    addButton(u"CSV出力", u"CSV出力(&E)...", [this] { browser_.exportCsv(); });
+    addButton(u"PDF出力", u"PDF出力(&P)...", [this] { browser_.exportPdfs(); });
+    addButton(u"閉じる", u"閉じる(&C)", [this] { reject(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(conditions);
+    layout->addWidget(table_, 1);
+    layout->addWidget(summary_);
+    layout->addLayout(buttons);
+    resize(820, 520);
+    applyConditions();
+}
+
+QLineEdit* LedgerWindow::box(const QString& objectName) const {
+    return findChild<QLineEdit*>(objectName);
+}
+
+void LedgerWindow::applyConditions() {
+    LedgerFilter filter;
+    bool badDate = false;
+    bool badAmount = false;
+    filter.slipFrom = dateIn(box(QStringLiteral("伝票日付から"))->text(), &badDate);
+    filter.slipTo = dateIn(box(QStringLiteral("伝票日付まで"))->text(), &badDate);
+    filter.issuedFrom = dateIn(box(QStringLiteral("発行日から"))->text(), &badDate);
+    filter.issuedTo = dateIn(box(QStringLiteral("発行日まで"))->text(), &badDate);
+    filter.minTotal = yenIn(box(QStringLiteral("金額から"))->text(), &badAmount);
+    filter.maxTotal = yenIn(box(QStringLiteral("金額まで"))->text(), &badAmount);
+    filter.party = box(QStringLiteral("発行先検索"))->text().trimmed();
+    if (kind_->currentIndex() > 0)
+        filter.kind = static_cast<documents::DocumentKind>(kind_->currentData().toInt());
+    browser_.setFilter(filter);
+    model_->reload();
+    // The first found is the chosen one until the user picks another, so the
+    // commands work from the keyboard at once.
+    if (model_->rowCount() > 0)
+        table_->selectRow(0);
+    QString problem;
+    if (badDate)
+        problem = QStringLiteral("　日付は YYYY-MM-DD の形で入力してください（それまでは条件に使いません）");
+    else if (badAmount)
+        problem = QStringLiteral("　金額は円の整数で入力してください（それまでは条件に使いません）");
+    showSummary(problem);
+}
+
+void LedgerWindow::showSummary(const QString& problem) {
+    const LedgerSummary summary = browser_.summary();
+    summary_->setText(QString::number(summary.count) + QStringLiteral(" 件　合計 ") +
+                      calc::formatAmount(double(summary.total)) + QStringLiteral(" 円（取消分を除く）") +
+                      problem);
+}
+
+const LedgerEntry* LedgerWindow::chosen() const {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : model_->entryAt(rows.first().row());
+}
+
+void LedgerWindow::openPdf() {
+    if (const LedgerEntry* entry = chosen())
+        browser_.openPdf(*entry);
+}
+
+void LedgerWindow::openSlip() {
+    if (const LedgerEntry* entry = chosen()) {
+        if (browser_.openSlip(*entry))
+            accept();
+    }
+}
+
+void LedgerWindow::voidChosen() {
+    const LedgerEntry* entry = chosen();
+    if (!entry || entry->voided())
+        return;
+    bool ok = false;
+    const QString reason = QInputDialog::getText(
+        this, QStringLiteral("取消"),
+        QStringLiteral(
+            "発行記録 %1（%2、%3 円）を取り消します。記録は消えずに「取消」と表示されます。\n取消の理由:")
+            .arg(entry->id)
+            .arg(entry->party)
+            .arg(entry->total ? calc::formatAmount(double(*entry->total)) : QString()),
+        QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return;
+    if (browser_.voidEntry(*entry, reason))
+        applyConditions();
+}
+
+} // namespace ledger

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace ledger {
+
+class LedgerBrowser;
+class LedgerTableModel;
+struct LedgerEntry;
+
+// The window 発行履歴: conditions applied as they are typed, the table of what they
+// find (sortable by each column, fetched as it scrolls), the count and total, and the
+// commands for the chosen entry and for what is shown.
+class LedgerWindow : public QDialog {
+    Q_OBJECT
+public:
+    LedgerWindow(LedgerBrowser& browser, QWidget* parent = nullptr);
+
+    QLineEdit* box(const QString& objectName) const;
+    QTableView* table() const { return table_; }
+    QLabel* summary() const { return summary_; }
+
+    void applyConditions();
+    void openPdf();
+    void openSlip();
+    void voidChosen();
+
+private:
+    const LedgerEntry* chosen() const;
+    void showSummary(const QString& problem);
+
+    LedgerBrowser& browser_;
+    LedgerTableModel* model_ = nullptr;
+    QTableView* table_ = nullptr;
+    QComboBox* kind_ = nullptr;
+    QLabel* summary_ = nullptr;
+};
+
+} // namespace ledger

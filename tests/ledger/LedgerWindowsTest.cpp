@@ -1,0 +1,257 @@
+// The ledger in the desktop program: the previews record what they issue, the window
+// 発行履歴 finds it, opens its slip and voids it, and 発行先 offers the counterparties.
+#include "app/windows/LedgerCommands.h"
+#include "app/windows/MainWindow.h"
+#include "documents/windows/PreviewOpener.h"
+#include "files/SlipFile.h"
+#include "ledger/LedgerBrowser.h"
+#include "ledger/SessionIssueLog.h"
+#include "ledger/windows/LedgerTableModel.h"
+#include "ledger/windows/LedgerWindow.h"
+#include "slip/SlipSession.h"
+#include "tests/ledger/LedgerTestSupport.h"
+#include "tests/support/ChildNamed.h"
+#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/NextModal.h"
+#include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/ScriptedPrinterService.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/ScriptedShell.h"
+
+#include <QCompleter>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using documents::DocumentKind;
+using ledgertest::issue;
+using slip::SlipField;
+using testsupport::childNamed;
+using testsupport::onNextModal;
+
+namespace {
+
+class LedgerWindowsTest : public ::testing::Test {
+protected:
+    void fillSlip(const QString& party, const QString& price) {
+        session.slip().setText(SlipField::発行先, party);
+        session.slip().setText(SlipField::敬称, QStringLiteral("様"));
+        session.slip().setText(SlipField::税率, QStringLiteral("10"));
+        session.slip().setText(slip::数量(1), QStringLiteral("1"));
+        session.slip().setText(slip::単価(1), price);
+        session.計算開始処理();
+    }
+    std::vector<ledger::LedgerEntry> recorded() {
+        ledger::SqliteLedgerStore store(folder.path());
+        store.open(ledger::LedgerStore::Access::Read);
+        return store.query({}, {}).entries;
+    }
+
+    ledgertest::LedgerFolder folder;
+    testsupport::MemorySettingsStore settings;
+    testsupport::ScriptedPrompter prompter;
+    testsupport::ScriptedPrinterService printers;
+    testsupport::ScriptedFileDialogs fileDialogs;
+    testsupport::ScriptedShell shell;
+    slip::SlipSession session{prompter, settings};
+};
+
+TEST_F(LedgerWindowsTest, APrintTheDialogAcceptedAndAPdfSavedAreRecordedWithTheirPdf) {
+    app::MainWindow window(session, fileDialogs, printers);
+    app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
+    fillSlip(QStringLiteral("喫茶ミモザ"), QStringLiteral("5000"));
+    const QString saved =
+        QDir(QFileInfo(folder.path()).absolutePath() + QStringLiteral("/..")).filePath("a.pdf");
+    onNextModal([&](QWidget* preview) {
+        printers.expectDialog(QStringLiteral("印刷"), platform::kPrinterDialogOptions, false);
+        QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command1")), Qt::LeftButton);
+        printers.expectDialog(QStringLiteral("印刷"), platform::kPrinterDialogOptions, true);
+        QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command1")), Qt::LeftButton);
+        platform::FileDialogRequest request{QStringLiteral("PDF保存"),
+                                            QStringLiteral("PDF ファイル（*.pdf)|*.pdf"),
+                                            QStringLiteral("無題_請求書.pdf"),
+                                            QStringLiteral("pdf"),
+                                            32774,
+                                            true};
+        fileDialogs.expect(testsupport::ScriptedFileDialogs::Kind::Save, request, saved);
+        QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("PDF保存")), Qt::LeftButton);
+        QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command2")), Qt::LeftButton);
+    });
+    // Through the main window's own opener, which the commands gave the log.
+    window.action(QStringLiteral("請求書メニュー"))->trigger();
+
+    const std::vector<ledger::LedgerEntry> entries = recorded();
+    ASSERT_EQ(entries.size(), 2u); // the cancelled print is no issue
+    for (const ledger::LedgerEntry& entry : entries) {
+        EXPECT_EQ(entry.party, QStringLiteral("喫茶ミモザ"));
+        EXPECT_EQ(entry.total, 5500);
+        EXPECT_EQ(entry.kind, DocumentKind::Invoice);
+    }
+    ledger::SqliteLedgerStore store(folder.path());
+    store.open(ledger::LedgerStore::Access::Read);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(store.document(2)->pdf, file.readAll());
+    EXPECT_TRUE(store.document(1)->pdf.startsWith("%PDF"));
+    EXPECT_TRUE(store.verify().ok);
+}
+
+TEST_F(LedgerWindowsTest, ALedgerThatCannotBeWrittenIsSaidAndThePrintStillHappens) {
+    // A plain file where the ledger's folder should be.
+    QDir().mkpath(QFileInfo(folder.folder()).absolutePath());
+    QFile blocker(folder.folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ledger::SqliteLedgerStore store(folder.path());
+    ledger::SessionIssueLog log(store);
+    documents::PreviewOpener opener({session, printers, fileDialogs, &log});
+    fillSlip(QStringLiteral("喫茶ミモザ"), QStringLiteral("5000"));
+    prompter.expectNotice(QStringLiteral("書類は発行しましたが、発行履歴に記録できませんでした。\n理由: ") +
+                              folder.path() + QStringLiteral(" を作成できません（Not a directory）"),
+                          platform::MessageIcon::Warning, QStringLiteral("発行履歴"));
+    onNextModal([&](QWidget* preview) {
+        printers.expectDialog(QStringLiteral("印刷"), platform::kPrinterDialogOptions, true);
+        QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command2")), Qt::LeftButton);
+    });
+    opener.openPreview(DocumentKind::Invoice, nullptr);
+    EXPECT_TRUE(QFileInfo(printers.pdfPath()).size() > 0);
+}
+
+class LedgerWindowTest : public LedgerWindowsTest {
+protected:
+    void SetUp() override {
+        ledger::SqliteLedgerStore store(folder.path());
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+        ledger::IssueRecord mimosa = issue(QStringLiteral("喫茶ミモザ"), "2026-03-05", 5500);
+        slip::Slip slip;
+        slip.setText(SlipField::発行先, QStringLiteral("喫茶ミモザ"));
+        slip.setText(slip::数量(1), QStringLiteral("1"));
+        slip.setText(slip::単価(1), QStringLiteral("5000"));
+        mimosa.slipFile = files::slipFileBytes(QStringLiteral("/w/mimosa.prf"), slip);
+        store.append(mimosa);
+        store.append(issue(QStringLiteral("山田工務店"), "2026-04-10", 132000));
+        store.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-05-20", 33000));
+    }
+    QStringList column(int n) {
+        QStringList texts;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            texts << model()->index(row, n).data().toString();
+        return texts;
+    }
+    QAbstractItemModel* model() { return window->table()->model(); }
+    void open() {
+        ASSERT_TRUE(browser.open());
+        window = std::make_unique<ledger::LedgerWindow>(browser);
+    }
+
+    ledger::SqliteLedgerStore store{folder.path()};
+    ledger::LedgerBrowser browser{store, session, fileDialogs, shell};
+    std::unique_ptr<ledger::LedgerWindow> window;
+};
+
+TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
+    open();
+    EXPECT_EQ(column(4), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
+    EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 170,500 円（取消分を除く）"));
+
+    QTest::keyClicks(window->box(QStringLiteral("発行先検索")), QStringLiteral("ミモザ"));
+    EXPECT_EQ(column(5), QStringList({"33,000", "5,500"}));
+    QTest::keyClicks(window->box(QStringLiteral("金額から")), QStringLiteral("6,000"));
+    EXPECT_EQ(column(5), QStringList({"33,000"}));
+    EXPECT_EQ(window->summary()->text(), QStringLiteral("1 件　合計 33,000 円（取消分を除く）"));
+    window->box(QStringLiteral("金額から"))->clear();
+    QTest::keyClicks(window->box(QStringLiteral("伝票日付まで")), QStringLiteral("2026-13"));
+    EXPECT_TRUE(
+        window->summary()->text().contains(QStringLiteral("日付は YYYY-MM-DD の形で入力してください")));
+    EXPECT_EQ(column(5).size(), 2);
+
+    // Each column sorts; the amounts as numbers.
+    window->box(QStringLiteral("発行先検索"))->clear();
+    window->box(QStringLiteral("伝票日付まで"))->clear();
+    window->table()->sortByColumn(5, Qt::AscendingOrder);
+    EXPECT_EQ(column(5), QStringList({"5,500", "33,000", "132,000"}));
+    window->table()->sortByColumn(4, Qt::DescendingOrder);
+    EXPECT_EQ(column(4).first(), QStringLiteral("山田工務店 御中"));
+
+    // Every box has a name a screen reader says.
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPushButton*>(widget))
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    }
+}
+
+TEST_F(LedgerWindowTest, OpensTheSlipAsAnUnsavedSlipAfterTheUsualQuestion) {
+    session.slip().setText(SlipField::発行先, QStringLiteral("書きかけ"));
+    open();
+    QTest::keyClicks(window->box(QStringLiteral("発行先検索")), QStringLiteral("喫茶"));
+    window->table()->selectRow(0);
+    prompter.expect(session.savePromptText(), platform::MessageIcon::Warning,
+                    platform::MessageButtons::YesNoCancel, platform::MessageAnswer::Cancel);
+    window->openSlip();
+    EXPECT_EQ(session.slip().text(SlipField::発行先), QStringLiteral("書きかけ"));
+
+    prompter.expect(session.savePromptText(), platform::MessageIcon::Warning,
+                    platform::MessageButtons::YesNoCancel, platform::MessageAnswer::No);
+    window->openSlip();
+    EXPECT_EQ(session.slip().text(SlipField::発行先), QStringLiteral("喫茶ミモザ"));
+    EXPECT_EQ(session.vars().currentFileName, slip::kUntitledName);
+    EXPECT_TRUE(session.slip().isChanged());
+}
+
+TEST_F(LedgerWindowTest, AVoidedEntryStaysShownAsVoidedAndLeavesTheTotal) {
+    open();
+    window->table()->selectRow(1); // 山田工務店
+    onNextModal([](QWidget* dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(), QStringLiteral("宛名の誤り"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    window->voidChosen();
+    EXPECT_EQ(column(6), QStringList({"", "取消", ""}));
+    EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 38,500 円（取消分を除く）"));
+    EXPECT_TRUE(store.verify().ok);
+}
+
+TEST_F(LedgerWindowTest, OpensThePdfFromAPrivateCopyInTheDesktopsViewer) {
+    qputenv("XDG_CACHE_HOME", QFileInfo(folder.folder()).absolutePath().toUtf8());
+    open();
+    window->table()->selectRow(2); // the oldest
+    const QString copy = ledger::LedgerBrowser::viewFolder() + QStringLiteral("/000001_請求書.pdf");
+    shell.expect(copy, QString(), platform::shellresult::kStarted);
+    window->openPdf();
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4 5500 %%EOF"));
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+TEST_F(LedgerWindowsTest, TheCounterpartyBoxOffersTheLedgersNamesAndTheHonorificFollows) {
+    {
+        ledger::SqliteLedgerStore store(folder.path());
+        store.open(ledger::LedgerStore::Access::Record);
+        ledger::IssueRecord old = issue(QStringLiteral("喫茶ミモザ"), "2026-03-05", 5500);
+        old.honorific = QStringLiteral("様");
+        store.append(old);
+        store.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-04-10", 33000));
+    }
+    app::MainWindow window(session, fileDialogs, printers);
+    app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
+    commands.refreshCounterparties();
+    QCompleter* completer = commands.completer();
+    completer->setCompletionPrefix(QStringLiteral("ミモザ"));
+    QStringList offered;
+    for (int row = 0; completer->setCurrentRow(row); ++row)
+        offered << completer->currentCompletion();
+    EXPECT_EQ(offered, QStringList({"株式会社ミモザ商事", "喫茶ミモザ"})); // the most recent first
+
+    emit completer->activated(QStringLiteral("喫茶ミモザ"));
+    EXPECT_EQ(session.slip().text(SlipField::発行先), QStringLiteral("喫茶ミモザ"));
+    EXPECT_EQ(session.slip().text(SlipField::敬称), QStringLiteral("様"));
+    EXPECT_EQ(window.field(SlipField::敬称)->text(), QStringLiteral("様"));
+}
+
+} // namespace
