@@ -1,6 +1,7 @@
 #include "ledger/IssueRecorder.h"
 
 #include "calc/NumberSyntax.h"
+#include "calc/TaxBreakdown.h"
 #include "documents/DocumentPage.h"
 #include "documents/QualifiedInvoice.h"
 #include "files/SlipFile.h"
@@ -48,11 +49,12 @@ IssueRecord issueRecordOf(DocumentKind kind, const slip::Slip& slip, const slip:
             ? page.find(QStringLiteral("税込合計金額1"))
             : nullptr;
     record.total = voucherTotal ? yen(voucherTotal->text) : yen(slip.text(SlipField::税込合計金額));
-    if (const std::optional<documents::PerRateAmounts> amounts = documents::perRateAmounts(slip)) {
-        for (const documents::RateAmount& rate : amounts->rates)
-            record.rates.push_back({rate.rate, std::llround(rate.taxable), std::llround(rate.tax)});
-        record.nonTaxable = std::llround(amounts->nonTaxable);
-        record.taxInclusive = amounts->taxInclusive;
+    // The same breakdown the documents print, rounded as the slip was computed.
+    if (const std::optional<calc::TaxBreakdown> breakdown = calc::slipTaxBreakdown(slip, rules.rounding)) {
+        for (const calc::RateShare& share : breakdown->rates)
+            record.rates.push_back({share.rateText, std::llround(share.total), std::llround(share.tax)});
+        record.nonTaxable = std::llround(breakdown->nonTaxable);
+        record.taxInclusive = breakdown->taxIncluded;
     }
     record.rules =
         rules.rules == slip::TaxRules::Current ? QStringLiteral("current") : QStringLiteral("seed");
