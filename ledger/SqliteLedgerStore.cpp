@@ -375,10 +375,14 @@ bool SqliteLedgerStore::ensureSchema(QString* error) {
     if (!exec("BEGIN IMMEDIATE"))
         return false;
     SqliteStatement again(db_, "SELECT value FROM meta WHERE key = 'schema'");
-    if (again.prepared() && again.step() == SQLITE_ROW)
+    const bool madeMeanwhile = again.prepared() && again.step() == SQLITE_ROW;
+    again.reset();
+    if (madeMeanwhile)
         return exec("COMMIT");
     SqliteStatement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('meta', 'entries')");
-    if (tables.prepared() && tables.step() == SQLITE_ROW && tables.integer(0) > 0) {
+    const bool otherTables = tables.prepared() && tables.step() == SQLITE_ROW && tables.integer(0) > 0;
+    tables.reset();
+    if (otherTables) {
         exec("ROLLBACK");
         *error = path_ + QStringLiteral(" はペリドの発行履歴ではありません");
         return false;
@@ -506,14 +510,18 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
                                        " LEFT JOIN entries v ON v.voids = e.id WHERE e.id = ?1");
             check.bind(1, target);
             const int step = check.step();
+            const bool targetVoided = step == SQLITE_ROW && !check.isNull(1);
+            const qint64 voidedBy = targetVoided ? check.integer(1) : 0;
+            const bool targetIsIssue = step == SQLITE_ROW && check.integer(0) != 0;
+            check.reset();
             QString refusal;
-            if (step == SQLITE_DONE || (step == SQLITE_ROW && check.integer(0) == 0))
+            if (step == SQLITE_DONE || (step == SQLITE_ROW && !targetIsIssue))
                 refusal =
                     QStringLiteral("発行記録 ") + QString::number(target) + QStringLiteral(" はありません");
-            else if (step == SQLITE_ROW && !check.isNull(1))
+            else if (targetVoided)
                 refusal = QStringLiteral("発行記録 ") + QString::number(target) +
-                          QStringLiteral(" は既に取り消されています（取消記録 ") +
-                          QString::number(check.integer(1)) + QStringLiteral("）");
+                          QStringLiteral(" は既に取り消されています（取消記録 ") + QString::number(voidedBy) +
+                          QStringLiteral("）");
             if (!refusal.isEmpty()) {
                 exec("ROLLBACK");
                 result.error = refusal;
@@ -534,6 +542,9 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
         }
         const qint64 id = step == SQLITE_ROW ? last.integer(0) + 1 : 1;
         const QByteArray previous = step == SQLITE_ROW ? last.blob(1) : kNoPreviousHash;
+        // Done reading: a statement left open would hold its snapshot over the commit,
+        // and the log could never be checkpointed and started over.
+        last.reset();
         std::vector<HashField> fields = row.fields;
         fields[cId] = QByteArray::number(id);
         fields.push_back(previous);
@@ -624,15 +635,19 @@ std::optional<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& fi
     if (!db_)
         return std::nullopt;
     const Conditions conditions = conditionsOf(filter);
-    SqliteStatement select(db_, "SELECT count(*), coalesce(sum(CASE WHEN v.id IS NULL THEN e.total END), 0)"
-                                " FROM entries e LEFT JOIN entries v ON v.voids = e.id" +
-                                    conditions.sql);
-    if (!select.prepared())
+    // One pass over the entries without a join, then the few voided ones taken out of
+    // the total: the join for every row would cost more than the whole search.
+    SqliteStatement all(db_, "SELECT count(*), coalesce(sum(e.total), 0) FROM entries e" + conditions.sql);
+    SqliteStatement voided(
+        db_, "SELECT coalesce(sum(e.total), 0) FROM entries v JOIN entries e ON e.id = v.voids" +
+                 conditions.sql + " AND v.voids IS NOT NULL");
+    if (!all.prepared() || !voided.prepared())
         return std::nullopt;
-    conditions.bind(select);
-    if (select.step() != SQLITE_ROW)
+    conditions.bind(all);
+    conditions.bind(voided);
+    if (all.step() != SQLITE_ROW || voided.step() != SQLITE_ROW)
         return std::nullopt;
-    return LedgerSummary{select.integer(0), select.integer(1)};
+    return LedgerSummary{all.integer(0), all.integer(1) - voided.integer(0)};
 }
 
 std::optional<LedgerEntry> SqliteLedgerStore::entry(qint64 id) {

@@ -57,6 +57,8 @@ int SqliteStatement::step() {
 }
 
 void SqliteStatement::reset() {
+    if (!statement_)
+        return;
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }

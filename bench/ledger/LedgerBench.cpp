@@ -10,6 +10,7 @@
 // rendered by the document renderer, so an entry's size is a real one's; rendering
 // 200,000 PDFs would take most of an hour and measure the renderer, not the ledger.
 // PERIDO_LEDGER_BENCH_ENTRIES sets another size (e.g. 20000 for a quick look).
+#include "bench/support/QuietPlatform.h"
 #include "calc/SlipCalculator.h"
 #include "documents/PageBuilder.h"
 #include "documents/PdfDocument.h"
@@ -19,6 +20,7 @@
 #include "ledger/windows/LedgerWindow.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
+#include "slip/IssuerInfo.h"
 #include "slip/SlipSession.h"
 #include "slip/TaxRules.h"
 #include "slip/WindowVariables.h"
@@ -47,12 +49,7 @@ public:
     }
 };
 
-class NoDialogs : public platform::FileDialogs {
-public:
-    std::optional<QString> openFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
-};
+using benchsupport::NoDialogs;
 
 class NoShell : public platform::Shell {
 public:
