@@ -9,7 +9,9 @@
 // run reuses it. The PDFs come from a pool of 64 real invoices, receipts and vouchers
 // rendered by the document renderer, so an entry's size is a real one's; rendering
 // 200,000 PDFs would take most of an hour and measure the renderer, not the ledger.
-// PERIDO_LEDGER_BENCH_ENTRIES sets another size (e.g. 20000 for a quick look).
+// PERIDO_LEDGER_BENCH_ENTRIES sets another size (e.g. 20000 for a quick look),
+// PERIDO_LEDGER_BENCH_PATH another file (a ledger made on a RAM disk, where the commits'
+// syncs cost nothing, is made in minutes instead of most of an hour, then copied back).
 #include "bench/support/QuietPlatform.h"
 #include "calc/SlipCalculator.h"
 #include "documents/PageBuilder.h"
@@ -66,6 +68,9 @@ qint64 entriesWanted() {
 }
 
 QString ledgerPath() {
+    const QByteArray chosen = qgetenv("PERIDO_LEDGER_BENCH_PATH");
+    if (!chosen.isEmpty())
+        return QString::fromLocal8Bit(chosen);
     return QStringLiteral(PERIDO_BENCH_FOLDER "/bench-ledger-") + QString::number(entriesWanted()) +
            QStringLiteral(".sqlite3");
 }
