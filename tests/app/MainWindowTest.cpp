@@ -305,6 +305,8 @@ TEST_F(MainWindowTest, MenusInOrder) {
         "-",
         "現行税制=現行の税制で作成する（インボイス制度・印紙税）(&R)",
         "端数処理=消費税の端数処理（現行の税制）(&K)",
+        "-",
+        "発行履歴メニュー=発行履歴　(&History)",
         "ヘルプ(He&lp)",
         "ヘルプメニュー=ヘルプ　(Show &Help)",
         "-",
@@ -315,6 +317,7 @@ TEST_F(MainWindowTest, MenusInOrder) {
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(window.action("ヘルプメニュー")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(window.action("発行履歴メニュー")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
 }
 
 TEST_F(MainWindowTest, TabOrder) {

@@ -42,7 +42,7 @@ keys "$dialog" Return
 # Recorded once the printer has the job: the counterparty with its honorific and the total.
 recorded=""
 for _ in $(seq 100); do
-  recorded="$(sqlite3 "$ledger" "SELECT party || ' ' || honorific || ' ' || total || ' ' || length(pdf) > 1000
+  recorded="$(sqlite3 "$ledger" "SELECT party || ' ' || honorific || ' ' || total || ' ' || (length(pdf) > 1000)
     FROM entries JOIN documents ON entry = id" 2>/dev/null)"
   [ -n "$recorded" ] && break
   sleep 0.2
@@ -68,6 +68,11 @@ keys "$history" Tab
 xdotool type --delay 40 4000
 sleep 0.5
 keys "$history" alt+l
+# The slip in the main window was computed again for the print: the usual question
+# about a changed slip may come first, answered No.
+if box=$(find_window "ペリド" exact); then
+  xdotool windowfocus --sync "$box"; xdotool key alt+n
+fi
 sleep 1
 xdotool search --onlyvisible --name "^発行履歴$" >/dev/null 2>&1 && fail "伝票を開く left 発行履歴 open (no entry found?)"
 wait_window "$(main_title 無題.prf)" >/dev/null || fail "the slip did not open as an unsaved slip"
