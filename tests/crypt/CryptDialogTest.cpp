@@ -616,9 +616,10 @@ TEST(CryptWindowsEncrypting, TheDerivationCanBeCancelled) {
     EXPECT_FALSE(*finished);
     EXPECT_TRUE(busy.run([finished] { *finished = true; }));
     EXPECT_TRUE(*finished);
-    // Let the abandoned work end before the test ends.
+    // Let the abandoned work end, and its thread go, before the test ends.
     QThread::sleep(2);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(CryptWindowsOpening, KeyFileGeneratorFromTheEncryptWindow) {
