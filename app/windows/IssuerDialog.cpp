@@ -3,7 +3,9 @@
 #include "app/IssuerEditor.h"
 #include "app/windows/DialogLayout.h"
 #include "app/windows/SlipTextGuard.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Cp932Validator.h"
+#include "platform/EnterPressesButton.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,9 +21,10 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(platform::twipRect(240, 240, 6495, 4935));
 
-    layout::label(frame, QStringLiteral("Label1"), QStringLiteral("会社名/担当部署"), 360, 480);
-    layout::label(frame, QStringLiteral("Label2"), QStringLiteral("所在地"), 360, 960);
-    layout::label(frame, QStringLiteral("Label3"), QStringLiteral("担当者"), 360, 1800);
+    QLabel* company =
+        layout::label(frame, QStringLiteral("Label1"), QStringLiteral("会社名/担当部署"), 360, 480);
+    QLabel* address = layout::label(frame, QStringLiteral("Label2"), QStringLiteral("所在地"), 360, 960);
+    QLabel* person = layout::label(frame, QStringLiteral("Label3"), QStringLiteral("担当者"), 360, 1800);
     const struct {
         int top;
         int maxBytes;
@@ -31,9 +34,16 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
         guardSlipText(texts_[i], boxes[i].maxBytes,
                       [box = texts_[i]](const QString& message) { tellBesideBox(box, message); });
     }
+    // Without names of their own the boxes would all be announced by the frame's title.
+    platform::linkCaption(company, texts_[0]);
+    platform::linkCaption(address, texts_[1]);
+    platform::nameBox(texts_[2], QStringLiteral("%1 2行目").arg(platform::spokenCaption(address->text())));
+    platform::linkCaption(person, texts_[3]);
     // The registration number sits in the room below the person in charge.
-    layout::label(frame, QStringLiteral("Label7"), QStringLiteral("登録番号"), 360, 2160);
+    QLabel* numberCaption =
+        layout::label(frame, QStringLiteral("Label7"), QStringLiteral("登録番号"), 360, 2160);
     number_ = layout::textBox(frame, QStringLiteral("Text5"), 1920, 2160, 4335);
+    platform::linkCaption(numberCaption, number_);
     number_->setValidator(new platform::Cp932Validator(28, number_));
     number_->setPlaceholderText(QStringLiteral("T と13桁の数字（例: T1234567890123）"));
     layout::label(
@@ -80,6 +90,7 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
     fill(editor_.opening());
     number_->setText(editor_.registrationNumber());
     texts_[0]->setFocus();
+    platform::EnterPressesButton::installOn(this);
 }
 
 slip::IssuerInfo IssuerDialog::edited() const {

@@ -1,5 +1,6 @@
 #include "app/windows/KeyStatusBar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -32,6 +33,12 @@ KeyStatusBar::KeyStatusBar(QWidget* parent) : QStatusBar(parent) {
         addPermanentWidget(label);
         panels_[static_cast<size_t>(i)] = label;
     }
+    // A screen reader hears the note too: the bar's name is the note while it shows.
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        setAccessibleName(message);
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    });
     qApp->installEventFilter(this);
     refresh();
     startTimer(500);

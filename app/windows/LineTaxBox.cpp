@@ -30,12 +30,21 @@ Qt::CheckState stateOf(LineTax tax) {
 
 LineTaxBox::LineTaxBox(QWidget* parent) : QCheckBox(parent) {
     setTristate(false);
-    connect(this, &QCheckBox::stateChanged, this, [this] { updateToolTip(); });
+    connect(this, &QCheckBox::stateChanged, this, [this] {
+        updateToolTip();
+        updateSpokenName();
+    });
 }
 
 void LineTaxBox::setThreeStates(bool on) {
     threeStates_ = on;
     updateToolTip();
+    updateSpokenName();
+}
+
+void LineTaxBox::setSpokenCaption(const QString& caption) {
+    spokenCaption_ = caption;
+    updateSpokenName();
 }
 
 void LineTaxBox::showTax(LineTax tax) {
@@ -44,6 +53,7 @@ void LineTaxBox::showTax(LineTax tax) {
     const QSignalBlocker blocker(this);
     setCheckState(stateOf(tax));
     updateToolTip();
+    updateSpokenName();
 }
 
 LineTax LineTaxBox::tax() const {
@@ -104,6 +114,13 @@ void LineTaxBox::paintEvent(QPaintEvent* event) {
 void LineTaxBox::updateToolTip() {
     const LineTax state = tax();
     setToolTip(threeStates_ || state == LineTax::Reduced ? slip::lineTaxName(state) : QString());
+}
+
+// Three states, or a reduced line's ※ among two, are more than a tick can say.
+void LineTaxBox::updateSpokenName() {
+    const bool sayState = threeStates_ || tax() == LineTax::Reduced;
+    setAccessibleName(sayState ? QStringLiteral("%1 %2").arg(spokenCaption_, slip::lineTaxName(tax()))
+                               : spokenCaption_);
 }
 
 } // namespace app

@@ -19,6 +19,9 @@ public:
     explicit LineTaxBox(QWidget* parent);
 
     void setThreeStates(bool on);
+    // The line and column a screen reader names the mark by ("税区分 3行目"); it adds the
+    // state's name where a tick alone cannot say it.
+    void setSpokenCaption(const QString& caption);
     bool threeStates() const { return threeStates_; }
 
     // Shows the line's state without telling anyone.
@@ -31,8 +34,10 @@ protected:
 
 private:
     void updateToolTip();
+    void updateSpokenName();
 
     bool threeStates_ = false;
+    QString spokenCaption_;
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/windows/MainWindow.h"
 
+#include "app/ResultAnnouncement.h"
 #include "app/windows/KeyStatusBar.h"
 #include "app/windows/LineTaxBox.h"
 #include "app/windows/SlipFieldTable.h"
@@ -9,6 +10,7 @@
 #include "documents/windows/PreviewOpener.h"
 #include "files/SlipFileCommands.h"
 #include "files/windows/DataConvertDialog.h"
+#include "platform/EnterPressesButton.h"
 #include "platform/PrinterService.h"
 #include "platform/Twips.h"
 #include "platform/WindowLayout.h"
@@ -30,6 +32,8 @@ using platform::twipsToPixels;
 
 namespace {
 
+constexpr int kResultShownMs = 8000;
+
 struct MenuItem {
     const char16_t* name; // empty for a separator
     const char16_t* caption;
@@ -48,6 +52,11 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
         calculator_->setRules(session_.taxRules());
         calculator_->setRounding(session_.taxRounding());
         calculator_->計算開始処理();
+        // Only the commands the user ran to see the result say it: not Save's or Open's.
+        if (announceResult_) {
+            announceResult_ = false;
+            announceResult();
+        }
     });
     fileCommands_->install();
     setObjectName(QStringLiteral("Main"));
@@ -65,6 +74,7 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
         client, [this](const QString& message) { statusBar()->showMessage(message, kRefusalShownMs); });
     table_->setTabOrder();
     wireCommands();
+    platform::EnterPressesButton::installOn(client);
     auto* bar = new KeyStatusBar(this);
     setStatusBar(bar);
     rulesPanel_ = new QLabel(QStringLiteral("現行の税制で作成"), bar);
@@ -182,7 +192,7 @@ void MainWindow::wireCommands() {
     for (documents::DocumentKind kind : documents::kAllDocumentKinds)
         if (documents::PreviewOpener::available(kind))
             setCommand(documents::kindInfo(kind).menuItem, QString(),
-                       [this, kind] { previews_->printMenu(kind, this); });
+                       [this, kind] { withResultAnnounced([&] { previews_->printMenu(kind, this); }); });
     setCommand(QStringLiteral("データ変換ツール起動"), QString(), [this] { データ変換ツール起動(); });
     const auto openCipherWindow = [this](cipher::CryptDirection direction) {
         cipher::CryptDialog dialog(direction, session_.prompter(), fileDialogs_, session_.settings(), this);
@@ -212,7 +222,8 @@ void MainWindow::bindSlip() {
                 [&slip, f](const QString& text) { slip.setText(f, text); });
     }
     table_->tax1()->setChecked(slip.tax1());
-    connect(table_->tax1(), &QCheckBox::clicked, this, [&slip](bool on) { slip.setTax1(on); });
+    connect(table_->tax1(), &QCheckBox::clicked, this,
+            [this, &slip](bool on) { withResultAnnounced([&] { slip.setTax1(on); }); });
     for (int n = 1; n <= slip::kSlipLineCount; ++n) {
         LineTaxBox* check = table_->check(n);
         check->showTax(slip.lineTax(n));
@@ -280,14 +291,27 @@ void MainWindow::保存処理() {
     session_.保存処理();
 }
 void MainWindow::計算開始処理() {
-    session_.計算開始処理();
+    withResultAnnounced([this] { session_.計算開始処理(); });
 }
 void MainWindow::終了() {
     close();
 }
 
 void MainWindow::印刷() {
-    previews_->印刷(this);
+    withResultAnnounced([this] { previews_->印刷(this); });
+}
+
+void MainWindow::withResultAnnounced(const std::function<void()>& command) {
+    announceResult_ = true;
+    command();
+    announceResult_ = false;
+}
+
+// The total and the tax in the status bar for a while, which is also what a screen
+// reader hears (the bar's name follows its note): without this the result is
+// 43 Tab presses away.
+void MainWindow::announceResult() {
+    statusBar()->showMessage(resultAnnouncement(session_.slip(), session_.vars()), kResultShownMs);
 }
 
 void MainWindow::印刷設定() {

@@ -74,6 +74,9 @@ private:
     void wireCommands();
     void bindSlip();
     void showRules();
+    // Runs a command that computes the slip; its calculation then says the result.
+    void withResultAnnounced(const std::function<void()>& command);
+    void announceResult();
 
     slip::SlipSession& session_;
     platform::FileDialogs& fileDialogs_;
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<documents::PreviewOpener> previews_;
     std::unique_ptr<SlipFieldTable> table_;
     QLabel* rulesPanel_ = nullptr;
+    bool announceResult_ = false;
 };
 
 } // namespace app

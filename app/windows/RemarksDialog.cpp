@@ -3,6 +3,8 @@
 #include "app/RemarksEditor.h"
 #include "app/windows/DialogLayout.h"
 #include "app/windows/SlipTextGuard.h"
+#include "platform/AccessibleNames.h"
+#include "platform/EnterPressesButton.h"
 
 namespace app {
 
@@ -17,10 +19,15 @@ RemarksDialog::RemarksDialog(RemarksEditor& editor, QWidget* parent) : QDialog(p
         QStringLiteral("伝票の備考欄（伝票下部にあります）に記述する文を入力してＯＫを押して下さい。"
                        "２行まで入力できます。"),
         600, 600, 6255, 375);
-    layout::label(this, QStringLiteral("Label3"), QStringLiteral("Line1"), 360, 1200);
+    QLabel* caption1 = layout::label(this, QStringLiteral("Label3"), QStringLiteral("Line1"), 360, 1200);
     line1_ = layout::textBox(this, QStringLiteral("備考1"), 960, 1200, 6615);
-    layout::label(this, QStringLiteral("Label4"), QStringLiteral("Line2"), 360, 1680);
+    QLabel* caption2 = layout::label(this, QStringLiteral("Label4"), QStringLiteral("Line2"), 360, 1680);
     line2_ = layout::textBox(this, QStringLiteral("備考2"), 960, 1680, 6615);
+    // "Line1" alone would not say whose line it is.
+    for (auto [caption, line] : {std::pair{caption1, line1_}, std::pair{caption2, line2_}}) {
+        caption->setBuddy(line);
+        platform::nameBox(line, QStringLiteral("備考 %1").arg(platform::spokenCaption(caption->text())));
+    }
     // No length limit; only what a slip file can hold.
     for (QLineEdit* line : {line1_, line2_})
         guardSlipText(line, 0, [line](const QString& message) { tellBesideBox(line, message); });
@@ -42,6 +49,7 @@ RemarksDialog::RemarksDialog(RemarksEditor& editor, QWidget* parent) : QDialog(p
     line1_->setText(text1);
     line2_->setText(text2);
     ok->setFocus();
+    platform::EnterPressesButton::installOn(this);
 }
 
 void RemarksDialog::ok() {

@@ -3,6 +3,7 @@
 #include "app/windows/DialogLayout.h"
 #include "app/windows/LineTaxBox.h"
 #include "app/windows/SlipTextGuard.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Twips.h"
 #include "slip/Slip.h"
 
@@ -82,6 +83,11 @@ protected:
     }
 };
 
+// What a screen reader calls a box of item line n in the column under head.
+QString lineName(const QLabel* head, int n) {
+    return QStringLiteral("%1 %2行目").arg(platform::spokenCaption(head->text())).arg(n);
+}
+
 void setImeMode(QLineEdit* edit, slip::SlipField f) {
     switch (f) {
     case slip::SlipField::月:
@@ -134,20 +140,30 @@ QLineEdit* SlipFieldTable::field(slip::SlipField f) const {
     return fields_[static_cast<size_t>(f)];
 }
 
-QLineEdit* SlipFieldTable::addField(QWidget* client, slip::SlipField f, int left, int top, int width) {
+QLineEdit* SlipFieldTable::addField(QWidget* client, slip::SlipField f, int left, int top, int width,
+                                    const QString& name) {
     QLineEdit* edit = layout::textBox(client, slip::fieldName(f), left, top, width);
     if (isRightAligned(f))
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (isComputed(f)) {
         edit->setReadOnly(true);
+        platform::nameResultBox(edit, name);
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         edit->setPalette(palette);
     } else {
+        platform::nameBox(edit, name);
         guardSlipText(edit, slip::maxLength(f), tellRefusal_);
     }
     setImeMode(edit, f);
     fields_[static_cast<size_t>(f)] = edit;
+    return edit;
+}
+
+QLineEdit* SlipFieldTable::addField(QWidget* client, slip::SlipField f, int left, int top, int width,
+                                    QLabel* caption) {
+    QLineEdit* edit = addField(client, f, left, top, width, platform::spokenCaption(caption->text()));
+    caption->setBuddy(edit);
     return edit;
 }
 
@@ -164,33 +180,39 @@ void SlipFieldTable::buildSlipFrame(QWidget* client) {
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twipRect(240, 240, 11535, 1455));
 
-    addLabel(client, QStringLiteral("作成日"), 360, 600);
-    addField(client, slip::SlipField::年, 1080, 600, 735);
-    addLabel(client, QStringLiteral("年"), 1875, 600);
-    addField(client, slip::SlipField::月, 2160, 600, 375);
-    addLabel(client, QStringLiteral("月"), 2595, 600);
-    addField(client, slip::SlipField::日, 2880, 600, 375);
-    addLabel(client, QStringLiteral("日"), 3315, 600);
-    addLabel(client, QStringLiteral("書類種別"), 4080, 600);
-    addField(client, slip::SlipField::書類種別, 5760, 600, 2655);
-    addLabel(client, QStringLiteral("伝票番号"), 8760, 600);
-    addField(client, slip::SlipField::伝票番号, 9600, 600, 1935);
+    // The date's three boxes share one caption; each is named by it and its unit.
+    QLabel* date = addLabel(client, QStringLiteral("作成日"), 360, 600);
+    const auto datePart = [&](slip::SlipField f, int left, int width, const QString& unit) {
+        QLabel* unitLabel = addLabel(client, unit, left + width + 60, 600);
+        addField(client, f, left, 600, width,
+                 QStringLiteral("%1 %2").arg(platform::spokenCaption(date->text()),
+                                             platform::spokenCaption(unitLabel->text())));
+    };
+    datePart(slip::SlipField::年, 1080, 735, QStringLiteral("年"));
+    datePart(slip::SlipField::月, 2160, 375, QStringLiteral("月"));
+    datePart(slip::SlipField::日, 2880, 375, QStringLiteral("日"));
+    addField(client, slip::SlipField::書類種別, 5760, 600, 2655,
+             addLabel(client, QStringLiteral("書類種別"), 4080, 600));
+    addField(client, slip::SlipField::伝票番号, 9600, 600, 1935,
+             addLabel(client, QStringLiteral("伝票番号"), 8760, 600));
 
-    addLabel(client, QStringLiteral("発行先"), 360, 960);
-    addField(client, slip::SlipField::発行先, 1080, 960, 2895);
-    addLabel(client, QStringLiteral("敬称"), 4080, 960);
-    addField(client, slip::SlipField::敬称, 4560, 960, 495);
-    addLabel(client, QStringLiteral("発行者"), 5400, 960);
+    addField(client, slip::SlipField::発行先, 1080, 960, 2895,
+             addLabel(client, QStringLiteral("発行先"), 360, 960));
+    addField(client, slip::SlipField::敬称, 4560, 960, 495,
+             addLabel(client, QStringLiteral("敬称"), 4080, 960));
+    QLabel* issuerCaption = addLabel(client, QStringLiteral("発行者"), 5400, 960);
     issuerButton_ = addButton(client, QStringLiteral("Command1"), QStringLiteral("発行者情報確認/変更(&U)"),
                               6120, 945, 2295, kButtonHeight);
-    addLabel(client, QStringLiteral("科目"), 8760, 960);
-    addField(client, slip::SlipField::科目, 9600, 960, 1815);
+    issuerCaption->setBuddy(issuerButton_);
+    addField(client, slip::SlipField::科目, 9600, 960, 1815,
+             addLabel(client, QStringLiteral("科目"), 8760, 960));
 
-    addLabel(client, QStringLiteral("コメント"), 360, 1320);
-    addField(client, slip::SlipField::コメント, 1080, 1320, 7335);
-    addLabel(client, QStringLiteral("備考"), 8760, 1320);
+    addField(client, slip::SlipField::コメント, 1080, 1320, 7335,
+             addLabel(client, QStringLiteral("コメント"), 360, 1320));
+    QLabel* remarksCaption = addLabel(client, QStringLiteral("備考"), 8760, 1320);
     remarksButton_ = addButton(client, QStringLiteral("Command2"), QStringLiteral("備考欄の編集"), 9600, 1305,
                                1935, kButtonHeight);
+    remarksCaption->setBuddy(remarksButton_);
 
     const std::pair<slip::SlipField, const char16_t*> tips[] = {
         {slip::SlipField::年, u"西暦又は元号付で入力できます"},
@@ -217,46 +239,51 @@ void SlipFieldTable::buildItemTable(QWidget* client) {
     // Made after the panel so that it stands on the panel's top rule with the
     // window's background behind it, as a group box title does.
     addLabel(client, QStringLiteral("書類情報"), 360, 1920)->setAutoFillBackground(true);
-    addLabel(client, QStringLiteral("商品名等"), 1800, 2400);
-    addLabel(client, QStringLiteral("数量"), 3960, 2400);
-    addLabel(client, QStringLiteral("単価"), 5040, 2400);
-    addLabel(client, QStringLiteral("合計"), 6960, 2400);
+    // The column heads caption every line's box: "数量 3行目".
+    QLabel* nameHead = addLabel(client, QStringLiteral("商品名等"), 1800, 2400);
+    QLabel* quantityHead = addLabel(client, QStringLiteral("数量"), 3960, 2400);
+    QLabel* priceHead = addLabel(client, QStringLiteral("単価"), 5040, 2400);
+    QLabel* amountHead = addLabel(client, QStringLiteral("合計"), 6960, 2400);
     marksHeading_ = addLabel(client, QStringLiteral("非課税"), 8640, 2400);
     for (int n = 1; n <= slip::kSlipLineCount; ++n) {
         const int top = kLineTop + kLinePitch * (n - 1);
-        addField(client, slip::名称(n), 600, top, 3015);
-        addField(client, slip::数量(n), 3840, top, 615);
-        addField(client, slip::単価(n), 4680, top, 1095);
-        addField(client, slip::合計(n), 6360, top, 1695);
+        addField(client, slip::名称(n), 600, top, 3015, lineName(nameHead, n));
+        addField(client, slip::数量(n), 3840, top, 615, lineName(quantityHead, n));
+        addField(client, slip::単価(n), 4680, top, 1095, lineName(priceHead, n));
+        addField(client, slip::合計(n), 6360, top, 1695, lineName(amountHead, n));
         auto* check = new LineTaxBox(client);
         check->setObjectName(QStringLiteral("Check%1").arg(n));
         check->setGeometry(twipRect(8760, top, 255, 255));
+        check->setSpokenCaption(lineName(marksHeading_, n));
         checks_[static_cast<size_t>(n - 1)] = check;
     }
 }
 
 void SlipFieldTable::buildTotals(QWidget* client) {
     const Qt::Alignment centred = Qt::AlignCenter;
-    addLabel(client, QStringLiteral("課　　税　　率"), 720, 7560, 1095, centred);
-    addField(client, slip::SlipField::税率, 2880, 7560, 495);
+    addField(client, slip::SlipField::税率, 2880, 7560, 495,
+             addLabel(client, QStringLiteral("課　　税　　率"), 720, 7560, 1095, centred));
     addLabel(client, QStringLiteral("％"), 3420, 7560);
-    addLabel(client, QStringLiteral("小　　　　　　計"), 4200, 7560, 1215, centred);
-    addField(client, slip::SlipField::小計, 5880, 7560, 2175);
+    addField(client, slip::SlipField::小計, 5880, 7560, 2175,
+             addLabel(client, QStringLiteral("小　　　　　　計"), 4200, 7560, 1215, centred));
     addLabel(client, QStringLiteral("円"), 8100, 7560);
 
-    addLabel(client, QStringLiteral("収入印紙額"), 720, 8040, 1095, centred);
-    addField(client, slip::SlipField::印紙額, 2400, 8040, 975);
+    addField(client, slip::SlipField::印紙額, 2400, 8040, 975,
+             addLabel(client, QStringLiteral("収入印紙額"), 720, 8040, 1095, centred));
     addLabel(client, QStringLiteral("円"), 3420, 8040);
-    addLabel(client, QStringLiteral("消　　費　　税"), 4200, 8040, 1215, centred);
-    addField(client, slip::SlipField::消費税, 5880, 8040, 2175);
+    addField(client, slip::SlipField::消費税, 5880, 8040, 2175,
+             addLabel(client, QStringLiteral("消　　費　　税"), 4200, 8040, 1215, centred));
     addLabel(client, QStringLiteral("円"), 8100, 8040);
 
-    addLabel(client, QStringLiteral("税処理方法"), 720, 8520, 1095, centred);
+    // The check box says what it is itself; its caption names the choice it makes.
+    QLabel* taxMethod = addLabel(client, QStringLiteral("税処理方法"), 720, 8520, 1095, centred);
     tax1_ = new QCheckBox(QStringLiteral("総額(内税)表示"), client);
     tax1_->setObjectName(QStringLiteral("tax1"));
     tax1_->setGeometry(twipRect(2280, 8520, 1575, 255));
-    paintRed(addLabel(client, QStringLiteral("合　計　金　額"), 4200, 8520, 1215, centred));
-    paintRed(addField(client, slip::SlipField::税込合計金額, 5880, 8520, 2175));
+    taxMethod->setBuddy(tax1_);
+    QLabel* totalCaption = addLabel(client, QStringLiteral("合　計　金　額"), 4200, 8520, 1215, centred);
+    paintRed(totalCaption);
+    paintRed(addField(client, slip::SlipField::税込合計金額, 5880, 8520, 2175, totalCaption));
     paintRed(addLabel(client, QStringLiteral("円"), 8100, 8520));
 
     // What the three marks mean, under the marks' column.
@@ -331,6 +358,9 @@ void SlipFieldTable::showThreeStateMarks(bool on) {
     for (LineTaxBox* check : checks_)
         check->setThreeStates(on);
     marksHeading_->setText(on ? QStringLiteral("税区分") : QStringLiteral("非課税"));
+    // A mark is named by its column's heading, which the rules change.
+    for (int n = 1; n <= slip::kSlipLineCount; ++n)
+        check(n)->setSpokenCaption(lineName(marksHeading_, n));
     marksHeading_->setToolTip(
         on ? QStringLiteral("空欄は標準税率、※は軽減税率（8%）、チェックは非課税（対象外）") : QString());
     for (QLabel* legend : marksLegend_)

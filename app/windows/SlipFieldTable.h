@@ -49,7 +49,11 @@ private:
     void buildTotals(QWidget* client);
     void buildCommandFrame(QWidget* client);
 
-    QLineEdit* addField(QWidget* client, slip::SlipField f, int left, int top, int width);
+    // Every box is named for a screen reader as it is laid out: by the caption beside
+    // it, which then belongs to it, or by the column or group its caption stands for.
+    QLineEdit* addField(QWidget* client, slip::SlipField f, int left, int top, int width,
+                        const QString& name);
+    QLineEdit* addField(QWidget* client, slip::SlipField f, int left, int top, int width, QLabel* caption);
     static QPushButton* addButton(QWidget* client, const QString& name, const QString& caption, int left,
                                   int top, int width, int height);
 

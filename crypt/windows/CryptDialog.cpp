@@ -5,7 +5,9 @@
 #include "crypt/windows/CryptIcons.h"
 #include "crypt/windows/KeyFileCreateDialog.h"
 #include "files/SlipFile.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Cp932Validator.h"
+#include "platform/EnterPressesButton.h"
 #include "platform/FileDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
@@ -201,14 +203,16 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     platform::setTextColour(label5_, QColor(255, 0, 0));
     platform::place(label5_, "Label5", at.label5);
 
-    platform::place(new QLabel(QString::fromUtf16(at.sourceLabel), this), "Label2",
-                    {240, at.sourceTop, 0, 0});
+    auto* sourceLabel = platform::place(new QLabel(QString::fromUtf16(at.sourceLabel), this), "Label2",
+                                        {240, at.sourceTop, 0, 0});
     text1_ = platform::place(new QLineEdit(this), "Text1", {2160, at.sourceTop, 5535, 270});
+    platform::linkCaption(sourceLabel, text1_);
     auto* command1 = platform::place(new QPushButton(QStringLiteral("参照(&I)"), this), "Command1",
                                      {7800, at.sourceTop, 855, 255});
-    platform::place(new QLabel(QString::fromUtf16(at.destinationLabel), this), "Label3",
-                    {240, at.destinationTop, 0, 0});
+    auto* destinationLabel = platform::place(new QLabel(QString::fromUtf16(at.destinationLabel), this),
+                                             "Label3", {240, at.destinationTop, 0, 0});
     text2_ = platform::place(new QLineEdit(this), "Text2", {2160, at.destinationTop, 5535, 270});
+    platform::linkCaption(destinationLabel, text2_);
     auto* command2 = platform::place(new QPushButton(QStringLiteral("参照(&O)"), this), "Command2",
                                      {7800, at.destinationTop, 855, 255});
 
@@ -228,6 +232,10 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
         command5_ = platform::place(new QPushButton(QStringLiteral("キーファイルを自動生成"), this),
                                     "Command5", {4440, at.file.top, 2415, 255});
     keyfile_ = platform::place(new QLineEdit(this), "keyfile", at.keyfile);
+    // Each key box lies by the option button that turns it on; the box is named by what
+    // it holds, as the button's words say it, so that the two are told apart.
+    platform::nameBox(key1_, QStringLiteral("パスワード"));
+    platform::nameBox(keyfile_, QStringLiteral("キーファイル"));
     command6_ = platform::place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
     if (encrypt) {
         platform::place(new QLabel(QStringLiteral("暗号の形式"), this), "formatLabel",
@@ -309,6 +317,7 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     }
     connect(command4, &QPushButton::clicked, this, &CryptDialog::close);
 
+    platform::EnterPressesButton::installOn(this);
     platform::centreOnScreen(*this);
 }
 

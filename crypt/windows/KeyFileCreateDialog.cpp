@@ -1,6 +1,8 @@
 #include "crypt/windows/KeyFileCreateDialog.h"
 
 #include "crypt/windows/CryptIcons.h"
+#include "platform/AccessibleNames.h"
+#include "platform/EnterPressesButton.h"
 #include "platform/Twips.h"
 #include "platform/WindowLayout.h"
 
@@ -49,6 +51,7 @@ KeyFileCreateDialog::KeyFileCreateDialog(platform::Prompter& prompter, platform:
     loopkai_->setAlignment(Qt::AlignRight);
     loopkai_->setMaxLength(5);
     loopkai_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    platform::linkCaption(label3, loopkai_);
     platform::place(new QLabel(QStringLiteral("回"), this), "Label4", {5160, 1560});
     auto* startButton = platform::place(new QPushButton(QStringLiteral("生成開始"), this), "Start_Button",
                                         {6000, 1560, 1575, 375});
@@ -110,6 +113,7 @@ KeyFileCreateDialog::KeyFileCreateDialog(platform::Prompter& prompter, platform:
     connect(startButton, &QPushButton::clicked, this, [this] { generator_.generate(loopkai_->text()); });
     connect(closeButton, &QPushButton::clicked, this, &KeyFileCreateDialog::close);
 
+    platform::EnterPressesButton::installOn(this);
     platform::centreOnScreen(*this);
 }
 

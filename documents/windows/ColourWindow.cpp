@@ -1,5 +1,7 @@
 #include "documents/windows/ColourWindow.h"
 
+#include "platform/AccessibleNames.h"
+#include "platform/EnterPressesButton.h"
 #include "platform/WindowLayout.h"
 #include "slip/SlipSession.h"
 
@@ -33,6 +35,7 @@ ColourWindow::ColourWindow(slip::SlipSession& session, QWidget* parent)
     option2_ = platform::place(new QRadioButton(QStringLiteral("色コード入力"), this),
                                QStringLiteral("Option2"), {240, 1680, 1575, 255});
     text1_ = platform::place(new QLineEdit(this), QStringLiteral("Text1"), {1080, 2040, 1575, 375});
+    platform::nameBox(text1_, platform::spokenCaption(option2_->text()));
     QPalette palette = text1_->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     text1_->setPalette(palette);
@@ -60,6 +63,7 @@ ColourWindow::ColourWindow(slip::SlipSession& session, QWidget* parent)
     option1_->setChecked(true);
     presetMode();
 
+    platform::EnterPressesButton::installOn(this);
     platform::centreOnScreen(*this);
 }
 

@@ -1,6 +1,7 @@
 #include "documents/windows/PrintSelectWindow.h"
 
 #include "documents/windows/PreviewOpener.h"
+#include "platform/EnterPressesButton.h"
 #include "platform/WindowLayout.h"
 
 #include <QFrame>
@@ -53,6 +54,7 @@ PrintSelectWindow::PrintSelectWindow(PreviewOpener& opener, QWidget* parent)
                         {kButtonLeft, 6720, kButtonWidth, kButtonHeight});
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    platform::EnterPressesButton::installOn(this);
 }
 
 } // namespace documents

@@ -1,6 +1,8 @@
 #include "files/windows/DataConvertDialog.h"
 
 #include "files/SlipFile.h"
+#include "platform/AccessibleNames.h"
+#include "platform/EnterPressesButton.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
 #include "platform/WindowLayout.h"
@@ -34,7 +36,7 @@ DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::Fil
     label1_ = platform::place(new QLabel(QStringLiteral("変換元ファイル(&F)"), frame1_), "Label1",
                               {240, 480, 1575, 255});
     text1_ = platform::place(new QLineEdit(frame1_), "Text1", {240, 720, 6135, 270});
-    label1_->setBuddy(text1_);
+    platform::linkCaption(label1_, text1_);
     command1_ = platform::place(new QPushButton(QStringLiteral("参照　(&S)"), frame1_), "Command1",
                                 {4560, 1080, 1695, 375});
 
@@ -79,6 +81,7 @@ DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::Fil
     connect(command2_, &QPushButton::clicked, this, &DataConvertDialog::convert);
     connect(command3_, &QPushButton::clicked, this, &DataConvertDialog::close);
 
+    platform::EnterPressesButton::installOn(this);
     platform::centreOnScreen(*this);
 }
 

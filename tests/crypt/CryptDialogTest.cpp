@@ -1,4 +1,5 @@
 #include "crypt/windows/CryptDialog.h"
+#include "tests/support/AccessibleBoxes.h"
 
 #include "crypt/CryptStartProcedure.h"
 #include "crypt/PcfFormat.h"
@@ -101,6 +102,17 @@ protected:
     testsupport::MemorySettingsStore settings_;
     CryptDialog window_{GetParam(), prompter_, dialogs_, settings_};
 };
+
+// A screen reader hears each box by the caption beside it or the option that turns it on.
+TEST_P(CryptDialogTest, EveryBoxHasItsOwnName) {
+    EXPECT_EQ(testsupport::expectNamedBoxes(&window_), encrypting() ? 9 : 7);
+    const QStringList expected = {encrypting() ? "暗号元データファイル" : "暗号データファイル",
+                                  encrypting() ? "暗号先データファイル" : "復号先データファイル",
+                                  "パスワード", "キーファイル"};
+    const QStringList boxes = {"Text1", "Text2", "key1", "keyfile"};
+    for (int i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(testsupport::spokenName(control(boxes[i].toUtf8().constData())), expected[i]);
+}
 
 TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
     struct Control {

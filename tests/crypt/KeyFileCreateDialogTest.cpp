@@ -1,4 +1,5 @@
 #include "crypt/windows/KeyFileCreateDialog.h"
+#include "tests/support/AccessibleBoxes.h"
 
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/ChildNamed.h"
@@ -125,6 +126,12 @@ TEST_F(KeyFileCreateDialogTest, LaysOutEveryControlAsDesigned) {
     EXPECT_TRUE(loopkai->alignment() & Qt::AlignRight);
     EXPECT_FALSE(loopkai->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_DOUBLE_EQ(control("Label1")->font().pointSizeF(), 12);
+}
+
+TEST_F(KeyFileCreateDialogTest, TheCountIsNamedByItsCaption) {
+    EXPECT_EQ(testsupport::expectNamedBoxes(&window_), 1);
+    EXPECT_EQ(testsupport::spokenName(window_.findChild<QWidget*>("loopkai")),
+              "Loop回数(1～10,000までの整数で指定）");
 }
 
 TEST_F(KeyFileCreateDialogTest, StartButtonRunsTheGeneratorWithTheTypedCount) {
