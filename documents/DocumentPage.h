@@ -1,10 +1,24 @@
 #pragma once
 
+#include "documents/DocumentKind.h"
 #include "documents/PageItem.h"
 
 #include <vector>
 
 namespace documents {
+
+// The items that say what a page is about, by name; empty where the page has none
+// (the deposit and payment slips show no tax). Read by describePage.
+struct PageEssentials {
+    DocumentKind kind = DocumentKind::Invoice;
+    QString title;
+    QString recipientCaption; // where the page words the recipient otherwise ("入金先")
+    QString recipient;
+    QString honorific;
+    QString date;
+    QString total;
+    QString tax;
+};
 
 // One page of a document: a fixed size in twips and its items in drawing order.
 class DocumentPage {
@@ -14,6 +28,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<PageItem>& items() const { return items_; }
+    const PageEssentials& essentials() const { return essentials_; }
+    void setEssentials(PageEssentials essentials) { essentials_ = std::move(essentials); }
 
     // A text item in the default font, left-aligned, black on white.
     PageItem& addText(const QString& name, int left, int top, int width, int height,
@@ -43,6 +59,7 @@ private:
     int width_;
     int height_;
     std::vector<PageItem> items_;
+    PageEssentials essentials_;
 };
 
 } // namespace documents

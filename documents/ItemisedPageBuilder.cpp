@@ -599,6 +599,13 @@ DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const slip::Sli
     }
     addLines(page, design, colour);
     addQualifiedInvoiceItems(page, layout, slip, rules, issuer);
+    page.setEssentials({.kind = kind,
+                        .title = QStringLiteral("伝票名称"),
+                        .recipient = QStringLiteral("発行先"),
+                        .honorific = QStringLiteral("Label2"),
+                        .date = QStringLiteral("発行日"),
+                        .total = QStringLiteral("税込合計金額1"),
+                        .tax = QStringLiteral("消費税")});
     return page;
 }
 

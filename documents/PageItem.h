@@ -56,6 +56,8 @@ struct PageItem {
     QImage picture;
 
     ControlKind control = ControlKind::Button;
+    // A control's name for a screen reader where its caption does not say it (a text box).
+    QString spokenName;
 };
 
 } // namespace documents

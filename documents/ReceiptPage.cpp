@@ -129,16 +129,19 @@ DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) 
             "※　記載事項が訂正されている場合や、領収者署名、押印がない場合、必要事項が記載されていない場合"
             "は無効とする。")));
 
-    page.addControl(
-        ControlKind::TextBox, QStringLiteral("Text1"), 840, 8040, 8895, 255,
-        QStringLiteral("下のボックスに「但し」の内容を入力して「反映」を押してください。反映を押すと内容は"
-                       "ファイルに保存されます。"));
+    page.addControl(ControlKind::TextBox, QStringLiteral("Text1"), 840, 8040, 8895, 255,
+                    QStringLiteral(
+                        "下のボックスに「但し」の内容を入力して「反映」を押してください。反映を押すと内容は"
+                        "ファイルに保存されます。"))
+        .spokenName = QStringLiteral("但しの入力について");
     page.addControl(ControlKind::TextBox, QStringLiteral("但し内容"), 1440, 8400, 7575, 270,
-                    slip.text(SlipField::但し));
+                    slip.text(SlipField::但し))
+        .spokenName = QStringLiteral("但し");
     page.addControl(ControlKind::Button, QStringLiteral("Command3"), 9360, 8280, 1215, 375,
                     QStringLiteral("反映(&H)"));
     page.addControl(ControlKind::TextBox, QStringLiteral("Text2"), 840, 8760, 1455, 270,
-                    QStringLiteral("消費税欄の印字"));
+                    QStringLiteral("消費税欄の印字"))
+        .spokenName = QStringLiteral("消費税欄の印字");
     page.addControl(ControlKind::OptionButton, QStringLiteral("Option1"), 2400, 8760, 1095, 255,
                     QStringLiteral("印字する"));
     page.addControl(ControlKind::OptionButton, QStringLiteral("Option2"), 3720, 8760, 1215, 255,
@@ -151,6 +154,13 @@ DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) 
                     QStringLiteral("印刷(&Print)"));
     page.addControl(ControlKind::Button, QStringLiteral("Command2"), 8640, 9120, 1575, 375,
                     QStringLiteral("閉じる(&Close)"));
+    page.setEssentials({.kind = DocumentKind::Receipt,
+                        .title = QStringLiteral("Label1"),
+                        .recipient = QStringLiteral("発行先"),
+                        .honorific = QStringLiteral("Label9"),
+                        .date = QStringLiteral("発行日"),
+                        .total = QStringLiteral("金額"),
+                        .tax = QStringLiteral("消費税")});
     return page;
 }
 

@@ -174,6 +174,13 @@ DocumentPage buildVoucherPage(DocumentKind kind, const slip::Slip& slip,
                     QStringLiteral("印刷(&Print)"));
     page.addControl(ControlKind::Button, QStringLiteral("Command2"), 4920, 5400, 1815, 375,
                     QStringLiteral("閉じる(&Close)"));
+    page.setEssentials({.kind = kind,
+                        .title = QStringLiteral("Label1"),
+                        .recipientCaption = QStringLiteral("Label3"),
+                        .recipient = QStringLiteral("発行先"),
+                        .honorific = QStringLiteral("Label4"),
+                        .date = QStringLiteral("発行日"),
+                        .total = QStringLiteral("税込合計金額1")});
     return page;
 }
 

@@ -1,6 +1,8 @@
 #include "documents/windows/PageView.h"
 
+#include "documents/PageDescription.h"
 #include "documents/PageRenderer.h"
+#include "platform/EnterPressesButton.h"
 #include "platform/Twips.h"
 
 #include <QKeySequence>
@@ -27,6 +29,8 @@ QWidget* makeControl(const PageItem& item, QWidget* parent) {
         break;
     }
     widget->setObjectName(item.name);
+    if (!item.spokenName.isEmpty())
+        widget->setAccessibleName(item.spokenName);
     widget->setGeometry(platform::twipRect(item.left, item.top, item.width, item.height));
     return widget;
 }
@@ -54,6 +58,15 @@ PageView::PageView(DocumentPage page, QWidget* parent) : QWidget(parent), page_(
                 mnemonics.append(mnemonic);
         }
     }
+    platform::EnterPressesButton::installOn(this);
+    // The page is a picture to a screen reader: it hears the document's essentials.
+    setAccessibleName(QStringLiteral("書類のページ"));
+    setAccessibleDescription(describePage(page_));
+}
+
+void PageView::refresh() {
+    setAccessibleDescription(describePage(page_));
+    update();
 }
 
 QPushButton* PageView::addButtonLeftOf(const QString& anchor, const QString& name, const QString& caption,

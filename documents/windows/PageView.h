@@ -17,8 +17,10 @@ public:
     explicit PageView(DocumentPage page, QWidget* parent = nullptr);
 
     const DocumentPage& page() const { return page_; }
-    // Changes to the page's items show at the next paint; call update() after them.
+    // Changes to the page's items show after refresh().
     DocumentPage& page() { return page_; }
+    // Repaints the page and tells a screen reader what it now shows.
+    void refresh();
 
     // The control the page names; nullptr when it has none.
     QWidget* control(const QString& name) const;
@@ -30,7 +32,8 @@ public:
     // Prints the page of the window itself: its controls hidden while it prints.
     void printWithoutControls(QPagedPaintDevice& printer);
     // The named button runs command on receiver when clicked and never takes Enter as
-    // the default button; a page without the button is left as it is.
+    // the default button (Enter presses it when it has the focus); a page without the
+    // button is left as it is.
     template <typename Receiver, typename Command>
     void onClick(const QString& name, Receiver* receiver, Command command) {
         if (auto* button = control<QPushButton>(name)) {

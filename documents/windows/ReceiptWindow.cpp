@@ -62,7 +62,7 @@ void ReceiptWindow::setTaxLinePrinted(bool printed) {
     slip::SlipSession& session = context_.session;
     const slip::DocumentRules rules = session.documentRules();
     setReceiptTaxLine(view_->page(), session.slip(), printed, rules);
-    view_->update();
+    view_->refresh();
     if (!printed && rules.rules == slip::TaxRules::Current)
         session.prompter().tell(
             QStringLiteral("消費税額を印字しない領収書は、適格簡易請求書（インボイス）になりません。\n"
@@ -74,13 +74,13 @@ void ReceiptWindow::setTaxLinePrinted(bool printed) {
 void ReceiptWindow::反映() {
     applyProviso(view_->page(), context_.session.slip(),
                  view_->control<QLineEdit>(QStringLiteral("但し内容"))->text());
-    view_->update();
+    view_->refresh();
 }
 
 void ReceiptWindow::背景変更() {
     if (const std::optional<QImage> picture = background_.change()) {
         setReceiptBackground(view_->page(), *picture);
-        view_->update();
+        view_->refresh();
     }
 }
 

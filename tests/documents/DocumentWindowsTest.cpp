@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "slip/SlipSession.h"
 #include "tests/documents/PdfTools.h"
+#include "tests/support/AccessibleBoxes.h"
 #include "tests/support/ChildNamed.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/NextModal.h"
@@ -130,6 +131,35 @@ TEST_F(DocumentWindowsTest, PrintSelectOpensEachPreviewOverItself) {
     opener.openPrintSelect(&parent);
     EXPECT_EQ(opened,
               QStringList({"請求書", "納品書", "見積書", "領収書", "入金伝票", "出金伝票", "自由印刷"}));
+}
+
+// Enter on a focused document button opens its preview; each preview's boxes have names
+// and its page, a picture to a screen reader, describes the document.
+TEST_F(DocumentWindowsTest, EnterOpensEachPreviewWhosePageDescribesTheDocument) {
+    fillSlip();
+    QStringList described;
+    onNextModal([&](QWidget* select) {
+        EXPECT_EQ(testsupport::expectNamedBoxes(select), 0);
+        for (DocumentKind kind : kAllDocumentKinds) {
+            onNextModal([&](QWidget* preview) {
+                testsupport::expectNamedBoxes(preview);
+                auto* page = preview->findChild<PageView*>();
+                ASSERT_NE(page, nullptr);
+                EXPECT_EQ(page->accessibleName(), "書類のページ");
+                described << page->accessibleDescription().section(u'、', 0, 0);
+                click(preview, "Command2");
+            });
+            QPushButton* button = control(select, kindInfo(kind).selectButton);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+        }
+        click(select, "Command5");
+    });
+    opener.openPrintSelect(&parent);
+    EXPECT_EQ(described, QStringList({"請求書。発行先 株式会社一番", "納品書。発行先 株式会社一番",
+                                      "見積書。発行先 株式会社一番", "領収書。発行先 株式会社一番",
+                                      "入金伝票。入金先 株式会社一番", "出金伝票。出金先 株式会社一番",
+                                      "自由印刷。発行先 株式会社一番"}));
 }
 
 TEST_F(DocumentWindowsTest, PreviewsAreFixedCentredAndCarryTheirButtons) {

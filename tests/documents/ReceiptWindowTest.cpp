@@ -4,6 +4,7 @@
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "slip/SlipSession.h"
+#include "tests/support/AccessibleBoxes.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedFileDialogs.h"
@@ -71,6 +72,8 @@ TEST_F(ReceiptWindowTest, OpensAsThePageWithItsPanel) {
     EXPECT_EQ(control<QLineEdit>(window, "但し内容")->text(), QStringLiteral("但し、お品代として"));
     EXPECT_TRUE(control<QLineEdit>(window, "Text1")->isReadOnly());
     EXPECT_TRUE(control<QLineEdit>(window, "Text2")->isReadOnly());
+    EXPECT_EQ(testsupport::expectNamedBoxes(&window), 5);
+    EXPECT_EQ(control<QLineEdit>(window, "但し内容")->accessibleName(), QStringLiteral("但し"));
     EXPECT_TRUE(control<QRadioButton>(window, "Option1")->isChecked());
     EXPECT_FALSE(control<QRadioButton>(window, "Option2")->isChecked());
     EXPECT_EQ(control<QPushButton>(window, "Command3")->text(), QStringLiteral("反映(&H)"));
@@ -85,6 +88,8 @@ TEST_F(ReceiptWindowTest, TheTaxLineOptionsActAsAPair) {
     QTest::mouseClick(control<QRadioButton>(window, "Option2"), Qt::LeftButton);
     EXPECT_FALSE(control<QRadioButton>(window, "Option1")->isChecked());
     EXPECT_EQ(item(window, "消費税"), QString());
+    // A screen reader hears the page as it now is.
+    EXPECT_TRUE(window.view()->accessibleDescription().endsWith(QStringLiteral("消費税 空欄")));
     QTest::mouseClick(control<QRadioButton>(window, "Option1"), Qt::LeftButton);
     EXPECT_FALSE(control<QRadioButton>(window, "Option2")->isChecked());
     // Back as the page opened with it.
