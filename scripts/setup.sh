@@ -24,6 +24,8 @@ perido_packages_test=(
   # the installed tree: validators, the desktop's file types and "open", the clipboard,
   # and the Debian package (dpkg-shlibdeps, lintian)
   desktop-file-utils appstream shared-mime-info libglib2.0-bin xclip imagemagick dpkg-dev lintian
+  # the accessibility bus and a screen reader's view of the windows, on a session bus of its own
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-bin
 )
 
 # Installs what is missing of the given packages; apt-get update only when needed.
