@@ -222,10 +222,12 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
         platform::place(new QRadioButton(QStringLiteral("キー入力（パスワード）"), this), "pass", at.pass);
     key1_ = platform::place(new QLineEdit(this), "key1", at.key1);
     if (encrypt) {
-        platform::place(new QLabel(QStringLiteral("確認"), this), "Label7",
-                        {1560, at.key1.top + kAgainRow + 30, 0, 0});
+        auto* againLabel = platform::place(new QLabel(QStringLiteral("確認"), this), "Label7",
+                                           {1560, at.key1.top + kAgainRow + 30, 0, 0});
         key1Again_ = platform::place(new QLineEdit(this), "key1Again",
                                      {at.key1.left, at.key1.top + kAgainRow, at.key1.width, at.key1.height});
+        againLabel->setBuddy(key1Again_);
+        platform::nameBox(key1Again_, QStringLiteral("パスワード（確認）"));
     }
     file_ = platform::place(new QRadioButton(QStringLiteral("キーファイル使用"), this), "file", at.file);
     if (encrypt)

@@ -105,13 +105,15 @@ protected:
 
 // A screen reader hears each box by the caption beside it or the option that turns it on.
 TEST_P(CryptDialogTest, EveryBoxHasItsOwnName) {
-    EXPECT_EQ(testsupport::expectNamedBoxes(&window_), encrypting() ? 9 : 7);
+    EXPECT_EQ(testsupport::expectNamedBoxes(&window_), encrypting() ? 10 : 7);
     const QStringList expected = {encrypting() ? "暗号元データファイル" : "暗号データファイル",
                                   encrypting() ? "暗号先データファイル" : "復号先データファイル",
                                   "パスワード", "キーファイル"};
     const QStringList boxes = {"Text1", "Text2", "key1", "keyfile"};
     for (int i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(testsupport::spokenName(control(boxes[i].toUtf8().constData())), expected[i]);
+    if (encrypting())
+        EXPECT_EQ(testsupport::spokenName(control("key1Again")), "パスワード（確認）");
 }
 
 TEST_P(CryptDialogTest, LaysOutEveryControlAsDesigned) {
