@@ -75,6 +75,6 @@ TEST(PageDescriptionTest, FollowsThePageAndSaysBlanksAndMarkers) {
               "請求書。発行先 空欄、日付 年 月 日、合計金額 有効なデータがありません、消費税 空欄");
 
     documents::DocumentPage receipt = documents::buildReceiptPage(computedSlip(), QImage());
-    documents::setReceiptTaxLine(receipt, computedSlip(), false);
+    documents::setReceiptTaxLine(receipt, computedSlip(), false, {});
     EXPECT_TRUE(describePage(receipt).endsWith("合計金額 3,600円、消費税 空欄"));
 }
