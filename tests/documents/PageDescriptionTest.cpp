@@ -3,6 +3,7 @@
 #include "documents/ReceiptPage.h"
 
 #include "slip/Slip.h"
+#include "slip/TaxRules.h"
 #include "tests/support/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
