@@ -2,6 +2,7 @@
 
 #include "files/SlipFile.h"
 #include "platform/IniSettingsStore.h"
+#include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
 #include "slip/TaxRules.h"
 
@@ -48,6 +49,10 @@ public:
     Workspace() {
         QDir(dir_.path()).mkpath(QStringLiteral("config/perido"));
         platform::IniSettingsStore settings(configFolder());
+        // The issuer the slips name, whose number it is.
+        slip::IssuerInfo issuer;
+        issuer.company = QStringLiteral("ペリド商店");
+        slip::storeIssuer(settings, issuer);
         slip::storeRegistrationNumber(settings, QStringLiteral("T1234567890123"));
     }
 
