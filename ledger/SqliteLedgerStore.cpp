@@ -687,19 +687,26 @@ std::vector<Counterparty> SqliteLedgerStore::counterparties(int limit) {
 }
 
 std::optional<qint64> SqliteLedgerStore::firstBrokenLink() {
-    SqliteStatement select(db_, "SELECT * FROM entries ORDER BY id");
+    // Cheap enough for every opening of ten years of entries: the numbering and each
+    // link to the hash before, then the newest entry's hash over its fields. A changed
+    // field further back is found by verify, which recomputes every hash.
+    SqliteStatement links(db_, "SELECT id, prev_hash, hash FROM entries ORDER BY id");
     QByteArray previous = kNoPreviousHash;
     qint64 expected = 1;
-    while (select.prepared() && select.step() == SQLITE_ROW) {
-        std::vector<HashField> fields;
-        fields.reserve(kColumnCount - 1);
-        for (int column = 0; column < cHash; ++column)
-            fields.push_back(select.raw(column));
-        if (select.integer(cId) != expected || fields[cPrevHash] != previous ||
-            entryHash(fields) != select.blob(cHash))
+    while (links.prepared() && links.step() == SQLITE_ROW) {
+        if (links.integer(0) != expected || links.blob(1) != previous)
             return expected;
-        previous = select.blob(cHash);
+        previous = links.blob(2);
         ++expected;
+    }
+    links.reset();
+    SqliteStatement newest(db_, "SELECT * FROM entries ORDER BY id DESC LIMIT 1");
+    if (newest.prepared() && newest.step() == SQLITE_ROW) {
+        std::vector<HashField> fields;
+        for (int column = 0; column < cHash; ++column)
+            fields.push_back(newest.raw(column));
+        if (entryHash(fields) != newest.blob(cHash))
+            return newest.integer(cId);
     }
     return std::nullopt;
 }

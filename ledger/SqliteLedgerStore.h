@@ -44,7 +44,7 @@ private:
     void close();
     bool configure(QString* error);
     bool ensureSchema(QString* error);
-    // The chain over the entries' own fields (no files): quick enough for every open.
+    // The numbering, the links and the newest entry's hash: quick enough for every open.
     std::optional<qint64> firstBrokenLink();
     QString setAsideDamaged();
     bool damaged() const;

@@ -114,10 +114,12 @@ TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
         const char* name;
         const char* sql;
         qint64 bad;
-        bool seenOnOpen; // the open check reads the rows, not the files
+        bool seenOnOpen; // the open check reads the links and the newest entry, not the files
     } cases[] = {
-        {"amount", "UPDATE entries SET total = 99 WHERE id = 2", 2, true},
-        {"party", "UPDATE entries SET party = '別の会社' WHERE id = 1", 1, true},
+        {"amount", "UPDATE entries SET total = 99 WHERE id = 2", 2, false},
+        {"newest amount", "UPDATE entries SET total = 99 WHERE id = 3", 3, true},
+        {"party", "UPDATE entries SET party = '別の会社' WHERE id = 1", 1, false},
+        {"link", "UPDATE entries SET prev_hash = X'00' WHERE id = 2", 2, true},
         {"pdf byte",
          "UPDATE documents SET pdf = CAST(replace(CAST(pdf AS TEXT), '1', '7') AS BLOB) WHERE entry = 2", 2,
          false},
