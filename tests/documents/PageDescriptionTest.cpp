@@ -59,7 +59,7 @@ TEST(PageDescriptionTest, EachDocumentReadsItsEssentials) {
 
     EXPECT_EQ(describePage(documents::buildReceiptPage(slip, QImage())),
               "領収書。発行先 株式会社ペリド商事 御中、日付 2026 年 5 月 4 日、合計金額 3,600円、"
-              "消費税 上記金額の内、￥171は、消費税 (消費税課税率 5% )");
+              "消費税 上記金額の内、¥171は、消費税 (消費税課税率 5% )");
     // The vouchers add up their own lines and show no tax.
     EXPECT_EQ(describePage(documents::buildVoucherPage(DocumentKind::DepositSlip, slip, settings)),
               "入金伝票。入金先 株式会社ペリド商事 御中、日付 2026 年 5 月 4 日、合計金額 3600円");
