@@ -134,17 +134,7 @@ report "(b) slip opened from the file manager, fields read back" "$(elapsed "$st
 
 # ---- (c) an invoice and a receipt through CUPS ---------------------------------
 started=$(now_s)
-queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
-[ -n "$queue" ] || die "(c) no default printer: scripts/cups-pdf-queue.sh adds one"
-lpstat -v "$queue" 2>/dev/null | grep -q "cups-pdf:" || die "(c) the default printer $queue is not a cups-pdf queue"
-conf=/etc/cups/cups-pdf-$queue.conf
-[ -f "$conf" ] || conf=/etc/cups/cups-pdf.conf
-out="$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' "$conf" 2>/dev/null | tail -n 1)"
-[ -n "$out" ] || out='/var/spool/cups-pdf/${USER}'
-user="$(id -un)"
-out="${out//\$\{HOME\}/$(getent passwd "$user" | cut -d: -f6)}"
-out="${out//\$\{USER\}/$user}"
-mkdir -p "$out" 2>/dev/null
+out="$(cups_pdf_folder)" || exit 1
 
 # printed_sheet: the PDF of the job just sent, once complete; its path on stdout.
 printed_sheet() {
@@ -199,7 +189,7 @@ if print_through_dialog "$preview"; then
     cp "$sheet" "$work/invoice.pdf"
     rm -f "$sheet"
   else
-    fail "(c) no invoice PDF from the queue $queue in $out"
+    fail "(c) no invoice PDF from the queue in $out"
   fi
 else
   fail "(c) the invoice preview's Print showed no printer dialog"
@@ -213,7 +203,7 @@ if print_through_dialog "$receipt"; then
     sheet_shows receipt "$sheet" 領収証 株式会社ペリド商事 御中 ¥3,600 171 A-100
     rm -f "$sheet"
   else
-    fail "(c) no receipt PDF from the queue $queue in $out"
+    fail "(c) no receipt PDF from the queue in $out"
   fi
 else
   fail "(c) the receipt's Print showed no printer dialog"

@@ -19,6 +19,26 @@ private_session() {
 # main_title FILE_NAME: the main window's title with that slip file.
 main_title() { echo "$1　-　ペリド　V 4.20.0000"; }
 
+# cups_pdf_folder: the folder where the default printer, which must be a cups-pdf
+# queue (scripts/cups-pdf-queue.sh), puts this user's jobs; made when missing.
+cups_pdf_folder() {
+  local queue conf out user
+  queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
+  # Said on standard error: the caller takes the folder from standard output.
+  [ -n "$queue" ] || { echo "FAIL: no default printer: scripts/cups-pdf-queue.sh adds one" >&2; return 1; }
+  lpstat -v "$queue" 2>/dev/null | grep -q "cups-pdf:" ||
+    { echo "FAIL: the default printer $queue is not a cups-pdf queue" >&2; return 1; }
+  conf=/etc/cups/cups-pdf-$queue.conf
+  [ -f "$conf" ] || conf=/etc/cups/cups-pdf.conf
+  out="$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' "$conf" 2>/dev/null | tail -n 1)"
+  [ -n "$out" ] || out='/var/spool/cups-pdf/${USER}'
+  user="$(id -un)"
+  out="${out//\$\{HOME\}/$(getent passwd "$user" | cut -d: -f6)}"
+  out="${out//\$\{USER\}/$user}"
+  mkdir -p "$out" 2>/dev/null
+  echo "$out"
+}
+
 # start_display [WIDTHxHEIGHT]: a fresh X server on a display number it picks itself.
 start_display() {
   local fd_file="$work/display"

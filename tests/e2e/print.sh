@@ -9,19 +9,7 @@ source "$(dirname "$0")/lib.sh"
 
 private_session
 
-queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
-[ -n "$queue" ] || die "no default printer: scripts/cups-pdf-queue.sh adds one"
-lpstat -v "$queue" 2>/dev/null | grep -q "cups-pdf:" || die "the default printer $queue is not a cups-pdf queue"
-# Where cups-pdf puts this user's jobs.
-conf=/etc/cups/cups-pdf-$queue.conf
-[ -f "$conf" ] || conf=/etc/cups/cups-pdf.conf
-out="$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' "$conf" 2>/dev/null | tail -n 1)"
-[ -n "$out" ] || out='/var/spool/cups-pdf/${USER}'
-user="$(id -un)"
-home="$(getent passwd "$user" | cut -d: -f6)"
-out="${out//\$\{HOME\}/$home}"
-out="${out//\$\{USER\}/$user}"
-mkdir -p "$out" 2>/dev/null
+out="$(cups_pdf_folder)" || exit 1
 ls "$out" 2>/dev/null | sort >"$work/before"
 
 start_display
@@ -64,7 +52,7 @@ if [ -n "$sheet" ]; then
   echo "printed: $sheet ($(pdfinfo "$sheet" | sed -n 's/^Page size:[[:space:]]*//p'))"
   rm -f "$sheet"
 else
-  fail "no PDF from the queue $queue in $out"
+  fail "no PDF from the queue in $out"
 fi
 
 # The preview stays open after Print; closing it returns to the choice, then to the main window.

@@ -11,17 +11,7 @@ source "$(dirname "$0")/lib.sh"
 
 private_session
 
-queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
-[ -n "$queue" ] || die "no default printer: scripts/cups-pdf-queue.sh adds one"
-lpstat -v "$queue" 2>/dev/null | grep -q "cups-pdf:" || die "the default printer $queue is not a cups-pdf queue"
-conf=/etc/cups/cups-pdf-$queue.conf
-[ -f "$conf" ] || conf=/etc/cups/cups-pdf.conf
-out="$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' "$conf" 2>/dev/null | tail -n 1)"
-[ -n "$out" ] || out='/var/spool/cups-pdf/${USER}'
-user="$(id -un)"
-out="${out//\$\{HOME\}/$(getent passwd "$user" | cut -d: -f6)}"
-out="${out//\$\{USER\}/$user}"
-mkdir -p "$out" 2>/dev/null
+out="$(cups_pdf_folder)" || exit 1
 
 # Today's rules, with the number of the company that issues the slip.
 mkdir -p "$XDG_CONFIG_HOME/perido"
@@ -56,7 +46,7 @@ printed_words() {
     [ -n "$sheet" ] && break
     sleep 0.5
   done
-  [ -n "$sheet" ] || { echo "no PDF from the queue $queue in $out"; return 1; }
+  [ -n "$sheet" ] || { echo "no PDF from the queue in $out"; return 1; }
   # cups-pdf draws the page again; the words are read from the document CUPS was sent.
   job="$(basename "$sheet" | sed -n 's/.*job_\([0-9]\+\).*/\1/p')"
   spooled="$(printf '/var/spool/cups/d%05d-001' "${job:-0}")"
