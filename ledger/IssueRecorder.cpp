@@ -81,10 +81,20 @@ RecordOutcome IssueRecorder::record(const IssueRecord& record) {
     const AppendResult appended = store_.append(record);
     if (!appended.setAside.isEmpty())
         outcome.notice = setAsideNotice(appended.setAside);
+    if (appended.queued && !toldQueued_) {
+        // Once a run: a batch made while the server is away would otherwise say it each time.
+        outcome.notice = queuedNotice();
+        toldQueued_ = true;
+    }
     outcome.ok = appended.ok;
     outcome.id = appended.id;
     outcome.error = appended.error;
     return outcome;
+}
+
+QString queuedNotice() {
+    return QStringLiteral("発行履歴のサーバーに接続できないため、発行の記録を送信待ちにしました。"
+                          "サーバーに接続できたときに送信します。");
 }
 
 QString setAsideNotice(const QString& setAside) {

@@ -44,7 +44,11 @@ public:
 private:
     LedgerStore& store_;
     bool opened_ = false;
+    bool toldQueued_ = false;
 };
+
+// The sentence that tells that entries wait for the ledger's server.
+QString queuedNotice();
 
 // The sentence that tells where a damaged ledger was put.
 QString setAsideNotice(const QString& setAside);

@@ -24,7 +24,15 @@ struct AppendResult {
     bool ok = false;
     qint64 id = 0;
     QString error;
-    QString setAside; // a damaged ledger found while recording, set aside
+    QString setAside;    // a damaged ledger found while recording, set aside
+    bool queued = false; // kept in the local queue while the ledger's server is away
+};
+
+// How sending the entries that wait for the ledger's server went.
+struct SendResult {
+    bool ok = false;
+    qint64 sent = 0;
+    QString error;
 };
 
 // What a full check found: the first entry that does not match, and why.
@@ -79,6 +87,11 @@ public:
 
     // Where the ledger is, for messages.
     virtual QString location() const = 0;
+
+    // Entries recorded while the ledger's server could not be reached, not sent yet.
+    virtual qint64 waiting() { return 0; }
+    // Sends them, in the order they were issued.
+    virtual SendResult sendWaiting() { return {true, 0, {}}; }
 };
 
 } // namespace ledger

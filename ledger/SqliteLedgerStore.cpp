@@ -21,42 +21,6 @@ namespace ledger {
 namespace {
 
 constexpr int kSchemaVersion = 1;
-const QByteArray kNoPreviousHash(32, '\0');
-
-// The entry columns in stored order. Every column but the last takes part in the hash.
-constexpr int kColumnCount = 21;
-enum Column {
-    cId,
-    cIssuedAt,
-    cIssuedDate,
-    cKind,
-    cSlipDate,
-    cSlipDateText,
-    cSlipNumber,
-    cParty,
-    cHonorific,
-    cTotal,
-    cRates,
-    cNonTaxable,
-    cTaxInclusive,
-    cRules,
-    cRegistration,
-    cVoids,
-    cReason,
-    cSlipSha256,
-    cPdfSha256,
-    cPrevHash,
-    cHash,
-};
-
-bool isIntegerColumn(int column) {
-    return column == cId || column == cTotal || column == cNonTaxable || column == cTaxInclusive ||
-           column == cVoids;
-}
-bool isBlobColumn(int column) {
-    return column >= cSlipSha256;
-}
-
 const char* const kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     // An issue (voids NULL) or the void of an earlier issue; entries are numbered 1, 2, …
@@ -98,10 +62,6 @@ const char kEntryColumns[] =
     " e.honorific, e.total, e.rates, e.non_taxable, e.tax_inclusive, e.rules, e.registration, e.pdf_sha256,"
     " v.id, v.reason, v.issued_at"
     " FROM entries e LEFT JOIN entries v ON v.voids = e.id";
-
-QString isoInstant(const QDateTime& instant) {
-    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-}
 
 QDateTime instantFrom(const QString& text) {
     QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -440,47 +400,13 @@ bool SqliteLedgerStore::reopenAfterDamage(AppendResult& result) {
 }
 
 AppendResult SqliteLedgerStore::append(const IssueRecord& record) {
-    Row row;
-    const auto text = [](const QString& value) { return std::optional<QByteArray>(value.toUtf8()); };
-    const auto number = [](qint64 value) { return std::optional<QByteArray>(QByteArray::number(value)); };
-    row.fields = {
-        std::nullopt, // the id, given when the entry's place is known
-        text(isoInstant(record.issuedAt)),
-        text(record.issuedDate.toString(Qt::ISODate)),
-        text(documents::asciiName(record.kind)),
-        record.slipDate ? text(record.slipDate->toString(Qt::ISODate)) : std::nullopt,
-        text(record.slipDateText),
-        text(record.slipNumber),
-        text(record.party),
-        text(record.honorific),
-        record.total ? number(*record.total) : std::nullopt,
-        text(encodeRates(record.rates)),
-        number(record.nonTaxable),
-        number(record.taxInclusive ? 1 : 0),
-        text(record.rules),
-        text(record.registrationNumber),
-        std::nullopt, // voids
-        text(QString()),
-        sha256(record.slipFile),
-        sha256(record.pdf),
-    };
+    Row row{issueFields(record)};
     const StoredDocument files{record.slipFile, record.pdf};
     return appendRow(row, &files);
 }
 
 AppendResult SqliteLedgerStore::voidEntry(qint64 id, const QString& reason) {
-    Row row;
-    const auto text = [](const QString& value) { return std::optional<QByteArray>(value.toUtf8()); };
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    row.fields = {
-        std::nullopt,           text(isoInstant(now)), text(now.toLocalTime().date().toString(Qt::ISODate)),
-        text(QString()),        std::nullopt,          text(QString()),
-        text(QString()),        text(QString()),       text(QString()),
-        std::nullopt,           text(QString()),       QByteArray("0"),
-        QByteArray("0"),        text(QString()),       text(QString()),
-        QByteArray::number(id), text(reason),          std::nullopt,
-        std::nullopt,
-    };
+    Row row{voidFields(id, reason, QDateTime::currentDateTimeUtc())};
     return appendRow(row, nullptr);
 }
 
@@ -553,13 +479,13 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
 
         SqliteStatement insert(db_, "INSERT INTO entries VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
                                     " ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)");
-        for (int column = 0; column < kColumnCount; ++column) {
+        for (int column = 0; column < kEntryColumnCount; ++column) {
             const HashField& field = fields[static_cast<size_t>(column)];
             if (!field)
                 insert.bindNull(column + 1);
-            else if (isBlobColumn(column))
+            else if (isBlobEntryColumn(column))
                 insert.bindBlob(column + 1, *field);
-            else if (isIntegerColumn(column))
+            else if (isIntegerEntryColumn(column))
                 insert.bind(column + 1, field->toLongLong());
             else
                 insert.bind(column + 1, QString::fromUtf8(*field));
@@ -763,6 +689,32 @@ VerifyResult SqliteLedgerStore::verify() {
     }
     result.ok = true;
     return result;
+}
+
+std::optional<std::vector<ChainedRow>> SqliteLedgerStore::chainedRows(qint64 from, int count) {
+    std::vector<ChainedRow> rows;
+    if (empty_)
+        return rows;
+    if (!db_)
+        return std::nullopt;
+    SqliteStatement select(db_, "SELECT * FROM entries WHERE id >= ?1 ORDER BY id LIMIT ?2");
+    SqliteStatement files(db_, "SELECT slip, pdf FROM documents WHERE entry = ?1");
+    select.bind(1, from);
+    select.bind(2, static_cast<qint64>(count));
+    int step;
+    while (select.prepared() && (step = select.step()) == SQLITE_ROW) {
+        ChainedRow row;
+        for (int column = 0; column < kEntryColumnCount; ++column)
+            row.fields.push_back(select.raw(column));
+        files.reset();
+        files.bind(1, select.integer(cId));
+        if (files.step() == SQLITE_ROW)
+            row.files = StoredDocument{files.blob(0), files.blob(1)};
+        rows.push_back(std::move(row));
+    }
+    if (!select.prepared() || step != SQLITE_DONE)
+        return std::nullopt;
+    return rows;
 }
 
 } // namespace ledger

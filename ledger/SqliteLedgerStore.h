@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/EntryFields.h"
 #include "ledger/LedgerStore.h"
 
 #include <QString>
@@ -34,6 +35,10 @@ public:
     std::vector<Counterparty> counterparties(int limit) override;
     VerifyResult verify() override;
     QString location() const override { return path_; }
+
+    // Entries as stored, from id on, at most count, with their files: for copying to
+    // another store with their numbers and hashes.
+    std::optional<std::vector<ChainedRow>> chainedRows(qint64 from, int count);
 
     // How long a writer waits for another one before it gives up.
     static constexpr int kBusyTimeoutMs = 15000;

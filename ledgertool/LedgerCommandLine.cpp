@@ -16,12 +16,15 @@ const QString kUsage = QStringLiteral(
     "  perido-ledger verify\n"
     "  perido-ledger export --to フォルダー [list と同じ条件]\n"
     "  perido-ledger void 番号 --reason 理由\n"
+    "  perido-ledger copy --to-server\n"
     "\n"
     "ペリドと perido-pdf が発行した書類の記録（発行履歴）を検索し、確かめ、書き出します。\n"
     "  list     条件に合う書類の一覧（取り消したものは「取消」と表示）。--csv で CSV（UTF-8、BOM 付き）。\n"
     "  verify   すべての記録のつながりと、保存された伝票ファイルと PDF を確かめる。\n"
     "  export   条件に合う書類の一覧（発行履歴.csv）と PDF をフォルダーに書き出す。\n"
     "  void     書類を取り消す。記録は消さず、取消の記録を理由とともに加える。\n"
+    "  copy     この利用者の手元の発行履歴を、設定の発行履歴のサーバー（ledgerserver）へ写す。\n"
+    "           サーバーの発行履歴は空か、同じ記録で始まるものに限る。番号とハッシュはそのまま。\n"
     "\n"
     "条件:\n"
     "  --from, --to                伝票の日付の範囲（YYYY-MM-DD、その日を含む）\n"
@@ -32,7 +35,9 @@ const QString kUsage = QStringLiteral(
     "                              領収書 (receipt)、入金伝票 (deposit)、出金伝票 (payment)、自由印刷 "
     "(free)\n"
     "\n"
-    "発行履歴: $XDG_DATA_HOME/perido/ledger.sqlite3（~/.local/share/perido/ledger.sqlite3）\n"
+    "発行履歴: $XDG_DATA_HOME/perido/ledger.sqlite3（~/.local/share/perido/ledger.sqlite3）。\n"
+    "設定の [Setting] 節の ledgerserver に libpq の接続文字列があれば、その PostgreSQL サーバーの発行履歴。\n"
+    "サーバーに届かない間の記録は送信待ちになり、list がその件数を示します。\n"
     "終了コード: 0 正常、1 確認で不一致か記録の欠けが見つかった、または処理できなかった、2 使い方の誤り。\n");
 
 LedgerCommand usageError(const QString& message) {
@@ -79,8 +84,9 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
                              issuedTo = valued("issued-to"), min = valued("min"), max = valued("max"),
                              party = valued("party"), kind = valued("kind"), reason = valued("reason");
     const QCommandLineOption csv(QStringLiteral("csv"), QString());
+    const QCommandLineOption toServer(QStringLiteral("to-server"), QString());
     for (const QCommandLineOption& option :
-         {help, version, from, to, issuedFrom, issuedTo, min, max, party, kind, reason, csv})
+         {help, version, from, to, issuedFrom, issuedTo, min, max, party, kind, reason, csv, toServer})
         parser.addOption(option);
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -98,7 +104,7 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     }
     QStringList words = parser.positionalArguments();
     if (words.isEmpty())
-        return usageError(QStringLiteral("list、verify、export、void のいずれかを指定してください。"));
+        return usageError(QStringLiteral("list、verify、export、void、copy のいずれかを指定してください。"));
     const QString name = words.takeFirst();
     if (name == QLatin1String("list"))
         command.action = LedgerAction::List;
@@ -108,10 +114,12 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
         command.action = LedgerAction::Export;
     else if (name == QLatin1String("void"))
         command.action = LedgerAction::Void;
+    else if (name == QLatin1String("copy"))
+        command.action = LedgerAction::CopyToServer;
     else
         return usageError(
             QStringLiteral("「") + name +
-            QStringLiteral("」という操作はありません。list、verify、export、void のいずれかです。"));
+            QStringLiteral("」という操作はありません。list、verify、export、void、copy のいずれかです。"));
 
     // Each option belongs to some actions only: one given elsewhere is a mistake, not a no-op.
     const bool filters = command.action == LedgerAction::List || command.action == LedgerAction::Export;
@@ -122,6 +130,9 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     }
     if (parser.isSet(csv) && command.action != LedgerAction::List)
         return usageError(QStringLiteral("--csv は list にだけ指定できます。"));
+    if (parser.isSet(toServer) != (command.action == LedgerAction::CopyToServer))
+        return usageError(
+            QStringLiteral("copy には --to-server を指定します（--to-server は copy にだけ指定できます）。"));
     if (parser.isSet(reason) && command.action != LedgerAction::Void)
         return usageError(QStringLiteral("--reason は void にだけ指定できます。"));
     if (parser.isSet(to) && !filters)

@@ -7,7 +7,7 @@
 
 namespace ledgertool {
 
-enum class LedgerAction { List, Verify, Export, Void, Help, Version, UsageError };
+enum class LedgerAction { List, Verify, Export, Void, CopyToServer, Help, Version, UsageError };
 
 // What one run of perido-ledger is asked to do.
 struct LedgerCommand {

@@ -4,6 +4,8 @@
 #include "ledger/LedgerCsv.h"
 #include "ledger/LedgerExport.h"
 #include "ledger/LedgerStore.h"
+#include "ledger/PgLedgerStore.h"
+#include "ledger/SqliteLedgerStore.h"
 
 #include <QStringList>
 
@@ -53,8 +55,26 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     if (!opened.setAside.isEmpty())
         err(QStringLiteral("perido-ledger: 注意: 発行履歴のファイルが壊れていたため、") + opened.setAside +
             QStringLiteral(" に移しました。"));
-    if (!opened.ok)
+    if (!opened.ok) {
+        if (const qint64 waiting = store.waiting(); waiting > 0)
+            err(QStringLiteral(
+                    "perido-ledger: 送信待ち: %1 件の記録が発行履歴のサーバーへの送信を待っています。")
+                    .arg(waiting));
         return fail(opened.error);
+    }
+    // What waited for the server goes first, so that what follows sees it.
+    if (store.waiting() > 0) {
+        const ledger::SendResult sent = store.sendWaiting();
+        if (sent.sent > 0)
+            err(QStringLiteral(
+                    "perido-ledger: 送信待ちだった %1 件の記録を発行履歴のサーバーへ送信しました。")
+                    .arg(sent.sent));
+    }
+    const qint64 waiting = store.waiting();
+    const QString waitingLine =
+        QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています（%2）。")
+            .arg(waiting)
+            .arg(store.location());
 
     switch (command.action) {
     case LedgerAction::List:
@@ -64,6 +84,11 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
             return fail(found.error);
         if (command.action == LedgerAction::List) {
             out(command.csv ? ledger::ledgerCsv(found.entries) : listText(found.entries));
+            // Nothing waits unseen; a CSV stays the table alone.
+            if (waiting > 0 && !command.csv)
+                out((QStringLiteral("送信待ち: ") + waitingLine + QLatin1Char('\n')).toUtf8());
+            else if (waiting > 0)
+                err(QStringLiteral("perido-ledger: 送信待ち: ") + waitingLine);
             return kExitOk;
         }
         const ledger::ExportResult exported = ledger::exportEntries(store, found.entries, command.folder);
@@ -85,6 +110,8 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
         out(QStringLiteral("発行履歴の %1 件の記録と保存された書類はすべて一致しました。\n")
                 .arg(verified.entries)
                 .toUtf8());
+        if (waiting > 0)
+            err(QStringLiteral("perido-ledger: 送信待ち: ") + waitingLine);
         return kExitOk;
     }
     case LedgerAction::Void: {
@@ -99,6 +126,37 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     default:
         return kExitUsage;
     }
+}
+
+int runCopyToServer(ledger::SqliteLedgerStore& local, ledger::PgLedgerStore& server,
+                    const std::function<void(const QByteArray&)>& out,
+                    const std::function<void(const QString&)>& err) {
+    const auto fail = [&](const QString& line) {
+        err(QStringLiteral("perido-ledger: ") + line);
+        return kExitFailed;
+    };
+    const ledger::OpenResult localOpened = local.open(ledger::LedgerStore::Access::Read);
+    if (!localOpened.ok)
+        return fail(localOpened.error);
+    // A local ledger whose chain does not hold is not spread further.
+    const ledger::VerifyResult verified = local.verify();
+    if (!verified.ok)
+        return fail(local.location() + QStringLiteral(": ") +
+                    (verified.firstBad ? entryName(*verified.firstBad) + QStringLiteral(": ") : QString()) +
+                    verified.problem);
+    const ledger::OpenResult serverOpened = server.open(ledger::LedgerStore::Access::Record);
+    if (!serverOpened.ok)
+        return fail(serverOpened.error);
+    if (server.waiting() > 0 && !server.sendWaiting().ok)
+        return fail(server.location() + QStringLiteral(" に接続できません"));
+    const ledger::CopyResult copied = server.copyFrom(local);
+    if (!copied.ok)
+        return fail(copied.error);
+    out(QStringLiteral("手元の発行履歴の %1 件の記録をサーバーへ写しました（%2 件は既にありました）。\n")
+            .arg(copied.copied)
+            .arg(copied.matched)
+            .toUtf8());
+    return kExitOk;
 }
 
 } // namespace ledgertool

@@ -6,7 +6,9 @@
 
 namespace ledger {
 class LedgerStore;
-}
+class PgLedgerStore;
+class SqliteLedgerStore;
+} // namespace ledger
 
 namespace ledgertool {
 
@@ -20,5 +22,10 @@ inline constexpr int kExitUsage = 2;
 int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
                      const std::function<void(const QByteArray&)>& out,
                      const std::function<void(const QString&)>& err);
+
+// Copies the local ledger to the server's, keeping numbers and hashes.
+int runCopyToServer(ledger::SqliteLedgerStore& local, ledger::PgLedgerStore& server,
+                    const std::function<void(const QByteArray&)>& out,
+                    const std::function<void(const QString&)>& err);
 
 } // namespace ledgertool

@@ -1,7 +1,11 @@
 // perido-ledger: the ledger of issued documents from the command line.
+#include "ledger/LedgerQueue.h"
+#include "ledger/LedgerServer.h"
+#include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
 #include "ledgertool/LedgerCommandLine.h"
 #include "ledgertool/LedgerTool.h"
+#include "platform/IniSettingsStore.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -30,8 +34,21 @@ int main(int argc, char** argv) {
     default:
         break;
     }
-    ledger::SqliteLedgerStore store(ledger::SqliteLedgerStore::defaultPath());
-    return ledgertool::runLedgerCommand(
-        command, store, [](const QByteArray& bytes) { write(stdout, bytes); },
-        [](const QString& line) { write(stderr, (line + QLatin1Char('\n')).toUtf8()); });
+    const auto out = [](const QByteArray& bytes) { write(stdout, bytes); };
+    const auto err = [](const QString& line) { write(stderr, (line + QLatin1Char('\n')).toUtf8()); };
+    const platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());
+    if (command.action == ledgertool::LedgerAction::CopyToServer) {
+        const QString server = ledger::ledgerServerSetting(settings);
+        if (server.isEmpty()) {
+            err(QStringLiteral(
+                "perido-ledger: 発行履歴のサーバーが設定されていません。設定ファイルの [Setting] 節の "
+                "ledgerserver に接続文字列を書いてください。"));
+            return ledgertool::kExitFailed;
+        }
+        ledger::SqliteLedgerStore local(ledger::SqliteLedgerStore::defaultPath());
+        ledger::PgLedgerStore remote(server, ledger::LedgerQueue::defaultPath());
+        return ledgertool::runCopyToServer(local, remote, out, err);
+    }
+    const std::unique_ptr<ledger::LedgerStore> store = ledger::chosenLedgerStore(settings);
+    return ledgertool::runLedgerCommand(command, *store, out, err);
 }

@@ -1,5 +1,5 @@
 // perido-pdf: the print layouts of slip data files as PDF, with no display and no printer.
-#include "ledger/SqliteLedgerStore.h"
+#include "ledger/LedgerServer.h"
 #include "pdf/ExportOptions.h"
 #include "pdf/PdfExport.h"
 #include "platform/IniSettingsStore.h"
@@ -51,9 +51,9 @@ int main(int argc, char** argv) {
     }
 
     platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());
-    ledger::SqliteLedgerStore ledger(ledger::SqliteLedgerStore::defaultPath());
+    const std::unique_ptr<ledger::LedgerStore> ledger = ledger::chosenLedgerStore(settings);
     pdf::PdfExport exporter(
         commandLine.options, settings, [](const QString& line) { write(stderr, line + QLatin1Char('\n')); },
-        &ledger);
+        ledger.get());
     return exporter.run();
 }

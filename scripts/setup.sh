@@ -9,7 +9,7 @@ perido_packages_run=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   libssl-dev libsodium-dev fp-utils
   # the ledger of issued documents
-  libsqlite3-dev
+  libsqlite3-dev libpq-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   # F1 opens the help file with the desktop's viewer for .chm files
   xdg-utils file xchm
@@ -20,6 +20,8 @@ perido_packages_test=(
   xvfb xauth xdotool x11-utils poppler-utils openssl
   # the ledger checks change a row behind the program's back, as a user with the shell could
   sqlite3
+  # the shared ledger is tested against a PostgreSQL server of the tests' own
+  postgresql
   cups cups-client printer-driver-cups-pdf
   # the installed tree: validators, the desktop's file types and "open", the clipboard,
   # and the Debian package (dpkg-shlibdeps, lintian)

@@ -1,0 +1,650 @@
+#include "ledger/PgLedgerStore.h"
+
+#include "ledger/LedgerServer.h"
+#include "ledger/SqliteLedgerStore.h"
+
+namespace ledger {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// The one advisory lock every program takes to append or to make the tables: "perido".
+constexpr qint64 kAppendLock = 0x706572696430;
+// Entries read at a time when the whole chain is walked.
+constexpr int kBatch = 2000;
+// Entries with their files read at a time when copying.
+constexpr int kFilesBatchForCopy = 200;
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS ledger_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS ledger_entries("
+    " id BIGINT PRIMARY KEY,"
+    " issued_at TEXT NOT NULL,"
+    " issued_date TEXT NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " slip_date TEXT,"
+    " slip_date_text TEXT NOT NULL,"
+    " slip_number TEXT NOT NULL,"
+    " party TEXT NOT NULL,"
+    " honorific TEXT NOT NULL,"
+    " total BIGINT,"
+    " rates TEXT NOT NULL,"
+    " non_taxable BIGINT NOT NULL,"
+    " tax_inclusive BIGINT NOT NULL,"
+    " rules TEXT NOT NULL,"
+    " registration TEXT NOT NULL,"
+    " voids BIGINT REFERENCES ledger_entries(id),"
+    " reason TEXT NOT NULL,"
+    " slip_sha256 BYTEA,"
+    " pdf_sha256 BYTEA,"
+    " prev_hash BYTEA NOT NULL,"
+    " hash BYTEA NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS ledger_documents(entry BIGINT PRIMARY KEY REFERENCES ledger_entries(id),"
+    " slip BYTEA NOT NULL, pdf BYTEA NOT NULL)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS ledger_entries_voids ON ledger_entries(voids) WHERE voids IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS ledger_entries_issued_date ON ledger_entries(issued_date)",
+    "CREATE INDEX IF NOT EXISTS ledger_entries_slip_date ON ledger_entries(slip_date)",
+    "CREATE INDEX IF NOT EXISTS ledger_entries_total ON ledger_entries(total)",
+    "CREATE INDEX IF NOT EXISTS ledger_entries_kind ON ledger_entries(kind)",
+    "CREATE INDEX IF NOT EXISTS ledger_entries_issued_at ON ledger_entries(issued_at)",
+};
+
+const char kEntryColumns[] =
+    "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
+    " e.honorific, e.total, e.rates, e.non_taxable, e.tax_inclusive, e.rules, e.registration, e.pdf_sha256,"
+    " v.id, v.reason, v.issued_at"
+    " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id";
+
+const char kAllColumns[] = "id, issued_at, issued_date, kind, slip_date, slip_date_text, slip_number, party, "
+                           "honorific, total, rates,"
+                           " non_taxable, tax_inclusive, rules, registration, voids, reason, slip_sha256, "
+                           "pdf_sha256, prev_hash, hash";
+
+QDateTime instantFrom(const QString& text) {
+    QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
+    instant.setTimeSpec(Qt::UTC);
+    return instant;
+}
+
+LedgerEntry entryFrom(const PgResult& rows, int row) {
+    LedgerEntry entry;
+    entry.id = rows.integer(row, 0);
+    entry.issuedAt = instantFrom(rows.text(row, 1));
+    entry.issuedDate = QDate::fromString(rows.text(row, 2), Qt::ISODate);
+    entry.kind = documents::kindFromName(rows.text(row, 3)).value_or(documents::DocumentKind::Invoice);
+    if (!rows.isNull(row, 4))
+        entry.slipDate = QDate::fromString(rows.text(row, 4), Qt::ISODate);
+    entry.slipDateText = rows.text(row, 5);
+    entry.slipNumber = rows.text(row, 6);
+    entry.party = rows.text(row, 7);
+    entry.honorific = rows.text(row, 8);
+    if (!rows.isNull(row, 9))
+        entry.total = rows.integer(row, 9);
+    entry.rates = decodeRates(rows.text(row, 10));
+    entry.nonTaxable = rows.integer(row, 11);
+    entry.taxInclusive = rows.integer(row, 12) != 0;
+    entry.rules = rows.text(row, 13);
+    entry.registrationNumber = rows.text(row, 14);
+    entry.pdfSha256 = rows.bytes(row, 15);
+    if (!rows.isNull(row, 16)) {
+        entry.voidedBy = rows.integer(row, 16);
+        entry.voidReason = rows.text(row, 17);
+        entry.voidedAt = instantFrom(rows.text(row, 18));
+    }
+    return entry;
+}
+
+std::vector<HashField> rowFields(const PgResult& rows, int row) {
+    std::vector<HashField> fields;
+    fields.reserve(kEntryColumnCount);
+    for (int column = 0; column < kEntryColumnCount; ++column)
+        fields.push_back(rows.raw(row, column, isBlobEntryColumn(column)));
+    return fields;
+}
+
+PgValue valueOf(const HashField& field, int column) {
+    if (!field)
+        return PgValue::null();
+    return PgValue{*field, isBlobEntryColumn(column)};
+}
+
+// The search's conditions as fixed SQL with numbered parameters, and their values.
+struct Conditions {
+    QByteArray sql = " WHERE e.voids IS NULL";
+    std::vector<PgValue> values;
+
+    void add(const char* condition, PgValue value) {
+        values.push_back(std::move(value));
+        sql += " AND ";
+        sql += QByteArray(condition).replace('?', "$" + QByteArray::number(values.size()));
+    }
+};
+
+Conditions conditionsOf(const LedgerFilter& filter) {
+    Conditions conditions;
+    const auto date = [](const QDate& d) { return PgValue::text(d.toString(Qt::ISODate)); };
+    if (filter.slipFrom)
+        conditions.add("e.slip_date >= ?", date(*filter.slipFrom));
+    if (filter.slipTo)
+        conditions.add("e.slip_date <= ?", date(*filter.slipTo));
+    if (filter.issuedFrom)
+        conditions.add("e.issued_date >= ?", date(*filter.issuedFrom));
+    if (filter.issuedTo)
+        conditions.add("e.issued_date <= ?", date(*filter.issuedTo));
+    if (filter.minTotal)
+        conditions.add("e.total >= ?", PgValue::number(*filter.minTotal));
+    if (filter.maxTotal)
+        conditions.add("e.total <= ?", PgValue::number(*filter.maxTotal));
+    // strpos, not LIKE: no wildcard in the name can widen the search.
+    if (!filter.party.isEmpty())
+        conditions.add("strpos(e.party, ?) > 0", PgValue::text(filter.party));
+    if (filter.kind)
+        conditions.add("e.kind = ?", PgValue::text(documents::asciiName(*filter.kind)));
+    return conditions;
+}
+
+// Ordered as the local ledger orders: text by its bytes, no value before any value.
+QByteArray orderOf(const LedgerOrder& order) {
+    QByteArray column;
+    switch (order.column) {
+    case LedgerColumn::IssuedAt:
+        column = "e.id";
+        break;
+    case LedgerColumn::SlipDate:
+        column = "coalesce(e.slip_date, e.slip_date_text) COLLATE \"C\"";
+        break;
+    case LedgerColumn::Kind:
+        column = "e.kind COLLATE \"C\"";
+        break;
+    case LedgerColumn::SlipNumber:
+        column = "e.slip_number COLLATE \"C\"";
+        break;
+    case LedgerColumn::Party:
+        column = "e.party COLLATE \"C\"";
+        break;
+    case LedgerColumn::Total:
+        column = "e.total";
+        break;
+    case LedgerColumn::Voided:
+        column = "v.id IS NOT NULL";
+        break;
+    }
+    const QByteArray direction = order.ascending ? " ASC NULLS FIRST" : " DESC NULLS LAST";
+    return " ORDER BY " + column + direction + ", e.id" + (order.ascending ? " ASC" : " DESC");
+}
+
+} // namespace
+
+PgLedgerStore::PgLedgerStore(QString connection, QString queuePath)
+    : connection_(std::move(connection)), queue_(std::move(queuePath)) {}
+
+QString PgLedgerStore::location() const {
+    return QStringLiteral("発行履歴のサーバー（") + connection_ + QStringLiteral("）");
+}
+
+QString PgLedgerStore::serverError(const QString& what) const {
+    const QString why = db_.lastError();
+    return location() + what +
+           (why.isEmpty() ? QString() : QStringLiteral("（") + why + QStringLiteral("）"));
+}
+
+bool PgLedgerStore::connectNow(QString* error) {
+    const ServerParameters parameters = serverParameters(connection_);
+    if (!parameters.ok) {
+        *error = parameters.error;
+        return false;
+    }
+    QString why;
+    if (!db_.connect(parameters.parameters, &why)) {
+        *error = location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）");
+        return false;
+    }
+    schemaReady_ = false;
+    return true;
+}
+
+bool PgLedgerStore::ensureSchema(bool create, QString* error) {
+    if (schemaReady_)
+        return true;
+    PgResult version = db_.exec("SELECT value FROM ledger_meta WHERE key = 'schema'");
+    if (version.ok() && version.rows() == 1) {
+        if (version.text(0, 0) != QString::number(kSchemaVersion)) {
+            *error = location() + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") +
+                     version.text(0, 0) + QStringLiteral("）");
+            return false;
+        }
+        schemaReady_ = true;
+        return true;
+    }
+    if (!create) {
+        empty_ = true;
+        return true;
+    }
+    // Made once, whoever comes first: under the same lock as the appends.
+    if (!db_.run("BEGIN") ||
+        !db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok()) {
+        *error = serverError(QStringLiteral(" に発行履歴を作成できません"));
+        db_.run("ROLLBACK");
+        return false;
+    }
+    for (const char* statement : kSchema) {
+        if (!db_.run(statement)) {
+            *error = serverError(QStringLiteral(" に発行履歴を作成できません"));
+            db_.run("ROLLBACK");
+            return false;
+        }
+    }
+    if (!db_.exec("INSERT INTO ledger_meta(key, value) VALUES('schema', $1) ON CONFLICT (key) DO NOTHING",
+                  {PgValue::text(QString::number(kSchemaVersion))})
+             .ok() ||
+        !db_.run("COMMIT")) {
+        *error = serverError(QStringLiteral(" に発行履歴を作成できません"));
+        db_.run("ROLLBACK");
+        return false;
+    }
+    schemaReady_ = true;
+    empty_ = false;
+    return true;
+}
+
+OpenResult PgLedgerStore::open(Access access) {
+    OpenResult result;
+    empty_ = false;
+    offline_ = false;
+    QString error;
+    if (!connectNow(&error)) {
+        const bool settingRefused = !serverParameters(connection_).ok;
+        if (access == Access::Record && !settingRefused) {
+            // The documents are still issued: their entries wait here until the server answers.
+            offline_ = true;
+            result.ok = true;
+            return result;
+        }
+        result.error = error;
+        return result;
+    }
+    if (!ensureSchema(access == Access::Record, &error)) {
+        result.error = error;
+        return result;
+    }
+    if (access == Access::Record)
+        sendWaiting();
+    result.ok = true;
+    if (!empty_)
+        result.brokenAt = firstBrokenLink();
+    return result;
+}
+
+bool PgLedgerStore::ready(QString* error) {
+    if (db_.connected())
+        return true;
+    if (offline_) {
+        if (!connectNow(error))
+            return false;
+        offline_ = false;
+    } else if (!db_.reconnect()) {
+        *error = serverError(QStringLiteral(" に接続できません"));
+        return false;
+    }
+    schemaReady_ = false;
+    return ensureSchema(true, error);
+}
+
+qint64 PgLedgerStore::waiting() {
+    return queue_.count();
+}
+
+SendResult PgLedgerStore::sendWaiting() {
+    SendResult result;
+    if (queue_.count() == 0) {
+        result.ok = true;
+        return result;
+    }
+    if (!ready(&result.error) || (empty_ && !ensureSchema(true, &result.error)))
+        return result;
+    result.ok = queue_.sendAll(
+        [this](const IssueRecord& record, QString* error) {
+            AppendResult appended;
+            const StoredDocument files{record.slipFile, record.pdf};
+            if (appendRow(issueFields(record), &files, true, appended) == Sent::Ok)
+                return true;
+            *error = appended.error;
+            return false;
+        },
+        &result.sent, &result.error);
+    return result;
+}
+
+AppendResult PgLedgerStore::append(const IssueRecord& record) {
+    AppendResult result;
+    QString error;
+    const bool reachable = ready(&error);
+    // What waits goes first, so the chain keeps the order of issue.
+    if (reachable && sendWaiting().ok) {
+        const StoredDocument files{record.slipFile, record.pdf};
+        const Sent sent = appendRow(issueFields(record), &files, false, result);
+        if (sent != Sent::Unreachable)
+            return result;
+    }
+    if (!queue_.add(record, &error)) {
+        result.error = error;
+        return result;
+    }
+    result = AppendResult{};
+    result.ok = true;
+    result.queued = true;
+    return result;
+}
+
+AppendResult PgLedgerStore::voidEntry(qint64 id, const QString& reason) {
+    AppendResult result;
+    if (!ready(&result.error))
+        return result;
+    appendRow(voidFields(id, reason, QDateTime::currentDateTimeUtc()), nullptr, false, result);
+    return result;
+}
+
+PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, const StoredDocument* files,
+                                             bool fromQueue, AppendResult& result) {
+    const auto fail = [&](const QString& what) {
+        result.error = serverError(what);
+        db_.run("ROLLBACK");
+        return db_.connected() ? Sent::Refused : Sent::Unreachable;
+    };
+    if (!db_.run("BEGIN"))
+        return fail(QStringLiteral(" に記録できません"));
+    if (!db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok())
+        return fail(QStringLiteral(" に記録できません"));
+    if (!files) {
+        const qint64 target = fields[cVoids]->toLongLong();
+        PgResult check = db_.exec("SELECT e.voids IS NULL, v.id FROM ledger_entries e"
+                                  " LEFT JOIN ledger_entries v ON v.voids = e.id WHERE e.id = $1",
+                                  {PgValue::number(target)});
+        if (!check.ok())
+            return fail(QStringLiteral(" を読めません"));
+        QString refusal;
+        if (check.rows() == 0 || check.text(0, 0) != QLatin1String("t"))
+            refusal = QStringLiteral("発行記録 ") + QString::number(target) + QStringLiteral(" はありません");
+        else if (!check.isNull(0, 1))
+            refusal = QStringLiteral("発行記録 ") + QString::number(target) +
+                      QStringLiteral(" は既に取り消されています（取消記録 ") +
+                      QString::number(check.integer(0, 1)) + QStringLiteral("）");
+        if (!refusal.isEmpty()) {
+            db_.run("ROLLBACK");
+            result.error = refusal;
+            return Sent::Refused;
+        }
+    }
+    if (fromQueue) {
+        // Sent before, when the program stopped before it could take it off the queue.
+        PgResult known =
+            db_.exec("SELECT id FROM ledger_entries WHERE issued_at = $1 AND pdf_sha256 = $2"
+                     " AND slip_sha256 = $3 AND voids IS NULL LIMIT 1",
+                     {valueOf(fields[cIssuedAt], cIssuedAt), valueOf(fields[cPdfSha256], cPdfSha256),
+                      valueOf(fields[cSlipSha256], cSlipSha256)});
+        if (!known.ok())
+            return fail(QStringLiteral(" を読めません"));
+        if (known.rows() == 1) {
+            db_.run("COMMIT");
+            result.ok = true;
+            result.id = known.integer(0, 0);
+            return Sent::Ok;
+        }
+    }
+    PgResult last = db_.exec("SELECT id, hash FROM ledger_entries ORDER BY id DESC LIMIT 1");
+    if (!last.ok())
+        return fail(QStringLiteral(" を読めません"));
+    const qint64 id = last.rows() == 1 ? last.integer(0, 0) + 1 : 1;
+    const QByteArray previous = last.rows() == 1 ? last.bytes(0, 1) : kNoPreviousHash;
+    fields[cId] = QByteArray::number(id);
+    fields.push_back(previous);
+    fields.push_back(entryHash(fields));
+    if (!insertRow(fields, files))
+        return fail(QStringLiteral(" に記録できません"));
+    if (!db_.run("COMMIT"))
+        return fail(QStringLiteral(" に記録できません"));
+    result.ok = true;
+    result.id = id;
+    result.error.clear();
+    return Sent::Ok;
+}
+
+bool PgLedgerStore::insertRow(const std::vector<HashField>& fields, const StoredDocument* files) {
+    std::vector<PgValue> values;
+    for (int column = 0; column < kEntryColumnCount; ++column)
+        values.push_back(valueOf(fields[static_cast<size_t>(column)], column));
+    if (!db_.exec(QByteArray("INSERT INTO ledger_entries(") + kAllColumns +
+                      ") VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, "
+                      "$18,"
+                      " $19, $20, $21)",
+                  values)
+             .ok())
+        return false;
+    if (!files)
+        return true;
+    return db_
+        .exec("INSERT INTO ledger_documents(entry, slip, pdf) VALUES($1, $2, $3)",
+              {PgValue{fields[cId], false}, PgValue::blob(files->slipFile), PgValue::blob(files->pdf)})
+        .ok();
+}
+
+QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset,
+                                 qint64 limit) {
+    QueryResult result;
+    if (empty_) {
+        result.ok = true;
+        return result;
+    }
+    if (!ready(&result.error))
+        return result;
+    Conditions conditions = conditionsOf(filter);
+    const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
+    conditions.values.push_back(limit < 0 ? PgValue::null() : PgValue::number(limit));
+    conditions.values.push_back(PgValue::number(offset));
+    PgResult rows =
+        db_.exec(QByteArray("SELECT ") + kEntryColumns + conditions.sql + orderOf(order) + " LIMIT $" +
+                     QByteArray::number(limitIndex) + " OFFSET $" + QByteArray::number(limitIndex + 1),
+                 conditions.values);
+    if (!rows.ok()) {
+        result.error =
+            location() + QStringLiteral(" を検索できません（") + rows.error() + QStringLiteral("）");
+        return result;
+    }
+    result.entries.reserve(static_cast<size_t>(rows.rows()));
+    for (int row = 0; row < rows.rows(); ++row)
+        result.entries.push_back(entryFrom(rows, row));
+    result.ok = true;
+    return result;
+}
+
+std::optional<LedgerSummary> PgLedgerStore::summarise(const LedgerFilter& filter) {
+    if (empty_)
+        return LedgerSummary{};
+    QString error;
+    if (!ready(&error))
+        return std::nullopt;
+    const Conditions conditions = conditionsOf(filter);
+    PgResult sum = db_.exec("SELECT count(*), coalesce(sum(CASE WHEN v.id IS NULL THEN e.total END), 0)"
+                            " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id" +
+                                conditions.sql,
+                            conditions.values);
+    if (!sum.ok() || sum.rows() != 1)
+        return std::nullopt;
+    return LedgerSummary{sum.integer(0, 0), sum.integer(0, 1)};
+}
+
+std::optional<LedgerEntry> PgLedgerStore::entry(qint64 id) {
+    QString error;
+    if (empty_ || !ready(&error))
+        return std::nullopt;
+    PgResult rows = db_.exec(QByteArray("SELECT ") + kEntryColumns + " WHERE e.id = $1 AND e.voids IS NULL",
+                             {PgValue::number(id)});
+    if (!rows.ok() || rows.rows() != 1)
+        return std::nullopt;
+    return entryFrom(rows, 0);
+}
+
+std::optional<StoredDocument> PgLedgerStore::document(qint64 id) {
+    QString error;
+    if (empty_ || !ready(&error))
+        return std::nullopt;
+    PgResult rows =
+        db_.exec("SELECT slip, pdf FROM ledger_documents WHERE entry = $1", {PgValue::number(id)});
+    if (!rows.ok() || rows.rows() != 1)
+        return std::nullopt;
+    return StoredDocument{rows.bytes(0, 0), rows.bytes(0, 1)};
+}
+
+std::vector<Counterparty> PgLedgerStore::counterparties(int limit) {
+    std::vector<Counterparty> parties;
+    QString error;
+    if (empty_ || !ready(&error))
+        return parties;
+    // The honorific of the latest document to each party.
+    PgResult rows =
+        db_.exec("SELECT party, honorific FROM (SELECT DISTINCT ON (party) party, honorific, id"
+                 " FROM ledger_entries WHERE voids IS NULL AND party <> '' ORDER BY party, id DESC) p"
+                 " ORDER BY id DESC LIMIT $1",
+                 {PgValue::number(limit)});
+    for (int row = 0; rows.ok() && row < rows.rows(); ++row)
+        parties.push_back({rows.text(row, 0), rows.text(row, 1)});
+    return parties;
+}
+
+std::optional<qint64> PgLedgerStore::firstBrokenLink() {
+    QByteArray previous = kNoPreviousHash;
+    qint64 expected = 1;
+    for (;;) {
+        PgResult rows = db_.exec(QByteArray("SELECT ") + kAllColumns +
+                                     " FROM ledger_entries WHERE id >= $1 ORDER BY id LIMIT $2",
+                                 {PgValue::number(expected), PgValue::number(kBatch)});
+        if (!rows.ok())
+            return std::nullopt;
+        for (int row = 0; row < rows.rows(); ++row) {
+            std::vector<HashField> fields = rowFields(rows, row);
+            const HashField hash = fields.back();
+            fields.pop_back();
+            if (rows.integer(row, cId) != expected || fields[cPrevHash] != previous ||
+                entryHash(fields) != hash)
+                return expected;
+            previous = *hash;
+            ++expected;
+        }
+        if (rows.rows() < kBatch)
+            return std::nullopt;
+    }
+}
+
+VerifyResult PgLedgerStore::verify() {
+    VerifyResult result;
+    if (empty_) {
+        result.ok = true;
+        return result;
+    }
+    if (!ready(&result.problem))
+        return result;
+    QByteArray previous = kNoPreviousHash;
+    qint64 expected = 1;
+    const auto bad = [&](qint64 id, const QString& problem) {
+        result.firstBad = id;
+        result.problem = problem;
+        return result;
+    };
+    // A few at a time: the stored PDFs of a whole ledger would not fit in memory.
+    constexpr int kFilesBatch = 200;
+    for (;;) {
+        PgResult rows = db_.exec(QByteArray("SELECT ") + kAllColumns +
+                                     ", d.slip, d.pdf, d.entry IS NOT NULL FROM ledger_entries e"
+                                     " LEFT JOIN ledger_documents d ON d.entry = e.id"
+                                     " WHERE e.id >= $1 ORDER BY e.id LIMIT $2",
+                                 {PgValue::number(expected), PgValue::number(kFilesBatch)});
+        if (!rows.ok()) {
+            result.problem =
+                location() + QStringLiteral(" を読めません（") + rows.error() + QStringLiteral("）");
+            return result;
+        }
+        for (int row = 0; row < rows.rows(); ++row) {
+            const qint64 id = rows.integer(row, cId);
+            if (id != expected)
+                return bad(expected,
+                           QStringLiteral("記録がありません（削除されたか番号が変更されています）"));
+            std::vector<HashField> fields = rowFields(rows, row);
+            const QByteArray hash = *fields.back();
+            fields.pop_back();
+            if (fields[cPrevHash] != previous)
+                return bad(id, QStringLiteral("前の記録とのつながりが合いません"));
+            if (entryHash(fields) != hash)
+                return bad(id, QStringLiteral("記録の内容がハッシュと一致しません（変更されています）"));
+            if (rows.isNull(row, cVoids)) {
+                if (rows.text(row, kEntryColumnCount + 2) != QLatin1String("t"))
+                    return bad(id, QStringLiteral("保存された書類がありません"));
+                if (sha256(rows.bytes(row, kEntryColumnCount + 1)) != fields[cPdfSha256])
+                    return bad(id,
+                               QStringLiteral("保存された PDF がハッシュと一致しません（変更されています）"));
+                if (sha256(rows.bytes(row, kEntryColumnCount)) != fields[cSlipSha256])
+                    return bad(id, QStringLiteral(
+                                       "保存された伝票ファイルがハッシュと一致しません（変更されています）"));
+            }
+            previous = hash;
+            result.entries = id;
+            ++expected;
+        }
+        if (rows.rows() < kFilesBatch)
+            break;
+    }
+    result.ok = true;
+    return result;
+}
+
+CopyResult PgLedgerStore::copyFrom(SqliteLedgerStore& local) {
+    CopyResult result;
+    if (!ready(&result.error))
+        return result;
+    // One transaction under the append lock: nobody appends in between, and a copy that
+    // fails half way leaves the server ledger as it was.
+    if (!db_.run("BEGIN") ||
+        !db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok()) {
+        result.error = serverError(QStringLiteral(" に記録できません"));
+        db_.run("ROLLBACK");
+        return result;
+    }
+    const auto fail = [&](const QString& error) {
+        result.error = error;
+        result.copied = 0;
+        db_.run("ROLLBACK");
+        return result;
+    };
+    qint64 next = 1;
+    for (;;) {
+        const std::optional<std::vector<ChainedRow>> rows = local.chainedRows(next, kFilesBatchForCopy);
+        if (!rows)
+            return fail(local.location() + QStringLiteral(" を読めません"));
+        if (rows->empty())
+            break;
+        for (const ChainedRow& row : *rows) {
+            PgResult there =
+                db_.exec(QByteArray("SELECT ") + kAllColumns + " FROM ledger_entries WHERE id = $1",
+                         {PgValue::number(next)});
+            if (!there.ok())
+                return fail(serverError(QStringLiteral(" を読めません")));
+            if (there.rows() == 1) {
+                if (rowFields(there, 0) != row.fields)
+                    return fail(QStringLiteral("サーバーの発行履歴の記録 ") + QString::number(next) +
+                                QStringLiteral(" が手元の記録と異なります。空のサーバーか、同じ記録で始まる"
+                                               "サーバーにだけ写せます。"));
+                ++result.matched;
+            } else {
+                if (!insertRow(row.fields, row.files ? &*row.files : nullptr))
+                    return fail(serverError(QStringLiteral(" に記録できません")));
+                ++result.copied;
+            }
+            ++next;
+        }
+    }
+    if (!db_.run("COMMIT"))
+        return fail(serverError(QStringLiteral(" に記録できません")));
+    result.ok = true;
+    return result;
+}
+
+} // namespace ledger

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ledger/EntryFields.h"
+#include "ledger/LedgerQueue.h"
+#include "ledger/LedgerStore.h"
+#include "ledger/PgConnection.h"
+
+#include <QString>
+
+namespace ledger {
+
+class SqliteLedgerStore;
+
+// How copying a local ledger to the server went.
+struct CopyResult {
+    bool ok = false;
+    qint64 copied = 0;  // entries added to the server
+    qint64 matched = 0; // entries the server already held, the same
+    QString error;
+};
+
+// The ledger on a PostgreSQL server shared by the office's computers, through libpq.
+// The same entries and chain as the local ledger; appends from every program on every
+// computer take turns under one transaction-level advisory lock, so the chain stays one.
+// While the server cannot be reached, issues wait in a local queue and are sent, in
+// order, as soon as it answers again.
+class PgLedgerStore : public LedgerStore {
+public:
+    // connection: the libpq connection string of the setting; queuePath: the local queue.
+    PgLedgerStore(QString connection, QString queuePath);
+
+    OpenResult open(Access access) override;
+    AppendResult append(const IssueRecord& record) override;
+    AppendResult voidEntry(qint64 id, const QString& reason) override;
+    QueryResult query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset = 0,
+                      qint64 limit = -1) override;
+    std::optional<LedgerSummary> summarise(const LedgerFilter& filter) override;
+    std::optional<LedgerEntry> entry(qint64 id) override;
+    std::optional<StoredDocument> document(qint64 id) override;
+    std::vector<Counterparty> counterparties(int limit) override;
+    VerifyResult verify() override;
+    QString location() const override;
+    qint64 waiting() override;
+    SendResult sendWaiting() override;
+
+    // Adds a local ledger's entries to an empty server ledger, or to one that holds the
+    // same first entries, keeping their numbers and hashes.
+    CopyResult copyFrom(SqliteLedgerStore& local);
+
+private:
+    enum class Sent { Ok, Refused, Unreachable };
+    bool connectNow(QString* error);
+    bool ensureSchema(bool create, QString* error);
+    // Appends under the lock; a queued issue that already reached the server is not added again.
+    Sent appendRow(std::vector<HashField> fields, const StoredDocument* files, bool fromQueue,
+                   AppendResult& result);
+    bool insertRow(const std::vector<HashField>& fields, const StoredDocument* files);
+    std::optional<qint64> firstBrokenLink();
+    QString serverError(const QString& what) const;
+    bool ready(QString* error);
+
+    QString connection_;
+    LedgerQueue queue_;
+    PgConnection db_;
+    bool empty_ = false;   // Read of a server ledger not made yet
+    bool offline_ = false; // Record while the server is away: issues go to the queue
+    bool schemaReady_ = false;
+};
+
+} // namespace ledger

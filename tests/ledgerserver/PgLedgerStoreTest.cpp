@@ -1,0 +1,262 @@
+// The ledger on the tests' PostgreSQL server: the same entries, chain, searches and
+// faults as the local ledger, appends from many connections at once, and the queue.
+#include "ledger/PgLedgerStore.h"
+#include "ledger/LedgerQueue.h"
+#include "tests/ledger/LedgerTestSupport.h"
+#include "tests/ledgerserver/ServerTestSupport.h"
+
+#include <QTemporaryDir>
+#include <thread>
+
+using ledger::LedgerStore;
+using ledger::PgLedgerStore;
+using ledger::SqliteLedgerStore;
+using ledgertest::issue;
+using servertest::TestDatabase;
+
+namespace {
+
+QString queueIn(const QTemporaryDir& dir) {
+    return dir.filePath(QStringLiteral("data/perido/ledger-queue.sqlite3"));
+}
+
+std::vector<ledger::IssueRecord> sampleIssues() {
+    using documents::DocumentKind;
+    return {
+        issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500, "2026-03-02T01:00:00Z"),
+        issue(QStringLiteral("山田工務店"), "2026-03-05", 120000, "2026-03-06T01:00:00Z"),
+        issue(QStringLiteral("喫茶ミモザ 本店"), "2026-04-10", 33000, "2026-04-11T01:00:00Z",
+              DocumentKind::Receipt),
+        issue(QStringLiteral("100%_商会"), "2026-05-01", 800, "2026-05-02T01:00:00Z",
+              DocumentKind::Quotation),
+    };
+}
+
+std::vector<qint64> idsOf(const ledger::QueryResult& found) {
+    std::vector<qint64> ids;
+    for (const ledger::LedgerEntry& entry : found.entries)
+        ids.push_back(entry.id);
+    return ids;
+}
+
+TEST(PgLedgerStore, KeepsTheSameEntriesAndHashesAsTheLocalLedger) {
+    TestDatabase database;
+    QTemporaryDir home;
+    ledgertest::LedgerFolder local;
+    PgLedgerStore server(database.connection(), queueIn(home));
+    SqliteLedgerStore file(local.path());
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(file.open(LedgerStore::Access::Record).ok);
+    for (const ledger::IssueRecord& record : sampleIssues()) {
+        const ledger::AppendResult appended = server.append(record);
+        ASSERT_TRUE(appended.ok) << appended.error.toStdString();
+        EXPECT_FALSE(appended.queued);
+        file.append(record);
+    }
+    // A void at the same instant on both, so the two chains can be compared whole.
+    ASSERT_TRUE(server.voidEntry(2, QStringLiteral("金額の誤り")).ok);
+    ASSERT_TRUE(file.voidEntry(2, QStringLiteral("金額の誤り")).ok);
+
+    const ledger::QueryResult found = server.query({}, {});
+    ASSERT_TRUE(found.ok) << found.error.toStdString();
+    ASSERT_EQ(found.entries.size(), 4u);
+    const ledger::LedgerEntry& mimosa = found.entries[0];
+    EXPECT_EQ(mimosa.party, QStringLiteral("喫茶ミモザ"));
+    EXPECT_EQ(mimosa.total, 5500);
+    EXPECT_EQ(mimosa.rates, sampleIssues()[0].rates);
+    EXPECT_EQ(mimosa.issuedAt, QDateTime::fromString("2026-03-02T01:00:00Z", Qt::ISODate));
+    EXPECT_TRUE(found.entries[1].voided());
+    EXPECT_EQ(found.entries[1].voidReason, QStringLiteral("金額の誤り"));
+    const std::optional<ledger::StoredDocument> stored = server.document(3);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->pdf, sampleIssues()[2].pdf);
+    EXPECT_EQ(stored->slipFile, sampleIssues()[2].slipFile);
+    EXPECT_EQ(server.counterparties(10).front().name, QStringLiteral("100%_商会"));
+
+    // The issues hash alike on both (the void's instant differs, so it is left out).
+    const std::optional<std::vector<ledger::ChainedRow>> rows = file.chainedRows(1, 4);
+    ASSERT_TRUE(rows);
+    for (const ledger::ChainedRow& row : *rows)
+        EXPECT_EQ(server.entry(row.fields[ledger::cId]->toLongLong())->pdfSha256,
+                  row.fields[ledger::cPdfSha256]);
+    const ledger::VerifyResult verified = server.verify();
+    EXPECT_TRUE(verified.ok) << verified.problem.toStdString();
+    EXPECT_EQ(verified.entries, 5);
+}
+
+TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
+    TestDatabase database;
+    QTemporaryDir home;
+    ledgertest::LedgerFolder local;
+    PgLedgerStore server(database.connection(), queueIn(home));
+    SqliteLedgerStore file(local.path());
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(file.open(LedgerStore::Access::Record).ok);
+    for (const ledger::IssueRecord& record : sampleIssues()) {
+        server.append(record);
+        file.append(record);
+    }
+    ledger::IssueRecord undated = issue(QStringLiteral("無日付"), "2026-01-01", 0);
+    undated.slipDate.reset();
+    undated.slipDateText = QStringLiteral("令和八年");
+    undated.total.reset();
+    server.append(undated);
+    file.append(undated);
+    server.voidEntry(1, QStringLiteral("重複"));
+    file.voidEntry(1, QStringLiteral("重複"));
+
+    using ledger::LedgerColumn;
+    ledger::LedgerFilter party;
+    party.party = QStringLiteral("ミモザ");
+    ledger::LedgerFilter wildcard;
+    wildcard.party = QStringLiteral("%_");
+    ledger::LedgerFilter range;
+    range.slipFrom = QDate(2026, 3, 2);
+    range.slipTo = QDate(2026, 4, 30);
+    range.minTotal = 1000;
+    ledger::LedgerFilter issued;
+    issued.issuedFrom = QDate(2026, 3, 6);
+    issued.kind = documents::DocumentKind::Receipt;
+    const std::vector<ledger::LedgerFilter> filters = {{}, party, wildcard, range, issued};
+    for (const ledger::LedgerFilter& filter : filters) {
+        for (LedgerColumn column :
+             {LedgerColumn::IssuedAt, LedgerColumn::SlipDate, LedgerColumn::Kind, LedgerColumn::SlipNumber,
+              LedgerColumn::Party, LedgerColumn::Total, LedgerColumn::Voided}) {
+            for (bool ascending : {true, false}) {
+                const ledger::LedgerOrder order{column, ascending};
+                EXPECT_EQ(idsOf(server.query(filter, order)), idsOf(file.query(filter, order)))
+                    << "column " << int(column) << " ascending " << ascending;
+            }
+        }
+        const auto onServer = server.summarise(filter);
+        const auto inFile = file.summarise(filter);
+        ASSERT_TRUE(onServer && inFile);
+        EXPECT_EQ(onServer->count, inFile->count);
+        EXPECT_EQ(onServer->total, inFile->total);
+    }
+    EXPECT_EQ(idsOf(server.query({}, {}, 1, 2)), (std::vector<qint64>{2, 3}));
+}
+
+TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerify) {
+    struct Case {
+        const char* what;
+        QByteArray sql;
+        qint64 bad;
+    };
+    const std::vector<Case> cases = {
+        {"an amount", "UPDATE ledger_entries SET total = 1 WHERE id = 2", 2},
+        {"a PDF byte", "UPDATE ledger_documents SET pdf = overlay(pdf placing 'X' from 3) WHERE entry = 3",
+         3},
+        {"an entry removed",
+         "DELETE FROM ledger_documents WHERE entry = 2; DELETE FROM ledger_entries WHERE id = 2", 2},
+    };
+    for (const Case& c : cases) {
+        TestDatabase database;
+        QTemporaryDir home;
+        {
+            PgLedgerStore server(database.connection(), queueIn(home));
+            ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+            for (const ledger::IssueRecord& record : sampleIssues())
+                ASSERT_TRUE(server.append(record).ok);
+        }
+        database.sql(c.sql);
+        PgLedgerStore server(database.connection(), queueIn(home));
+        ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok);
+        const ledger::VerifyResult verified = server.verify();
+        EXPECT_FALSE(verified.ok) << c.what;
+        EXPECT_EQ(verified.firstBad, c.bad) << c.what;
+    }
+}
+
+TEST(PgLedgerStore, ManyConnectionsAppendingAtOnceKeepOneChain) {
+    TestDatabase database;
+    QTemporaryDir home;
+    constexpr int kWriters = 4;
+    constexpr int kEach = 40;
+    std::vector<std::thread> writers;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            PgLedgerStore server(database.connection(), queueIn(home));
+            if (!server.open(LedgerStore::Access::Record).ok)
+                ++failures;
+            for (int i = 0; i < kEach; ++i) {
+                const ledger::AppendResult appended =
+                    server.append(issue(QStringLiteral("書き手%1").arg(w), "2026-03-01", 1000 + i));
+                if (!appended.ok || appended.queued)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failures, 0);
+    PgLedgerStore server(database.connection(), queueIn(home));
+    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok);
+    const ledger::VerifyResult verified = server.verify();
+    EXPECT_TRUE(verified.ok) << verified.problem.toStdString();
+    EXPECT_EQ(verified.entries, kWriters * kEach);
+}
+
+TEST(PgLedgerStore, IssuesWaitInTheQueueWhileTheServerIsAwayAndGoInOrderWhenItAnswers) {
+    TestDatabase database;
+    QTemporaryDir home;
+    QTemporaryDir nowhere;
+    const QString away = QStringLiteral("host=") + nowhere.path() + QStringLiteral(" port=55432 dbname=x");
+    {
+        PgLedgerStore server(away, queueIn(home));
+        ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+        for (const ledger::IssueRecord& record : sampleIssues()) {
+            const ledger::AppendResult appended = server.append(record);
+            EXPECT_TRUE(appended.ok);
+            EXPECT_TRUE(appended.queued);
+        }
+        EXPECT_EQ(server.waiting(), 4);
+        EXPECT_FALSE(server.sendWaiting().ok);
+        EXPECT_FALSE(server.open(LedgerStore::Access::Read).ok);
+    }
+    PgLedgerStore server(database.connection(), queueIn(home));
+    EXPECT_EQ(server.waiting(), 4);
+    // Opening for recording sends what waits, before anything new.
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+    EXPECT_EQ(server.waiting(), 0);
+    ASSERT_TRUE(server.append(issue(QStringLiteral("後から"), "2026-06-01", 1)).ok);
+    const ledger::QueryResult found = server.query({}, {});
+    ASSERT_EQ(found.entries.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(found.entries[i].party, sampleIssues()[i].party);
+        EXPECT_EQ(found.entries[i].issuedAt, sampleIssues()[i].issuedAt);
+    }
+    EXPECT_TRUE(server.verify().ok);
+}
+
+TEST(PgLedgerStore, AQueuedIssueThatAlreadyReachedTheServerIsNotAddedTwice) {
+    TestDatabase database;
+    QTemporaryDir home;
+    PgLedgerStore server(database.connection(), queueIn(home));
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+    const ledger::IssueRecord record = sampleIssues()[0];
+    ASSERT_TRUE(server.append(record).ok);
+    // As if the program had stopped after the server took it and before the queue let go.
+    ledger::LedgerQueue queue(queueIn(home));
+    QString error;
+    ASSERT_TRUE(queue.add(record, &error)) << error.toStdString();
+    const ledger::SendResult sent = server.sendWaiting();
+    EXPECT_TRUE(sent.ok) << sent.error.toStdString();
+    EXPECT_EQ(server.waiting(), 0);
+    EXPECT_EQ(server.query({}, {}).entries.size(), 1u);
+}
+
+TEST(PgLedgerStore, AServerLedgerNotMadeYetReadsEmptyAndIsNotCreatedByReading) {
+    TestDatabase database;
+    QTemporaryDir home;
+    PgLedgerStore server(database.connection(), queueIn(home));
+    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok);
+    EXPECT_TRUE(server.query({}, {}).ok);
+    EXPECT_TRUE(server.verify().ok);
+    PgLedgerStore recorder(database.connection(), queueIn(home));
+    ASSERT_TRUE(recorder.open(LedgerStore::Access::Record).ok);
+    EXPECT_EQ(recorder.append(sampleIssues()[0]).id, 1);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ledger/LedgerServer.h"
+#include "ledger/PgConnection.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace servertest {
+
+// A database of its own on the tests' server, dropped afterwards, so tests running at
+// the same time never see each other's ledgers.
+class TestDatabase {
+public:
+    explicit TestDatabase(QString server = QStringLiteral(PERIDO_LEDGER_SERVER))
+        : server_(std::move(server)) {
+        static std::atomic<int> made{0};
+        name_ = QStringLiteral("perido_test_%1_%2").arg(::getpid()).arg(made++);
+        admin(QStringLiteral("DROP DATABASE IF EXISTS ") + name_);
+        admin(QStringLiteral("CREATE DATABASE ") + name_);
+    }
+    ~TestDatabase() {
+        admin(QStringLiteral("DROP DATABASE IF EXISTS ") + name_ + QStringLiteral(" WITH (FORCE)"));
+    }
+
+    // The connection string of the ledger's database.
+    QString connection() const {
+        return QString(server_).replace(QStringLiteral("dbname=postgres"), QStringLiteral("dbname=") + name_);
+    }
+
+    // Runs SQL on the ledger behind the program's back, as psql would.
+    void sql(const QByteArray& statement) const {
+        ledger::PgConnection db;
+        QString error;
+        ASSERT_TRUE(db.connect(ledger::serverParameters(connection()).parameters, &error))
+            << error.toStdString();
+        const ledger::PgResult result = db.exec(statement);
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    }
+
+private:
+    // The name is made here, never taken from outside.
+    void admin(const QString& statement) const {
+        ledger::PgConnection db;
+        QString error;
+        ASSERT_TRUE(db.connect(ledger::serverParameters(server_).parameters, &error)) << error.toStdString();
+        const ledger::PgResult result = db.exec(statement.toUtf8());
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    }
+
+    QString server_;
+    QString name_;
+};
+
+// A server of a test's own, which the test may stop and start again: in the build tree,
+// which the server's user can reach.
+class OwnServer {
+public:
+    OwnServer() : dir_(QStringLiteral(PERIDO_SERVER_WORK) + QStringLiteral("/own-XXXXXX")) {
+        // The server runs as its own user, which must pass through to its folder.
+        QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7755));
+    }
+    ~OwnServer() { stop(); }
+
+    bool start() {
+        QProcess script;
+        script.start(QStringLiteral(PERIDO_POSTGRES_SERVER), {QStringLiteral("start"), folder()});
+        script.waitForFinished(120000);
+        connection_ = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        return script.exitCode() == 0;
+    }
+    void stop() {
+        QProcess script;
+        script.start(QStringLiteral(PERIDO_POSTGRES_SERVER), {QStringLiteral("stop"), folder()});
+        script.waitForFinished(120000);
+    }
+    QString connection() const { return connection_; }
+
+private:
+    QString folder() const { return dir_.filePath(QStringLiteral("server")); }
+
+    QTemporaryDir dir_;
+    QString connection_;
+};
+
+} // namespace servertest
