@@ -50,9 +50,15 @@ void LedgerBrowser::tell(const QString& text, bool error) {
 bool LedgerBrowser::open() {
     const OpenResult opened = store_.open(LedgerStore::Access::Read);
     if (!opened.ok) {
-        tell(QStringLiteral("発行履歴を読めません。\n理由: ") + opened.error);
+        const qint64 waiting = store_.waiting();
+        tell(QStringLiteral("発行履歴を読めません。\n理由: ") + opened.error +
+             (waiting > 0 ? QStringLiteral("\n%1 件の記録がサーバーへの送信を待っています。").arg(waiting)
+                          : QString()));
         return false;
     }
+    // What waited for the server goes first, so that the window shows it.
+    if (store_.waiting() > 0)
+        store_.sendWaiting();
     if (opened.brokenAt)
         session_.prompter().tell(
             QStringLiteral("発行履歴の記録 ") + QString::number(*opened.brokenAt) +
@@ -99,6 +105,13 @@ void LedgerBrowser::openPdf(const LedgerEntry& entry) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (shell_.open(path) <= 32)
         tell(QStringLiteral("PDF を表示するプログラムが見つかりません。\nファイル: ") + path);
+}
+
+void LedgerBrowser::sendWaiting() {
+    const SendResult sent = store_.sendWaiting();
+    if (!sent.ok)
+        tell(QStringLiteral("送信待ちの記録を送信できません。あとでもう一度送信します。\n理由: ") +
+             sent.error);
 }
 
 bool LedgerBrowser::openSlip(const LedgerEntry& entry) {

@@ -45,6 +45,10 @@ public:
     void exportCsv();
     void exportPdfs();
 
+    // Entries that wait for the ledger's server, and sending them (said when it fails).
+    qint64 waiting() { return store_.waiting(); }
+    void sendWaiting();
+
     // Where the private copies of opened PDFs go.
     static QString viewFolder();
 

@@ -2,13 +2,18 @@
 
 #include "app/windows/MainWindow.h"
 #include "ledger/LedgerBrowser.h"
+#include "ledger/LedgerServer.h"
+#include "ledger/PgLedgerStore.h"
+#include "ledger/windows/LedgerServerDialog.h"
 #include "ledger/windows/LedgerWindow.h"
 #include "slip/SlipSession.h"
 
 #include <QCompleter>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStringListModel>
+#include <QTimer>
 
 namespace app {
 
@@ -24,9 +29,15 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
                                platform::FileDialogs& fileDialogs, platform::Shell& shell,
                                const QString& ledgerPath)
     : QObject(&window), window_(window), session_(session), fileDialogs_(fileDialogs), shell_(shell),
-      ledgerPath_(ledgerPath), recording_(ledgerPath), issueLog_(recording_) {
-    window_.setIssueLog(&issueLog_);
+      ledgerPath_(ledgerPath) {
+    chooseStore();
     window_.setCommand(QStringLiteral("発行履歴メニュー"), QString(), [this] { 発行履歴(); });
+    window_.setCommand(QStringLiteral("発行履歴サーバーメニュー"), QString(), [this] { 発行履歴サーバー(); });
+    // Entries that waited for the server since an earlier run go as soon as it answers.
+    QTimer::singleShot(0, this, [this] {
+        if (recording_->waiting() > 0)
+            recording_->sendWaiting();
+    });
 
     QLineEdit* party = window_.field(SlipField::発行先);
     names_ = new QStringListModel(this);
@@ -42,10 +53,32 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
             [this](const QString& name) { chooseCounterparty(name); });
 }
 
+std::unique_ptr<ledger::LedgerStore> LedgerCommands::newStore() const {
+    const QString server = ledger::ledgerServerSetting(session_.settings());
+    if (server.isEmpty())
+        return std::make_unique<ledger::SqliteLedgerStore>(ledgerPath_);
+    return std::make_unique<ledger::PgLedgerStore>(server, QFileInfo(ledgerPath_).absolutePath() +
+                                                               QStringLiteral("/ledger-queue.sqlite3"));
+}
+
+void LedgerCommands::chooseStore() {
+    auto store = newStore();
+    auto log = std::make_unique<ledger::SessionIssueLog>(*store);
+    window_.setIssueLog(log.get());
+    issueLog_ = std::move(log);
+    recording_ = std::move(store);
+}
+
+void LedgerCommands::発行履歴サーバー() {
+    ledger::LedgerServerDialog dialog(session_.settings(), &window_);
+    if (dialog.exec() == QDialog::Accepted)
+        chooseStore();
+}
+
 void LedgerCommands::発行履歴() {
     // A connection of its own for each opening: what was recorded since shows.
-    ledger::SqliteLedgerStore store(ledgerPath_);
-    ledger::LedgerBrowser browser(store, session_, fileDialogs_, shell_);
+    const std::unique_ptr<ledger::LedgerStore> store = newStore();
+    ledger::LedgerBrowser browser(*store, session_, fileDialogs_, shell_);
     if (!browser.open())
         return;
     ledger::LedgerWindow window(browser, &window_);
@@ -53,7 +86,8 @@ void LedgerCommands::発行履歴() {
 }
 
 void LedgerCommands::refreshCounterparties() {
-    ledger::SqliteLedgerStore store(ledgerPath_);
+    const std::unique_ptr<ledger::LedgerStore> opened = newStore();
+    ledger::LedgerStore& store = *opened;
     if (!store.open(ledger::LedgerStore::Access::Read).ok)
         return;
     QStringList names;

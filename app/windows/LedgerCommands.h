@@ -3,6 +3,8 @@
 #include "ledger/SessionIssueLog.h"
 #include "ledger/SqliteLedgerStore.h"
 
+#include <memory>
+
 #include <QHash>
 #include <QObject>
 
@@ -34,6 +36,8 @@ public:
                    const QString& ledgerPath = ledger::SqliteLedgerStore::defaultPath());
 
     void 発行履歴();
+    // The window that sets the ledger's server; the ledger in use follows what it stores.
+    void 発行履歴サーバー();
     // Reads the counterparties again; done whenever 発行先 takes the focus.
     void refreshCounterparties();
     QCompleter* completer() const { return completer_; }
@@ -43,14 +47,17 @@ protected:
 
 private:
     void chooseCounterparty(const QString& name);
+    // The ledger the settings choose: the server's, or the local file.
+    std::unique_ptr<ledger::LedgerStore> newStore() const;
+    void chooseStore();
 
     MainWindow& window_;
     slip::SlipSession& session_;
     platform::FileDialogs& fileDialogs_;
     platform::Shell& shell_;
     QString ledgerPath_;
-    ledger::SqliteLedgerStore recording_;
-    ledger::SessionIssueLog issueLog_;
+    std::unique_ptr<ledger::LedgerStore> recording_;
+    std::unique_ptr<ledger::SessionIssueLog> issueLog_;
     QCompleter* completer_ = nullptr;
     QStringListModel* names_ = nullptr;
     QHash<QString, QString> honorifics_;

@@ -175,6 +175,9 @@ void MainWindow::buildMenus() {
     history->setObjectName(QStringLiteral("発行履歴メニュー"));
     history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     history->setEnabled(false);
+    QAction* server = tools->addAction(QStringLiteral("発行履歴のサーバー　(Ledger &Server)..."));
+    server->setObjectName(QStringLiteral("発行履歴サーバーメニュー"));
+    server->setEnabled(false);
 }
 
 void MainWindow::setIssueLog(documents::IssueLog* log) {

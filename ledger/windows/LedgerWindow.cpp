@@ -116,6 +116,22 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     summary_->setObjectName(QStringLiteral("件数と合計"));
     summary_->setAccessibleName(QStringLiteral("件数と合計"));
 
+    // Nothing waits unseen: the entries kept while the server was away, and a way to send them.
+    waiting_ = new QLabel(this);
+    waiting_->setObjectName(QStringLiteral("送信待ち"));
+    waiting_->setAccessibleName(QStringLiteral("送信待ち"));
+    send_ = new QPushButton(QStringLiteral("送信(&U)"), this);
+    send_->setObjectName(QStringLiteral("送信"));
+    send_->setAccessibleName(QStringLiteral("送信"));
+    send_->setAutoDefault(false);
+    connect(send_, &QPushButton::clicked, this, [this] {
+        browser_.sendWaiting();
+        applyConditions();
+    });
+    auto* waitingRow = new QHBoxLayout;
+    waitingRow->addWidget(waiting_, 1);
+    waitingRow->addWidget(send_);
+
     auto* buttons = new QHBoxLayout;
     const auto addButton = [&](const char16_t* name, const char16_t* caption, auto command) {
         auto* button = new QPushButton(QString::fromUtf16(caption), this);
@@ -137,6 +153,7 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     layout->addLayout(conditions);
     layout->addWidget(table_, 1);
     layout->addWidget(summary_);
+    layout->addLayout(waitingRow);
     layout->addLayout(buttons);
     resize(820, 520);
     applyConditions();
@@ -173,7 +190,17 @@ void LedgerWindow::applyConditions() {
     showSummary(problem);
 }
 
+void LedgerWindow::showWaiting() {
+    const qint64 waiting = browser_.waiting();
+    waiting_->setText(
+        waiting > 0 ? QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています。").arg(waiting)
+                    : QString());
+    waiting_->setVisible(waiting > 0);
+    send_->setVisible(waiting > 0);
+}
+
 void LedgerWindow::showSummary(const QString& problem) {
+    showWaiting();
     const LedgerSummary summary = browser_.summary();
     summary_->setText(QString::number(summary.count) + QStringLiteral(" 件　合計 ") +
                       calc::formatAmount(double(summary.total)) + QStringLiteral(" 円（取消分を除く）") +

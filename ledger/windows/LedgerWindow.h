@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QTableView;
 
@@ -24,6 +25,7 @@ public:
     QLineEdit* box(const QString& objectName) const;
     QTableView* table() const { return table_; }
     QLabel* summary() const { return summary_; }
+    QLabel* waiting() const { return waiting_; }
 
     void applyConditions();
     void openPdf();
@@ -33,12 +35,15 @@ public:
 private:
     const LedgerEntry* chosen() const;
     void showSummary(const QString& problem);
+    void showWaiting();
 
     LedgerBrowser& browser_;
     LedgerTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QComboBox* kind_ = nullptr;
     QLabel* summary_ = nullptr;
+    QLabel* waiting_ = nullptr;
+    QPushButton* send_ = nullptr;
 };
 
 } // namespace ledger

@@ -307,6 +307,7 @@ TEST_F(MainWindowTest, MenusInOrder) {
         "端数処理=消費税の端数処理（現行の税制）(&K)",
         "-",
         "発行履歴メニュー=発行履歴　(&History)",
+        "発行履歴サーバーメニュー=発行履歴のサーバー　(Ledger &Server)...",
         "ヘルプ(He&lp)",
         "ヘルプメニュー=ヘルプ　(Show &Help)",
         "-",

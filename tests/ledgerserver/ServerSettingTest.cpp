@@ -90,7 +90,8 @@ TEST(LedgerServerForm, TheFormMakesOneConnectionStringAndReadsItBack) {
     form.database = QStringLiteral("perido");
     form.user = QStringLiteral("経理 担当's");
     const QString connection = form.connection();
-    EXPECT_EQ(connection, QStringLiteral("host=server.example.lan port=5432 dbname=perido user='経理 担当\\'s'"));
+    EXPECT_EQ(connection,
+              QStringLiteral("host=server.example.lan port=5432 dbname=perido user='経理 担当\\'s'"));
     const ledger::ServerParameters server = ledger::serverParameters(connection);
     ASSERT_TRUE(server.ok) << server.error.toStdString();
     const ledger::LedgerServerForm back = ledger::LedgerServerForm::of(connection);
@@ -99,8 +100,8 @@ TEST(LedgerServerForm, TheFormMakesOneConnectionStringAndReadsItBack) {
     EXPECT_EQ(back.connection(), connection);
 
     // Words the form has no box for stay as they were.
-    const ledger::LedgerServerForm uri =
-        ledger::LedgerServerForm::of(QStringLiteral("postgresql://keiri@db.example:5433/perido?sslmode=require"));
+    const ledger::LedgerServerForm uri = ledger::LedgerServerForm::of(
+        QStringLiteral("postgresql://keiri@db.example:5433/perido?sslmode=require"));
     EXPECT_EQ(uri.host, QStringLiteral("db.example"));
     EXPECT_EQ(uri.port, QStringLiteral("5433"));
     EXPECT_EQ(uri.others, QStringList{QStringLiteral("sslmode=require")});

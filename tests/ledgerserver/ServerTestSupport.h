@@ -33,13 +33,16 @@ public:
     }
 
     // Runs SQL on the ledger behind the program's back, as psql would.
-    void sql(const QByteArray& statement) const {
+    // Statements separated by ";".
+    void sql(const QByteArray& statements) const {
         ledger::PgConnection db;
         QString error;
         ASSERT_TRUE(db.connect(ledger::serverParameters(connection()).parameters, &error))
             << error.toStdString();
-        const ledger::PgResult result = db.exec(statement);
-        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        for (const QByteArray& statement : statements.split(';')) {
+            const ledger::PgResult result = db.exec(statement.trimmed());
+            ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        }
     }
 
 private:

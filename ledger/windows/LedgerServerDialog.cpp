@@ -1,0 +1,113 @@
+#include "ledger/windows/LedgerServerDialog.h"
+
+#include "ledger/LedgerServer.h"
+#include "ledger/LedgerServerForm.h"
+#include "platform/SettingsStore.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ledger {
+
+namespace {
+
+struct Box {
+    const char16_t* name;
+    const char16_t* label;
+    const char16_t* placeholder;
+};
+
+constexpr Box kBoxes[] = {
+    {u"サーバー名", u"サーバー名(&H)", u"server.example.lan（空: この PC の発行履歴）"},
+    {u"ポート", u"ポート(&P)", u"5432"},
+    {u"データベース", u"データベース(&D)", u"perido"},
+    {u"ユーザー", u"ユーザー(&U)", u"ログイン名と同じ"},
+    {u"サービス名", u"サービス名(&S)", u"~/.pg_service.conf のサービス"},
+};
+
+} // namespace
+
+LedgerServerDialog::LedgerServerDialog(platform::SettingsStore& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+    setObjectName(QStringLiteral("発行履歴のサーバー"));
+    setWindowTitle(QStringLiteral("発行履歴のサーバー"));
+    const LedgerServerForm form = LedgerServerForm::of(ledgerServerSetting(settings_));
+    others_ = form.others;
+    const QString values[] = {form.host, form.port, form.database, form.user, form.service};
+
+    auto* fields = new QFormLayout;
+    int index = 0;
+    for (const Box& spec : kBoxes) {
+        auto* edit = new QLineEdit(values[index++], this);
+        edit->setObjectName(QString::fromUtf16(spec.name));
+        edit->setAccessibleName(QString::fromUtf16(spec.name));
+        edit->setPlaceholderText(QString::fromUtf16(spec.placeholder));
+        auto* label = new QLabel(QString::fromUtf16(spec.label), this);
+        label->setBuddy(edit);
+        fields->addRow(label, edit);
+    }
+    auto* note = new QLabel(
+        QStringLiteral(
+            "事務所の何台かで一つの発行履歴を使うときは、PostgreSQL サーバーを指定します。"
+            "すべて空にすると、この PC の発行履歴を使います。\n"
+            "パスワードはここには保存しません。~/.pgpass かサービスファイルに書いてください。\n"
+            "ネットワークのサーバーには TLS でつなぎ、サーバーの証明書を確かめます（sslmode=verify-full）。"
+            "ほかを選ぶときは設定ファイルの ledgerserver に sslmode を書きます（ヘルプを参照）。"),
+        this);
+    note->setWordWrap(true);
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("設定の問題"));
+    problem_->setAccessibleName(QStringLiteral("設定の問題"));
+    problem_->setWordWrap(true);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { store(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addLayout(fields);
+    layout->addWidget(problem_);
+    layout->addWidget(buttons);
+    resize(560, height());
+}
+
+QLineEdit* LedgerServerDialog::box(const QString& objectName) const {
+    return findChild<QLineEdit*>(objectName);
+}
+
+void LedgerServerDialog::store() {
+    LedgerServerForm form;
+    form.host = box(QStringLiteral("サーバー名"))->text();
+    form.port = box(QStringLiteral("ポート"))->text();
+    form.database = box(QStringLiteral("データベース"))->text();
+    form.user = box(QStringLiteral("ユーザー"))->text();
+    form.service = box(QStringLiteral("サービス名"))->text();
+    form.others = others_;
+    QString problem = form.problem();
+    const QString connection = form.connection();
+    if (problem.isEmpty() && !connection.isEmpty()) {
+        const ServerParameters checked = serverParameters(connection);
+        if (!checked.ok)
+            problem = checked.error;
+    }
+    if (problem.isEmpty()) {
+        const platform::SettingsWriteResult written = settings_.write(
+            platform::kSettingsApplication, platform::kSettingsSection, kLedgerServerKey, connection);
+        if (written.ok) {
+            accept();
+            return;
+        }
+        problem = QStringLiteral("設定を保存できません（") + written.file + QStringLiteral(": ") +
+                  written.reason + QStringLiteral("）");
+    }
+    problem_->setText(problem);
+}
+
+} // namespace ledger

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace ledger {
+
+// The window 発行履歴のサーバー: host, port, database and user, or a service name of the
+// service file, stored as one connection string under ledgerserver; all empty is the
+// local ledger. No password box: the password stays in ~/.pgpass or the service file.
+class LedgerServerDialog : public QDialog {
+    Q_OBJECT
+public:
+    LedgerServerDialog(platform::SettingsStore& settings, QWidget* parent = nullptr);
+
+    QLineEdit* box(const QString& objectName) const;
+    QLabel* problem() const { return problem_; }
+
+    // Stores the setting when it can be used; else says why and stays open.
+    void store();
+
+private:
+    platform::SettingsStore& settings_;
+    QStringList others_; // words of the stored string the boxes do not show
+    QLabel* problem_ = nullptr;
+};
+
+} // namespace ledger
