@@ -1,0 +1,65 @@
+// The window 発行履歴のサーバー: what it stores under ledgerserver, and what it refuses.
+#include "ledger/windows/LedgerServerDialog.h"
+#include "ledger/LedgerServer.h"
+#include "tests/support/MemorySettingsStore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString stored(const testsupport::MemorySettingsStore& settings) {
+    return ledger::ledgerServerSetting(settings);
+}
+
+TEST(LedgerServerDialog, StoresTheBoxesAsOneConnectionStringAndKeepsWhatItHasNoBoxFor) {
+    testsupport::MemorySettingsStore settings;
+    ASSERT_TRUE(settings
+                    .write(QStringLiteral("perido"), QStringLiteral("Setting"), ledger::kLedgerServerKey,
+                           QStringLiteral("host=old.example dbname=perido sslmode=require"))
+                    .ok);
+    ledger::LedgerServerDialog dialog(settings);
+    EXPECT_EQ(dialog.box(QStringLiteral("サーバー名"))->text(), QStringLiteral("old.example"));
+    dialog.box(QStringLiteral("サーバー名"))->setText(QStringLiteral("server.example.lan"));
+    dialog.box(QStringLiteral("ポート"))->setText(QStringLiteral("5433"));
+    dialog.box(QStringLiteral("ユーザー"))->setText(QStringLiteral("keiri"));
+    dialog.store();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(settings),
+              QStringLiteral("host=server.example.lan port=5433 dbname=perido user=keiri sslmode=require"));
+}
+
+TEST(LedgerServerDialog, AWrongPortOrNoServerIsSaidAndNothingStored) {
+    struct Case {
+        const char16_t* box;
+        const char16_t* text;
+    };
+    for (const Case& c : {Case{u"ポート", u"99999"}, Case{u"サーバー名", u""}}) {
+        testsupport::MemorySettingsStore settings;
+        ledger::LedgerServerDialog dialog(settings);
+        dialog.box(QStringLiteral("サーバー名"))->setText(QStringLiteral("server.example.lan"));
+        dialog.box(QStringLiteral("データベース"))->setText(QStringLiteral("perido"));
+        dialog.box(QString::fromUtf16(c.box))->setText(QString::fromUtf16(c.text));
+        dialog.store();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.problem()->text().isEmpty());
+        EXPECT_EQ(stored(settings), QString());
+    }
+}
+
+TEST(LedgerServerDialog, AllBoxesEmptyChoosesTheLocalLedgerAgain) {
+    testsupport::MemorySettingsStore settings;
+    ASSERT_TRUE(settings
+                    .write(QStringLiteral("perido"), QStringLiteral("Setting"), ledger::kLedgerServerKey,
+                           QStringLiteral("service=office"))
+                    .ok);
+    ledger::LedgerServerDialog dialog(settings);
+    EXPECT_EQ(dialog.box(QStringLiteral("サービス名"))->text(), QStringLiteral("office"));
+    dialog.box(QStringLiteral("サービス名"))->clear();
+    dialog.store();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(settings), QString());
+}
+
+} // namespace
