@@ -12,6 +12,8 @@ constexpr int kSchemaVersion = 1;
 constexpr qint64 kAppendLock = 0x706572696430;
 // Entries read at a time when the whole chain is walked.
 constexpr int kBatch = 2000;
+// How long a server that did not answer is left alone before it is tried again.
+constexpr qint64 kRetryAfterMs = 30000;
 // Entries with their files read at a time when copying.
 constexpr int kFilesBatchForCopy = 200;
 
@@ -251,12 +253,14 @@ OpenResult PgLedgerStore::open(Access access) {
     OpenResult result;
     empty_ = false;
     offline_ = false;
+    unreachable_.invalidate();
     QString error;
     if (!connectNow(&error)) {
         const bool settingRefused = !serverParameters(connection_).ok;
         if (access == Access::Record && !settingRefused) {
             // The documents are still issued: their entries wait here until the server answers.
             offline_ = true;
+            unreachable_.start();
             result.ok = true;
             return result;
         }
@@ -278,14 +282,24 @@ OpenResult PgLedgerStore::open(Access access) {
 bool PgLedgerStore::ready(QString* error) {
     if (db_.connected())
         return true;
+    // A server that did not answer a moment ago is not asked again for each document of
+    // a batch: each attempt may wait for the connection's timeout.
+    if (unreachable_.isValid() && unreachable_.elapsed() < kRetryAfterMs) {
+        *error = location() + QStringLiteral(" に接続できません（応答がありません）");
+        return false;
+    }
     if (offline_) {
-        if (!connectNow(error))
+        if (!connectNow(error)) {
+            unreachable_.start();
             return false;
+        }
         offline_ = false;
     } else if (!db_.reconnect()) {
         *error = serverError(QStringLiteral(" に接続できません"));
+        unreachable_.start();
         return false;
     }
+    unreachable_.invalidate();
     schemaReady_ = false;
     return ensureSchema(true, error);
 }
@@ -325,6 +339,7 @@ AppendResult PgLedgerStore::append(const IssueRecord& record) {
         const Sent sent = appendRow(issueFields(record), &files, false, result);
         if (sent != Sent::Unreachable)
             return result;
+        unreachable_.start();
     }
     if (!queue_.add(record, &error)) {
         result.error = error;

@@ -5,6 +5,7 @@
 #include "ledger/LedgerStore.h"
 #include "ledger/PgConnection.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace ledger {
@@ -65,6 +66,7 @@ private:
     bool empty_ = false;   // Read of a server ledger not made yet
     bool offline_ = false; // Record while the server is away: issues go to the queue
     bool schemaReady_ = false;
+    QElapsedTimer unreachable_; // since the server last did not answer
 };
 
 } // namespace ledger
