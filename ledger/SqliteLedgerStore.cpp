@@ -51,11 +51,39 @@ const char* const kSchema[] = {
     "CREATE TABLE documents(entry INTEGER PRIMARY KEY REFERENCES entries(id), slip BLOB NOT NULL,"
     " pdf BLOB NOT NULL)",
     "CREATE UNIQUE INDEX entries_voids ON entries(voids) WHERE voids IS NOT NULL",
-    "CREATE INDEX entries_issued_date ON entries(issued_date)",
-    "CREATE INDEX entries_slip_date ON entries(slip_date)",
-    "CREATE INDEX entries_total ON entries(total)",
-    "CREATE INDEX entries_kind ON entries(kind)",
 };
+
+// What makes a search of ten years of entries quick; made with a new ledger and added
+// to one made before, each statement harmless when its object is there. Each index
+// leads with one condition and holds every other one and the amount, so whichever the
+// planner takes, a search and its count and total read only that index, never the
+// rows; the page shown is then fetched by id. The counterparties are few beside the
+// entries: a part of a name is looked for among them, and their entries found through
+// the index. Triggers keep the names in step with every insert, whoever writes.
+const char* const kSearchSchema[] = {
+    "DROP INDEX IF EXISTS entries_issued_date",
+    "DROP INDEX IF EXISTS entries_slip_date",
+    "DROP INDEX IF EXISTS entries_total",
+    "DROP INDEX IF EXISTS entries_kind",
+    "CREATE TABLE IF NOT EXISTS parties(name TEXT PRIMARY KEY) WITHOUT ROWID",
+    "CREATE TRIGGER IF NOT EXISTS parties_on_insert AFTER INSERT ON entries"
+    " BEGIN INSERT OR IGNORE INTO parties(name) VALUES(new.party); END",
+    "CREATE TRIGGER IF NOT EXISTS parties_on_update AFTER UPDATE OF party ON entries"
+    " BEGIN INSERT OR IGNORE INTO parties(name) VALUES(new.party); END",
+    "INSERT OR IGNORE INTO parties(name) SELECT DISTINCT party FROM entries",
+    "CREATE INDEX IF NOT EXISTS search_party ON entries(party, voids, total, slip_date, issued_date, kind)",
+    "CREATE INDEX IF NOT EXISTS search_slip_date ON entries(slip_date, voids, total, party, issued_date, "
+    "kind)",
+    "CREATE INDEX IF NOT EXISTS search_issued_date ON entries(issued_date, voids, total, party, slip_date, "
+    "kind)",
+    "CREATE INDEX IF NOT EXISTS search_total ON entries(total, voids, party, slip_date, issued_date, kind)",
+    "CREATE INDEX IF NOT EXISTS search_kind ON entries(kind, voids, total, party, slip_date, issued_date)",
+};
+// The objects above that a ready ledger holds.
+const char kSearchObjectsPresent[] =
+    "SELECT count(*) = 8 FROM sqlite_master WHERE name IN ('parties', 'parties_on_insert',"
+    " 'parties_on_update', 'search_party', 'search_slip_date', 'search_issued_date', 'search_total',"
+    " 'search_kind')";
 
 const char kEntryColumns[] =
     "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
@@ -118,7 +146,7 @@ struct Conditions {
     }
 };
 
-Conditions conditionsOf(const LedgerFilter& filter) {
+Conditions conditionsOf(const LedgerFilter& filter, bool withSearchSchema) {
     Conditions conditions;
     const auto date = [](const QDate& d) { return d.toString(Qt::ISODate); };
     if (filter.slipFrom)
@@ -134,8 +162,11 @@ Conditions conditionsOf(const LedgerFilter& filter) {
     if (filter.maxTotal)
         conditions.add("e.total <= ?", *filter.maxTotal);
     // instr, not LIKE: no wildcard in the name can widen the search, and Japanese
-    // text is compared exactly.
-    if (!filter.party.isEmpty())
+    // text is compared exactly. A ledger that could not be given the search schema
+    // (a read-only file made by an earlier version) is searched row by row.
+    if (!filter.party.isEmpty() && withSearchSchema)
+        conditions.add("e.party IN (SELECT name FROM parties WHERE instr(name, ?) > 0)", filter.party);
+    else if (!filter.party.isEmpty())
         conditions.add("instr(e.party, ?) > 0", filter.party);
     if (filter.kind)
         conditions.add("e.kind = ?", documents::asciiName(*filter.kind));
@@ -234,6 +265,14 @@ bool SqliteLedgerStore::exec(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool SqliteLedgerStore::execEach(std::span<const char* const> statements) {
+    for (const char* statement : statements) {
+        if (!exec(statement))
+            return false;
+    }
+    return true;
+}
+
 OpenResult SqliteLedgerStore::open(Access access) {
     OpenResult result = openOnce(access);
     if (result.ok || access != Access::Record || !openDamaged_)
@@ -251,6 +290,7 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
     close();
     empty_ = false;
     openDamaged_ = false;
+    searchSchema_ = false;
     OpenResult result;
     const QFileInfo file(path_);
     if (access == Access::Read && !file.exists()) {
@@ -294,6 +334,7 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
         close();
         return result;
     }
+    searchSchema_ = ensureSearchSchema();
     result.ok = true;
     result.brokenAt = firstBrokenLink();
     return result;
@@ -347,17 +388,32 @@ bool SqliteLedgerStore::ensureSchema(QString* error) {
         *error = path_ + QStringLiteral(" はペリドの発行履歴ではありません");
         return false;
     }
-    for (const char* statement : kSchema) {
-        if (!exec(statement)) {
-            *error = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
-            exec("ROLLBACK");
-            return false;
-        }
+    if (!execEach(kSchema) || !execEach(kSearchSchema)) {
+        *error = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
+        exec("ROLLBACK");
+        return false;
     }
     SqliteStatement mark(db_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
     mark.bind(1, QString::number(kSchemaVersion));
     if (mark.step() != SQLITE_DONE || !exec("COMMIT")) {
         *error = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
+        exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool SqliteLedgerStore::ensureSearchSchema() {
+    SqliteStatement present(db_, kSearchObjectsPresent);
+    const bool ready = present.prepared() && present.step() == SQLITE_ROW && present.integer(0) != 0;
+    present.reset();
+    if (ready)
+        return true;
+    // A ledger made by an earlier version gets it once, whole or not at all. One that
+    // cannot be written is still searched, only slower.
+    if (sqlite3_db_readonly(db_, "main") != 0 || !exec("BEGIN IMMEDIATE"))
+        return false;
+    if (!execEach(kSearchSchema) || !exec("COMMIT")) {
         exec("ROLLBACK");
         return false;
     }
@@ -531,11 +587,17 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
         result.error = path_ + QStringLiteral(" が開かれていません");
         return result;
     }
-    const Conditions conditions = conditionsOf(filter);
+    const Conditions conditions = conditionsOf(filter, searchSchema_);
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
-    SqliteStatement select(db_, QByteArray("SELECT ") + kEntryColumns + conditions.sql + orderOf(order) +
-                                    " LIMIT ?" + QByteArray::number(limitIndex) + " OFFSET ?" +
-                                    QByteArray::number(limitIndex + 1));
+    const QByteArray ordered = orderOf(order);
+    // The ids of the page first, from an index alone, and only then their rows: read
+    // before the sort, every matching row would be read to show two hundred.
+    const QByteArray voidJoin =
+        order.column == LedgerColumn::Voided ? " LEFT JOIN entries v ON v.voids = e.id" : "";
+    SqliteStatement select(db_, QByteArray("SELECT ") + kEntryColumns +
+                                    " WHERE e.id IN (SELECT e.id FROM entries e" + voidJoin + conditions.sql +
+                                    ordered + " LIMIT ?" + QByteArray::number(limitIndex) + " OFFSET ?" +
+                                    QByteArray::number(limitIndex + 1) + ")" + ordered);
     if (!select.prepared()) {
         result.error = reason(path_ + QStringLiteral(" を検索できません"));
         return result;
@@ -560,12 +622,13 @@ std::optional<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& fi
         return LedgerSummary{};
     if (!db_)
         return std::nullopt;
-    const Conditions conditions = conditionsOf(filter);
+    const Conditions conditions = conditionsOf(filter, searchSchema_);
     // One pass over the entries without a join, then the few voided ones taken out of
-    // the total: the join for every row would cost more than the whole search.
+    // the total: the join for every row would cost more than the whole search. The
+    // voids lead (CROSS JOIN keeps that order), as they are few and the matches many.
     SqliteStatement all(db_, "SELECT count(*), coalesce(sum(e.total), 0) FROM entries e" + conditions.sql);
     SqliteStatement voided(
-        db_, "SELECT coalesce(sum(e.total), 0) FROM entries v JOIN entries e ON e.id = v.voids" +
+        db_, "SELECT coalesce(sum(e.total), 0) FROM entries v CROSS JOIN entries e ON e.id = v.voids" +
                  conditions.sql + " AND v.voids IS NOT NULL");
     if (!all.prepared() || !voided.prepared())
         return std::nullopt;

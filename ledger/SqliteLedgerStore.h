@@ -4,6 +4,7 @@
 #include "ledger/LedgerStore.h"
 
 #include <QString>
+#include <span>
 
 struct sqlite3;
 
@@ -49,19 +50,24 @@ private:
     void close();
     bool configure(QString* error);
     bool ensureSchema(QString* error);
+    // The search's indexes and table of counterparties, added to a ledger made without
+    // them; false when it has none and cannot be given them.
+    bool ensureSearchSchema();
     // The numbering, the links and the newest entry's hash: quick enough for every open.
     std::optional<qint64> firstBrokenLink();
     QString setAsideDamaged();
     bool damaged() const;
     QString reason(const QString& what) const;
     bool exec(const char* sql);
+    bool execEach(std::span<const char* const> statements);
     AppendResult appendRow(Row& row, const StoredDocument* files);
     bool reopenAfterDamage(AppendResult& result);
 
     QString path_;
     sqlite3* db_ = nullptr;
-    bool empty_ = false;       // Read of a ledger not made yet
-    bool openDamaged_ = false; // the last open failed on a damaged file
+    bool empty_ = false;        // Read of a ledger not made yet
+    bool openDamaged_ = false;  // the last open failed on a damaged file
+    bool searchSchema_ = false; // the search's indexes and counterparties are there
 };
 
 } // namespace ledger

@@ -37,16 +37,36 @@ protected:
     ledger::SqliteLedgerStore store_{folder_.path()};
 };
 
+// The indexes, tables and triggers of a ledger file besides its own tables.
+QStringList schemaNames(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name FROM sqlite_master WHERE name NOT IN ('meta', 'entries', 'documents')"
+                       " AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                       -1, &statement, nullptr);
+    QStringList names;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return names;
+}
+
 QDate day(const char* iso) {
     return QDate::fromString(QLatin1String(iso), Qt::ISODate);
 }
 
-TEST_F(LedgerFilterTest, EachConditionAndCombinationsFindExactlyTheirEntries) {
-    const struct {
-        const char* name;
-        LedgerFilter filter;
-        std::vector<qint64> expected;
-    } cases[] = {
+struct FilterCase {
+    const char* name;
+    LedgerFilter filter;
+    std::vector<qint64> expected;
+};
+
+// The fixture's entries each condition and some combinations find.
+const std::vector<FilterCase>& filterCases() {
+    static const std::vector<FilterCase> cases = {
         {"none", {}, {1, 2, 3, 4, 5}},
         {"slip from", {.slipFrom = day("2025-03-20")}, {2, 3, 4}},
         {"slip to", {.slipTo = day("2025-03-20")}, {1, 2}},
@@ -70,7 +90,11 @@ TEST_F(LedgerFilterTest, EachConditionAndCombinationsFindExactlyTheirEntries) {
           QStringLiteral("ミモザ"), DocumentKind::Invoice},
          {1, 4}},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+TEST_F(LedgerFilterTest, EachConditionAndCombinationsFindExactlyTheirEntries) {
+    for (const FilterCase& c : filterCases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ids(c.filter), c.expected);
         EXPECT_EQ(store_.summarise(c.filter)->count, static_cast<qint64>(c.expected.size()));
@@ -95,6 +119,149 @@ TEST_F(LedgerFilterTest, OrdersByEachColumnBothWaysAndPages) {
     EXPECT_EQ(page.entries[0].id, 3);
     EXPECT_EQ(page.entries[1].id, 4);
     EXPECT_EQ(store_.summarise({})->total, 5500 + 120000 + 8800 + 33000);
+}
+
+// A ledger recorded before the search had its indexes and its table of counterparties:
+// the first opening adds them, and every search finds what it found before.
+TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFindsTheSame) {
+    folder_.tamper("DROP TRIGGER parties_on_insert; DROP TRIGGER parties_on_update; DROP TABLE parties;"
+                   " DROP INDEX search_party; DROP INDEX search_slip_date; DROP INDEX search_issued_date;"
+                   " DROP INDEX search_total; DROP INDEX search_kind;"
+                   " CREATE INDEX entries_issued_date ON entries(issued_date);"
+                   " CREATE INDEX entries_slip_date ON entries(slip_date);"
+                   " CREATE INDEX entries_total ON entries(total);"
+                   " CREATE INDEX entries_kind ON entries(kind)");
+    ledger::SqliteLedgerStore reopened(folder_.path());
+    ASSERT_TRUE(reopened.open(LedgerStore::Access::Read).ok);
+    const auto found = [&](const LedgerFilter& filter) {
+        std::vector<qint64> ids;
+        for (const ledger::LedgerEntry& entry : reopened.query(filter, {}).entries)
+            ids.push_back(entry.id);
+        return ids;
+    };
+    EXPECT_EQ(schemaNames(folder_.path()),
+              QStringList({QStringLiteral("entries_voids"), QStringLiteral("parties"),
+                           QStringLiteral("parties_on_insert"), QStringLiteral("parties_on_update"),
+                           QStringLiteral("search_issued_date"), QStringLiteral("search_kind"),
+                           QStringLiteral("search_party"), QStringLiteral("search_slip_date"),
+                           QStringLiteral("search_total")}));
+    for (const FilterCase& c : filterCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(found(c.filter), c.expected);
+        EXPECT_EQ(reopened.summarise(c.filter)->count, static_cast<qint64>(c.expected.size()));
+    }
+    // Entries recorded from now on are found by a part of their name too.
+    ASSERT_TRUE(reopened.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(reopened.append(issue(QStringLiteral("ミモザ書房"), "2025-07-01", 2200)).ok);
+    EXPECT_EQ(found({.party = QStringLiteral("ミモザ")}), (std::vector<qint64>{1, 3, 4, 6}));
+    EXPECT_TRUE(reopened.verify().ok);
+}
+
+TEST_F(LedgerFilterTest, TheCountTotalAndPagesOfASearchLeaveOutWhatWasVoided) {
+    ASSERT_TRUE(store_.voidEntry(3, QStringLiteral("金額の誤り")).ok);
+    const LedgerFilter mimosa{.party = QStringLiteral("ミモザ")};
+    EXPECT_EQ(store_.summarise(mimosa)->count, 3);
+    EXPECT_EQ(store_.summarise(mimosa)->total, 5500 + 33000);
+    EXPECT_EQ(store_.summarise({.kind = DocumentKind::Receipt})->total, 0);
+    EXPECT_EQ(store_.summarise({.minTotal = 30000})->total, 120000 + 33000);
+
+    const auto page = [&](LedgerColumn column, bool ascending, qint64 offset, qint64 limit) {
+        std::vector<qint64> found;
+        for (const ledger::LedgerEntry& entry :
+             store_.query(mimosa, {column, ascending}, offset, limit).entries)
+            found.push_back(entry.id);
+        return found;
+    };
+    EXPECT_EQ(page(LedgerColumn::Voided, false, 0, 1), (std::vector<qint64>{3}));
+    EXPECT_EQ(page(LedgerColumn::Voided, true, 0, 2), (std::vector<qint64>{1, 4}));
+    EXPECT_EQ(page(LedgerColumn::IssuedAt, false, 1, 5), (std::vector<qint64>{3, 1}));
+    EXPECT_EQ(page(LedgerColumn::Total, false, 0, 2), (std::vector<qint64>{4, 3}));
+    const ledger::QueryResult voided = store_.query(mimosa, {LedgerColumn::Voided, false}, 0, 1);
+    ASSERT_EQ(voided.entries.size(), 1u);
+    EXPECT_EQ(voided.entries[0].voidReason, QStringLiteral("金額の誤り"));
+}
+
+// A part of the counterparty's name is matched as plain text, case and all, whatever
+// characters it holds: the same entries a row-by-row instr() over every name gives.
+TEST(LedgerPartySearch, APartOfTheNameFindsExactlyTheNamesHoldingIt) {
+    ledgertest::LedgerFolder folder;
+    ledger::SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    const QStringList names = {
+        QStringLiteral("A"),
+        QStringLiteral("a"),
+        QStringLiteral("ab"),
+        QStringLiteral("AB商店"),
+        QStringLiteral("50%_OFF"),
+        QStringLiteral("100%"),
+        QStringLiteral("a_b"),
+        QStringLiteral("\"引用\"商事"),
+        QStringLiteral("O'Brien"),
+        QStringLiteral("星*印"),
+        QStringLiteral("喫茶ミモザ"),
+        QStringLiteral("ミ"),
+        QStringLiteral("ｱｲｳ"),
+        QStringLiteral("アイウ"),
+        QString(),
+        QStringLiteral("喫茶ミモザ"),
+    };
+    for (const QString& name : names)
+        ASSERT_TRUE(store.append(issue(name, "2026-03-01", 1000)).ok);
+    ASSERT_TRUE(store.voidEntry(2, QStringLiteral("誤り")).ok);
+
+    const struct {
+        const char16_t* part;
+        std::vector<qint64> expected;
+    } cases[] = {
+        {u"A", {1, 4}},
+        {u"a", {2, 3, 7}},
+        {u"ab", {3}},
+        {u"AB", {4}},
+        {u"b", {3, 7}},
+        {u"%", {5, 6}},
+        {u"_", {5, 7}},
+        {u"%_", {5}},
+        {u"\"", {8}},
+        {u"'", {9}},
+        {u"O'B", {9}},
+        {u"*", {10}},
+        {u"*印", {10}},
+        {u"ミ", {11, 12, 16}},
+        {u"ミモ", {11, 16}},
+        {u"喫茶ミモザ", {11, 16}},
+        {u"喫茶ミモザ様", {}},
+        {u"ｱ", {13}},
+        {u"ア", {14}},
+        {u" ", {}},
+        {u"z", {}},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(folder.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* rowByRow = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db, "SELECT id FROM entries WHERE voids IS NULL AND instr(party, ?1) > 0 ORDER BY id", -1,
+                  &rowByRow, nullptr),
+              SQLITE_OK);
+    for (const auto& c : cases) {
+        const QString part = QString::fromUtf16(c.part);
+        SCOPED_TRACE(part.toStdString());
+        std::vector<qint64> found;
+        for (const ledger::LedgerEntry& entry : store.query({.party = part}, {}).entries)
+            found.push_back(entry.id);
+        EXPECT_EQ(found, c.expected);
+        EXPECT_EQ(store.summarise({.party = part})->count, static_cast<qint64>(c.expected.size()));
+
+        const QByteArray text = part.toUtf8();
+        sqlite3_reset(rowByRow);
+        sqlite3_bind_text(rowByRow, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        std::vector<qint64> instrFinds;
+        while (sqlite3_step(rowByRow) == SQLITE_ROW)
+            instrFinds.push_back(sqlite3_column_int64(rowByRow, 0));
+        EXPECT_EQ(found, instrFinds);
+    }
+    sqlite3_finalize(rowByRow);
+    sqlite3_close(db);
 }
 
 } // namespace
