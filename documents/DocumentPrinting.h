@@ -19,10 +19,10 @@ class SettingsStore;
 namespace documents {
 
 // The Print button of every preview: the printer dialog "印刷", then the print on the
-// printer as the dialog left it. False when the user cancelled, which ends the
-// command quietly. A print the printer refuses is not reported: the window stays
-// open and the program goes on.
-bool printAfterDialog(platform::PrinterService& printers,
+// printer as the dialog left it, as a job titled after the document (jobTitle). False
+// when the user cancelled, which ends the command quietly. A print the printer refuses
+// is not reported: the window stays open and the program goes on.
+bool printAfterDialog(platform::PrinterService& printers, DocumentKind kind, const slip::Slip& slip,
                       const std::function<void(QPagedPaintDevice&)>& print);
 
 // Print of an invoice, delivery note, quotation or free-form preview: after the

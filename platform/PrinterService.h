@@ -17,6 +17,9 @@ public:
     // True when the user pressed OK; the choices then apply to every later print.
     virtual bool showPrinterDialog(const QString& title, unsigned options) = 0;
     virtual QPagedPaintDevice& printer() = 0;
+    // The title the next job carries to the print system: what its queue lists and
+    // what a PDF printer names its file after.
+    virtual void setJobTitle(const QString& title) = 0;
 };
 
 } // namespace platform

@@ -11,6 +11,11 @@ QPagedPaintDevice& QtPrinterService::printer() {
     return *printer_;
 }
 
+void QtPrinterService::setJobTitle(const QString& title) {
+    printer();
+    printer_->setDocName(title);
+}
+
 bool QtPrinterService::showPrinterDialog(const QString& title, unsigned options) {
     printer();
     QPrintDialog dialog(printer_.get(), QApplication::activeWindow());

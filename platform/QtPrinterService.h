@@ -12,6 +12,7 @@ class QtPrinterService : public PrinterService {
 public:
     bool showPrinterDialog(const QString& title, unsigned options) override;
     QPagedPaintDevice& printer() override;
+    void setJobTitle(const QString& title) override;
 
 private:
     // Made at first use: asking the print system for its printers takes time

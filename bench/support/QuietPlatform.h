@@ -21,6 +21,7 @@ class NoPrinter : public platform::PrinterService {
 public:
     bool showPrinterDialog(const QString&, unsigned) override { return false; }
     QPagedPaintDevice& printer() override { return writer_; }
+    void setJobTitle(const QString&) override {}
 
 private:
     QTemporaryDir dir_;

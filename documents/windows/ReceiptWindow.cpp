@@ -93,16 +93,18 @@ void ReceiptWindow::PDF保存() {
 }
 
 void ReceiptWindow::印刷() {
-    const bool printed = printAfterDialog(context_.printers, [this](QPagedPaintDevice& printer) {
-        auto* printed = view_->control<QRadioButton>(QStringLiteral("Option1"));
-        auto* notPrinted = view_->control<QRadioButton>(QStringLiteral("Option2"));
-        const bool printedOn = printed->isChecked();
-        const bool notPrintedOn = notPrinted->isChecked();
-        // What prints is the receipt area and the white band.
-        view_->printWithoutControls(printer);
-        printed->setChecked(printedOn);
-        notPrinted->setChecked(notPrintedOn);
-    });
+    const bool printed =
+        printAfterDialog(context_.printers, DocumentKind::Receipt, context_.session.slip(),
+                         [this](QPagedPaintDevice& printer) {
+                             auto* printed = view_->control<QRadioButton>(QStringLiteral("Option1"));
+                             auto* notPrinted = view_->control<QRadioButton>(QStringLiteral("Option2"));
+                             const bool printedOn = printed->isChecked();
+                             const bool notPrintedOn = notPrinted->isChecked();
+                             // What prints is the receipt area and the white band.
+                             view_->printWithoutControls(printer);
+                             printed->setChecked(printedOn);
+                             notPrinted->setChecked(notPrintedOn);
+                         });
     if (printed)
         tellPrinted(context_.issues, DocumentKind::Receipt, context_.session, view_->page());
 }

@@ -91,7 +91,7 @@ void VoucherWindow::色変更() {
 
 void VoucherWindow::印刷() {
     const bool printed = ownDialog([this] {
-        return printAfterDialog(context_.printers,
+        return printAfterDialog(context_.printers, kind_, context_.session.slip(),
                                 [this](QPagedPaintDevice& printer) { view_->printWithoutControls(printer); });
     });
     if (printed)

@@ -19,6 +19,7 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -43,7 +44,9 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
 
     testsupport::MemorySettingsStore settings;
     slip::Slip slip;
-    slip.setText(SlipField::発行先, "株式会社一番");
+    // The recipient makes the job's title, and so its file, one of its own.
+    const QString tag = testsupport::shortJobTag();
+    slip.setText(SlipField::発行先, tag);
     slip.setText(SlipField::伝票番号, "A-100");
     slip.setText(slip::名称(1), "用紙");
     slip.setText(slip::数量(1), "3");
@@ -54,8 +57,6 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
     // The real printer dialog and printer of the program, accepted as they come.
     platform::QtPrinterService printers;
     auto& printer = static_cast<QPrinter&>(printers.printer());
-    const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-test"));
-    printer.setDocName(tag);
     QString dialogTitle;
     testsupport::onNextModal([&](QWidget* modal) {
         dialogTitle = modal->windowTitle();
@@ -69,6 +70,10 @@ TEST(CupsPrint, AnInvoiceComesOutOfTheQueueOnOneSheetAtItsDesignedSize) {
 
     const QString sheet = testsupport::waitForCupsPdfJob(folder, tag);
     ASSERT_FALSE(sheet.isEmpty()) << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
+    // Named after the job's title, as the queue writes it.
+    EXPECT_EQ(printer.docName(), "請求書 " + tag);
+    EXPECT_TRUE(QFileInfo(sheet).fileName().startsWith(testsupport::cupsPdfNameOf("請求書 " + tag)))
+        << sheet.toStdString();
     EXPECT_EQ(pdfInfo(sheet, "Pages"), "1");
     const QString pageSize = pdfInfo(sheet, "Page size");
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Point).size();
@@ -130,15 +135,14 @@ struct PrintedSheets {
     QImage own;
 };
 
-template <typename Window> PrintedSheets printWindow(Window& window, platform::QtPrinterService& printers) {
+template <typename Window>
+PrintedSheets printWindow(Window& window, platform::QtPrinterService& printers, const QString& tag) {
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
     if (!testsupport::isCupsPdfQueue(queue)) {
         ADD_FAILURE() << "the default printer is not a cups-pdf queue: scripts/cups-pdf-queue.sh adds one";
         return {};
     }
     auto& printer = static_cast<QPrinter&>(printers.printer());
-    const QString tag = testsupport::uniqueJobTag(QStringLiteral("perido-test"));
-    printer.setDocName(tag);
     testsupport::onNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     QTest::mouseClick(window.view()->template control<QPushButton>("Command1"), Qt::LeftButton);
 
@@ -148,6 +152,8 @@ template <typename Window> PrintedSheets printWindow(Window& window, platform::Q
         ADD_FAILURE() << "no PDF with " << tag.toStdString() << " in " << folder.toStdString();
         return {};
     }
+    EXPECT_TRUE(QFileInfo(sheet).fileName().startsWith(testsupport::cupsPdfNameOf(printer.docName())))
+        << sheet.toStdString() << " is not named after " << printer.docName().toStdString();
     QTemporaryDir dir;
     const QString own = dir.filePath("own.pdf");
     {
@@ -191,7 +197,8 @@ class CupsPrintWindowTest : public ::testing::Test {
 protected:
     CupsPrintWindowTest() {
         slip::Slip& slip = session.slip();
-        slip.setText(SlipField::発行先, "株式会社一番");
+        // The recipient makes the job's title, and so its file, one of its own.
+        slip.setText(SlipField::発行先, tag);
         slip.setText(SlipField::税込合計金額, "10,500");
         slip.setText(SlipField::消費税, "500");
         slip.setText(SlipField::印紙額, "非課税");
@@ -200,6 +207,7 @@ protected:
         slip.setText(slip::単価(1), "500");
     }
 
+    const QString tag = testsupport::shortJobTag();
     testsupport::ScriptedPrompter prompter;
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedFileDialogs dialogs;
@@ -213,9 +221,10 @@ protected:
 TEST_F(CupsPrintWindowTest, TheReceiptSheetCarriesItsBackgroundAndNoControl) {
     ReceiptWindow window(context);
     window.show();
-    const PrintedSheets printed = printWindow(window, printers);
+    const PrintedSheets printed = printWindow(window, printers, tag);
     ASSERT_FALSE(printed.sheet.isNull());
     ASSERT_FALSE(printed.own.isNull());
+    EXPECT_EQ(static_cast<QPrinter&>(printers.printer()).docName(), "領収書 " + tag);
 
     // The built-in grey under the receipt area, at its designed height.
     const QRect grey = boundsOf(printed.sheet, [](QColor c) {
@@ -239,9 +248,10 @@ TEST_F(CupsPrintWindowTest, TheDepositSlipSheetCarriesNoButton) {
     settings.write("perido", "setting", "nyukin_Color", "255");
     VoucherWindow window(DocumentKind::DepositSlip, context);
     window.show();
-    const PrintedSheets printed = printWindow(window, printers);
+    const PrintedSheets printed = printWindow(window, printers, tag);
     ASSERT_FALSE(printed.sheet.isNull());
     ASSERT_FALSE(printed.own.isNull());
+    EXPECT_EQ(static_cast<QPrinter&>(printers.printer()).docName(), "入金伝票 " + tag);
 
     // The rules print red: their extent is the outer frame, 6840 x 5040 twips.
     const QRect frame =

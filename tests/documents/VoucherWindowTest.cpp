@@ -201,6 +201,7 @@ public:
         return false;
     }
     QPagedPaintDevice& printer() override { return unused_.printer(); }
+    void setJobTitle(const QString&) override {}
 
 private:
     testsupport::ScriptedPrinterService unused_;

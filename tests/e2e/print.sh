@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints an invoice as a user does, through the built program under Xvfb: the print
 # button, the document choice, the preview's Print, the real printer dialog, and the
-# default printer, which must be a cups-pdf queue (scripts/cups-pdf-queue.sh).
+# default printer, which must be a cups-pdf queue (scripts/cups-pdf-queue.sh). The
+# job carries the document's title, which names the queue's file.
 set -uo pipefail
 
 perido="$1"
@@ -37,22 +38,39 @@ keys "$preview" alt+p
 dialog=$(wait_window "印刷") || die "Print did not show the printer dialog"
 keys "$dialog" Return
 
-# The job's PDF: a file that was not there before, complete once pdfinfo reads it.
+# cups_pdf_name TITLE: the start of the file name cups-pdf gives a job of that title:
+# each byte outside ASCII as three octal digits after a "_", a blank as "_", no "_" in
+# front, cut at 64 characters.
+cups_pdf_name() {
+  printf '%s' "$1" | od -An -v -tu1 | awk '{
+      for (i = 1; i <= NF; i++) {
+        if ($i >= 128) name = name sprintf("_%03o", $i)
+        else if ($i == 32) name = name "_"
+        else name = name sprintf("%c", $i)
+      } }
+    END { sub(/^_+/, "", name); print substr(name, 1, 64) }'
+}
+title="請求書 Perido Trading 2026年5月4日"
+named="$(cups_pdf_name "$title")"
+
+# The job's PDF: a file that was not there before, named after the job's title (other
+# jobs may land in the folder meanwhile), complete once pdfinfo reads it.
 sheet=""
 for _ in $(seq 120); do
-  for f in $(ls "$out" 2>/dev/null | sort | comm -13 "$work/before" - | grep -v '^perido-test-'); do
-    pdfinfo "$out/$f" >/dev/null 2>&1 && sheet="$out/$f"
+  for f in $(ls "$out" 2>/dev/null | sort | comm -13 "$work/before" -); do
+    case "$f" in "$named"*) pdfinfo "$out/$f" >/dev/null 2>&1 && sheet="$out/$f" ;; esac
   done
   [ -n "$sheet" ] && break
   sleep 0.5
 done
 if [ -n "$sheet" ]; then
+  echo "named after its title '$title': $(basename "$sheet")"
   pages="$(pdfinfo "$sheet" | sed -n 's/^Pages:[[:space:]]*//p')"
   [ "$pages" = 1 ] || fail "the sheet has $pages pages"
   echo "printed: $sheet ($(pdfinfo "$sheet" | sed -n 's/^Page size:[[:space:]]*//p'))"
   rm -f "$sheet"
 else
-  fail "no PDF from the queue in $out"
+  fail "no PDF named after '$title' ($named…) in $out; new there: $(ls "$out" | sort | comm -13 "$work/before" - | tr '\n' ' ')"
 fi
 
 # The preview stays open after Print; closing it returns to the choice, then to the main window.

@@ -25,6 +25,29 @@ inline QString uniqueJobTag(const QString& prefix) {
     return QStringLiteral("%1-%2-%3").arg(prefix).arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
 }
 
+// A tag short enough to stand whole in a cups-pdf file name after a document's
+// heading: the queue cuts titles at 64 characters and writes each byte of a Japanese
+// heading as three octal digits and a "_". For jobs the program titles itself.
+inline QString shortJobTag() {
+    return QStringLiteral("t%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+}
+
+// The start of the file name cups-pdf gives a job of that title: bytes outside ASCII
+// as octal digits, blanks and those escapes' backslashes as "_", cut at 64 characters.
+inline QString cupsPdfNameOf(const QString& title) {
+    QString name;
+    for (const char byte : title.toUtf8()) {
+        const auto u = static_cast<unsigned char>(byte);
+        if (u >= 0x80)
+            name += QStringLiteral("_%1").arg(u, 3, 8, QLatin1Char('0'));
+        else
+            name += u == ' ' ? QLatin1Char('_') : QLatin1Char(byte);
+    }
+    while (name.startsWith(QLatin1Char('_')))
+        name.remove(0, 1);
+    return name.left(64);
+}
+
 // Where cups-pdf writes the jobs of the user running the tests: the Out setting of
 // the queue's own configuration or the shared one, with ${HOME} and ${USER} of that user.
 inline QString cupsPdfFolder(const QString& queue) {

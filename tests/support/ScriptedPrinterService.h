@@ -17,7 +17,12 @@ public:
     ScriptedPrinterService& expectDialog(const QString& title, unsigned options, bool accept);
     bool showPrinterDialog(const QString& title, unsigned options) override;
     QPagedPaintDevice& printer() override { return writer_; }
+    void setJobTitle(const QString& title) override {
+        jobTitle_ = title;
+        writer_.setTitle(title);
+    }
     QString pdfPath() const { return dir_.filePath(QStringLiteral("printed.pdf")); }
+    const QString& jobTitle() const { return jobTitle_; }
 
 private:
     struct Expected {
@@ -28,6 +33,7 @@ private:
     QTemporaryDir dir_;
     QPdfWriter writer_;
     std::deque<Expected> expected_;
+    QString jobTitle_;
 };
 
 } // namespace testsupport
