@@ -13,6 +13,9 @@ enum class ControlKind { Button, TextBox, OptionButton };
 
 inline const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
+// The smallest size a text shrunk to fit its box is drawn at: below it, kanji on paper
+// stop being read.
+inline constexpr double kSmallestReadablePoints = 6.0;
 
 // One laid-out element of a page; every position and size is in twips from the
 // page's top-left corner.
@@ -44,6 +47,10 @@ struct PageItem {
     // A fixed caption is drawn on one line and whole: its runs of full-width spaces
     // narrow until it fits, and what still does not fit runs past the right edge.
     bool caption = false;
+    // Text that does not fit its box is drawn smaller until it does, down to
+    // kSmallestReadablePoints, rather than cut: one line in a box of one line, every
+    // line in a taller box. What does not fit even then is cut as any other text.
+    bool shrinkToFit = false;
 
     // Line: end points and pen, thin (1) or thick (2).
     int x1 = 0;

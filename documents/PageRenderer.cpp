@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
+#include <limits>
 
 namespace documents {
 
@@ -17,13 +18,6 @@ constexpr double kTwipsPerPoint = 20.0;
 constexpr double kThinPen = 15.0;
 const QChar kFullWidthSpace(0x3000);
 const QChar kYen(0x00A5);
-
-QFont fontOf(const PageItem& item) {
-    QFont font(item.fontFace);
-    font.setPixelSize(qRound(item.pointSize * kTwipsPerPoint));
-    font.setBold(item.bold);
-    return font;
-}
 
 QRectF boxOf(const PageItem& item) {
     return QRectF(item.left, item.top, item.width, item.height);
@@ -56,6 +50,66 @@ Qt::Alignment horizontal(TextAlign align) {
     return Qt::AlignLeft;
 }
 
+QFont fontAt(const PageItem& item, double pointSize) {
+    QFont font(item.fontFace);
+    font.setPixelSize(qRound(pointSize * kTwipsPerPoint));
+    font.setBold(item.bold);
+    return font;
+}
+
+QFont fontOf(const PageItem& item) {
+    return fontAt(item, PageRenderer::drawnPointSize(item));
+}
+
+// How the text breaks into lines: at every carriage return or line feed, and within
+// the width at word boundaries or anywhere. Lines follow each other one em apart, as
+// in the fonts the layouts were drawn with; the IPA fonts' own line spacing would push
+// the third line of a one-character-wide caption out of its box. lastTop: where the
+// last line may start; a line is only created where it is to stand, since one left
+// unplaced would take the rest of the text and be drawn over the first.
+void layOut(QTextLayout& layout, const PageItem& item, const QFont& font, double width, double lastTop) {
+    QString text = item.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(text);
+    layout.setFont(font);
+    QTextOption option(horizontal(item.align));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const double pitch = font.pixelSize();
+    for (double y = 0; y == 0 || y < lastTop; y += pitch) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+    }
+    layout.endLayout();
+}
+
+// Whether the whole text stands inside the box at that font: on one line when the box
+// holds one line, else every line inside the box, each no wider than it.
+bool fitsBox(const PageItem& item, const QFont& font) {
+    const QRectF box = boxOf(item);
+    const QFontMetricsF metrics(font);
+    if (box.height() < 2 * font.pixelSize())
+        return !item.text.contains(QLatin1Char('\r')) && !item.text.contains(QLatin1Char('\n')) &&
+               metrics.horizontalAdvance(item.text) <= box.width() && metrics.height() <= box.height() + 0.5;
+    QTextLayout layout;
+    // Every line the text needs, wherever it would stand.
+    layOut(layout, item, font, box.width(), std::numeric_limits<double>::max());
+    const int lines = layout.lineCount();
+    if (lines == 0)
+        return true;
+    for (int i = 0; i < lines; ++i)
+        if (layout.lineAt(i).naturalTextWidth() > box.width() + 0.5)
+            return false;
+    // The last line's glyphs, ascent and descent, end inside the box.
+    return (lines - 1) * font.pixelSize() + metrics.ascent() + metrics.descent() <= box.height() + 0.5;
+}
+
 void paintBackground(QPainter& painter, const PageItem& item, const QRectF& box) {
     if (!item.transparent)
         painter.fillRect(box, item.background);
@@ -72,31 +126,9 @@ void paintBackground(QPainter& painter, const PageItem& item, const QRectF& box)
 // would stand as half-glyphs over the item below. Captions keep every line that
 // starts inside the box.
 void paintWrapped(QPainter& painter, const PageItem& item, const QFont& font, const QRectF& box) {
-    QString text = item.text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-
-    QTextOption option(horizontal(item.align));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(text, font);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    // Lines follow each other one em apart, as in the fonts the layouts were drawn
-    // with; the IPA fonts' own line spacing would push the third line of a
-    // one-character-wide caption out of its box.
     const double pitch = font.pixelSize();
-    const double lastTop = item.caption ? box.height() : box.height() - pitch + 0.5;
-    // A line is only created where it is to stand: one created and left unplaced
-    // would take the rest of the text and be drawn over the first.
-    for (double y = 0; y == 0 || y < lastTop; y += pitch) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, y));
-    }
-    layout.endLayout();
+    QTextLayout layout;
+    layOut(layout, item, font, box.width(), item.caption ? box.height() : box.height() - pitch + 0.5);
 
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
@@ -267,6 +299,16 @@ void PageRenderer::paint(QPainter& painter, const DocumentPage& page) {
         if (item.kind == PageItemKind::Text)
             paintGlyphs(painter, item);
     painter.restore();
+}
+
+double PageRenderer::drawnPointSize(const PageItem& item) {
+    if (!item.shrinkToFit || item.text.isEmpty() || item.pointSize <= kSmallestReadablePoints)
+        return item.pointSize;
+    // Quarter points, as a font dialog offers them; from the item's own size down.
+    for (double size = item.pointSize; size > kSmallestReadablePoints; size -= 0.25)
+        if (fitsBox(item, fontAt(item, size)))
+            return size;
+    return kSmallestReadablePoints;
 }
 
 bool PageRenderer::print(QPagedPaintDevice& device, const DocumentPage& page) {

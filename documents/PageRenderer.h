@@ -17,6 +17,10 @@ public:
     // One sheet with the page at its designed physical size, its top-left corner at
     // the top-left of the printable area. False when the device would not start.
     static bool print(QPagedPaintDevice& device, const DocumentPage& page);
+
+    // The size an item's text is drawn at: its own, or for an item that shrinks to fit,
+    // the largest that fits its box (not below kSmallestReadablePoints).
+    static double drawnPointSize(const PageItem& item);
 };
 
 } // namespace documents

@@ -111,32 +111,37 @@ DocumentPage buildVoucherPage(DocumentKind kind, const slip::Slip& slip,
         item.color = colour;
         return item;
     };
+    // The voucher's boxes are small: what does not fit one shrinks rather than being cut.
+    auto fitted = [](PageItem& item) -> PageItem& {
+        item.shrinkToFit = true;
+        return item;
+    };
     // One character wide: these words stand vertically.
     auto column = [&](const QString& name, int left, int top, int height, const QString& text) -> PageItem& {
-        return caption(page.addText(name, left, top, 255, height, text));
+        return fitted(caption(page.addText(name, left, top, 255, height, text)));
     };
 
     caption(page.addCaption(QStringLiteral("Label1"), 360, 360, 1215, 375,
                             deposit ? QStringLiteral("入金伝票") : QStringLiteral("出金伝票")))
         .pointSize = 14.25;
     caption(page.addCaption(QStringLiteral("Label12"), 1680, 480, 255, 255, QStringLiteral("No.")));
-    page.addText(QStringLiteral("伝票番号"), 2040, 480, 975, 255, slip.text(SlipField::伝票番号)).align =
-        TextAlign::Right;
+    fitted(page.addText(QStringLiteral("伝票番号"), 2040, 480, 975, 255, slip.text(SlipField::伝票番号)))
+        .align = TextAlign::Right;
     column(QStringLiteral("Label11"), 3360, 600, 735, QStringLiteral("主任印"));
     column(QStringLiteral("Label10"), 4200, 600, 735, QStringLiteral("記帳印"));
     column(QStringLiteral("Label9"), 5040, 600, 735, QStringLiteral("会計印"));
     column(QStringLiteral("Label8"), 5880, 600, 615, QStringLiteral("係　印"));
-    page.addText(QStringLiteral("発行日"), 1080, 840, 2055, 255, dateText(slip));
+    fitted(page.addText(QStringLiteral("発行日"), 1080, 840, 2055, 255, dateText(slip)));
     column(QStringLiteral("Label3"), 2640, 1200, 495,
            deposit ? QStringLiteral("入金先") : QStringLiteral("出金先"))
         .pointSize = 8.25;
     column(QStringLiteral("Label2"), 480, 1320, 375, QStringLiteral("科目")).pointSize = 8.25;
-    page.addText(QStringLiteral("科目"), 840, 1440, 1575, 255, slip.text(SlipField::科目)).align =
+    fitted(page.addText(QStringLiteral("科目"), 840, 1440, 1575, 255, slip.text(SlipField::科目))).align =
         TextAlign::Centre;
-    page.addText(QStringLiteral("発行先"), 3000, 1440, 3255, 255, slip.text(SlipField::発行先)).align =
-        TextAlign::Centre;
-    caption(page.addText(QStringLiteral("Label4"), 6120, 1440, 495, 255, slip.text(SlipField::敬称))).align =
-        TextAlign::Right;
+    fitted(page.addText(QStringLiteral("発行先"), 3000, 1440, 3255, 255, slip.text(SlipField::発行先)))
+        .align = TextAlign::Centre;
+    fitted(caption(page.addText(QStringLiteral("Label4"), 6120, 1440, 495, 255, slip.text(SlipField::敬称))))
+        .align = TextAlign::Right;
     caption(page.addCaption(QStringLiteral("Label5"), 1560, 1800, 1935, 255,
                             QStringLiteral("摘　　　　　　　　　　　　要")));
     caption(page.addCaption(QStringLiteral("Label6"), 5160, 1800, 1335, 255,
@@ -159,8 +164,8 @@ DocumentPage buildVoucherPage(DocumentKind kind, const slip::Slip& slip,
             total += *amount;
             anyValid = true;
         }
-        page.addText(QStringLiteral("商品名%1").arg(n), 480, 2160 + (n - 1) * 480, 4095, 255,
-                     amount ? slip.text(slip::名称(n)) : QString());
+        fitted(page.addText(QStringLiteral("商品名%1").arg(n), 480, 2160 + (n - 1) * 480, 4095, 255,
+                            amount ? slip.text(slip::名称(n)) : QString()));
         amountItem(QStringLiteral("合計%1").arg(n), 2040 + (n - 1) * 480,
                    amount ? calc::plainNumberText(*amount) : QStringLiteral("*"));
     }

@@ -107,4 +107,62 @@ TEST(VoucherRenderTest, AnAmountWiderThanTheGridIsDrawnWholeToTheLeftOfIt) {
     EXPECT_TRUE(text.contains(QStringLiteral("135817467"))) << text.toStdString();
 }
 
+// A slip number, a recipient or an account title too long for its small box shrinks
+// until it stands whole inside it, never below a readable size; what fits keeps its size.
+TEST(VoucherRenderTest, TextTooLongForItsBoxShrinksToStandWholeInIt) {
+    slip::Slip slip;
+    slip.setText(slip::SlipField::伝票番号, QStringLiteral("INV-2612-01"));
+    slip.setText(slip::SlipField::発行先, QStringLiteral("株式会社ベーカリーカフェ・ソレイユ東京本店"));
+    slip.setText(slip::SlipField::科目, QStringLiteral("売掛金回収（銀行振込）"));
+    slip.setText(slip::SlipField::敬称, QStringLiteral("様"));
+    slip.setText(slip::名称(1), QStringLiteral("パン"));
+    slip.setText(slip::数量(1), QStringLiteral("1"));
+    slip.setText(slip::単価(1), QStringLiteral("100"));
+    testsupport::MemorySettingsStore settings;
+    settings.write(QStringLiteral("perido"), QStringLiteral("setting"), QStringLiteral("nyukin_Color"),
+                   QStringLiteral("255"));
+    const DocumentPage page = buildVoucherPage(DocumentKind::DepositSlip, slip, settings);
+
+    // The caption 入金先 too: its three lines at 8.25 points reach past its box's bottom.
+    for (const char* name : {"伝票番号", "発行先", "科目", "Label3"}) {
+        const double size = PageRenderer::drawnPointSize(*page.find(QString::fromUtf8(name)));
+        EXPECT_LT(size, page.find(QString::fromUtf8(name))->pointSize) << name;
+        EXPECT_GE(size, kSmallestReadablePoints) << name;
+    }
+    for (const char* name : {"Label4", "商品名1", "Label2", "Label11", "Label8"})
+        EXPECT_EQ(PageRenderer::drawnPointSize(*page.find(QString::fromUtf8(name))),
+                  page.find(QString::fromUtf8(name))->pointSize)
+            << name;
+
+    // All eleven characters of the number inside its box, 2040 to 3015, on its one line.
+    const QImage image = documentstest::renderedPage(page, kTwipsPerTestPixel);
+    std::vector<std::pair<int, int>> number;
+    for (const auto& mark : marksBetween(image, 480, 720))
+        if (mark.second > 1935 && mark.first < 3360) // between "No." and the seal block
+            number.push_back(mark);
+    ASSERT_EQ(number.size(), 11u);
+    EXPECT_GE(number.front().first, 2040);
+    EXPECT_LE(number.back().second, 3015 + kTwipsPerTestPixel);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("deposit.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(page.width() / 20.0, page.height() / 20.0),
+                                                   QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF()));
+        ASSERT_TRUE(PageRenderer::print(writer, page));
+    }
+    const QString text = documentstest::pdfText(pdf).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
+    for (const QString& whole :
+         {QStringLiteral("INV-2612-01"), QStringLiteral("株式会社ベーカリーカフェ・ソレイユ東京本店"),
+          QStringLiteral("売掛金回収（銀行振込）")})
+        EXPECT_TRUE(text.contains(whole)) << text.toStdString();
+
+    // Far too long even for the smallest size: drawn at that size and cut as before.
+    PageItem endless = *page.find(QStringLiteral("伝票番号"));
+    endless.text = QStringLiteral("INV-2612-01-2612-01-2612-01");
+    EXPECT_EQ(PageRenderer::drawnPointSize(endless), kSmallestReadablePoints);
+}
+
 } // namespace
