@@ -2,9 +2,11 @@
 
 #include "files/RecoveryFile.h"
 #include "files/SlipFile.h"
+#include "platform/Prompter.h"
 #include "slip/Slip.h"
 #include "slip/WindowVariables.h"
 
+#include <QDir>
 #include <cstdio>
 
 namespace files {
@@ -53,10 +55,19 @@ void SlipRecovery::writeNow() {
     if (!reason.isEmpty()) {
         report(
             QStringLiteral("perido: 復元用の伝票を書き込めませんでした (%1): %2").arg(file_.path(), reason));
+        if (!failureTold_ && prompter_) {
+            failureTold_ = true;
+            prompter_->tell(QStringLiteral("入力中の伝票の復元用の控えを書き込めませんでした。"
+                                           "このまま異常終了すると、保存していない入力は復元できません。\n"
+                                           "フォルダ: %1\n理由: %2")
+                                .arg(QDir::toNativeSeparators(file_.folder()), reason),
+                            platform::MessageIcon::Warning);
+        }
         return;
     }
     ++writes_;
     failureLogged_ = false;
+    failureTold_ = false;
 }
 
 void SlipRecovery::discard() {

@@ -9,6 +9,10 @@ class Slip;
 struct WindowVariables;
 } // namespace slip
 
+namespace platform {
+class Prompter;
+}
+
 namespace files {
 
 class RecoveryFile;
@@ -17,8 +21,8 @@ class RecoveryFile;
 // typed is lost when the program is killed or the power fails: the copy is written
 // once the slip has been left alone for a pause (never on every key), and removed as
 // soon as the slip is unchanged again (saved, cleared, replaced by an opened file)
-// and at the normal end of the program. It never speaks to the user: a failed write
-// is logged once, until a write succeeds again.
+// and at the normal end of the program. A failed write is logged once, until a write
+// succeeds again, and told in a message as well, so nobody trusts a copy that is not there.
 class SlipRecovery {
 public:
     static constexpr int kPauseMs = 2000;
@@ -42,6 +46,8 @@ public:
 
     // Where failures go; standard error unless a test says otherwise.
     void setLog(std::function<void(const QString&)> log) { log_ = std::move(log); }
+    // Where a copy that cannot be written is told to the user as well.
+    void tellFailuresTo(platform::Prompter& prompter) { prompter_ = &prompter; }
 
 private:
     void slipChanged();
@@ -54,7 +60,9 @@ private:
     QTimer pause_;
     int writes_ = 0;
     bool failureLogged_ = false;
+    bool failureTold_ = false; // the user knows since the last good write
     std::function<void(const QString&)> log_;
+    platform::Prompter* prompter_ = nullptr;
 };
 
 } // namespace files

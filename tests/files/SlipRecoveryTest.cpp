@@ -232,6 +232,13 @@ TEST_F(SlipRecoveryTest, SaveNewClearOpenAndTheEndRemoveTheCopy) {
 }
 
 TEST_F(SlipRecoveryTest, AFailedWriteIsLoggedOnceUntilAWriteSucceedsAgain) {
+    // The user hears of it too, once, with the folder and the reason.
+    recovery_.tellFailuresTo(prompter_);
+    const QString told = QStringLiteral("入力中の伝票の復元用の控えを書き込めませんでした。"
+                                        "このまま異常終了すると、保存していない入力は復元できません。\n"
+                                        "フォルダ: %1\n理由: cannot create %2")
+                             .arg(file_.folder(), dir_.filePath(QStringLiteral("state")));
+    prompter_.expectNotice(told, MessageIcon::Warning);
     // A regular file where the state folder should be.
     writeBytes(dir_.filePath(QStringLiteral("state")), "x");
     for (const char* year : {"2024", "2025", "2026"}) {
@@ -250,6 +257,7 @@ TEST_F(SlipRecoveryTest, AFailedWriteIsLoggedOnceUntilAWriteSucceedsAgain) {
     EXPECT_EQ(recovery_.writes(), 1);
     ASSERT_TRUE(QDir(dir_.filePath(QStringLiteral("state"))).removeRecursively());
     writeBytes(dir_.filePath(QStringLiteral("state")), "x");
+    prompter_.expectNotice(told, MessageIcon::Warning);
     type(SlipField::日, QStringLiteral("13"));
     pause();
     EXPECT_EQ(logged_.size(), 2) << "a new failure after a success is logged again";
