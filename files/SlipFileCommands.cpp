@@ -86,41 +86,64 @@ void SlipFileCommands::保存処理() {
                              MessageIcon::Information, QStringLiteral("ファイル保存完了"));
 }
 
+bool SlipFileCommands::mayReplaceSlip() {
+    slip::WindowVariables& vars = session_.vars();
+    if (!session_.slip().isChanged())
+        return true;
+    switch (session_.prompter().ask(session_.savePromptText(), MessageIcon::Warning,
+                                    MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        保存処理();
+        if (!vars.saved())
+            return false;
+        session_.クリア();
+        vars.saveResult.clear();
+        return true;
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void SlipFileCommands::開く() {
     slip::WindowVariables& vars = session_.vars();
-    platform::Prompter& prompter = session_.prompter();
-    const bool fromCommandLine = !vars.commandLineText.isEmpty();
-
-    QString path;
-    if (fromCommandLine) {
-        path = vars.commandLineText;
-    } else {
-        if (session_.slip().isChanged()) {
-            switch (
-                prompter.ask(session_.savePromptText(), MessageIcon::Warning, MessageButtons::YesNoCancel)) {
-            case MessageAnswer::Yes:
-                保存処理();
-                if (!vars.saved())
-                    return;
-                session_.クリア();
-                vars.saveResult.clear();
-                break;
-            case MessageAnswer::No:
-                break;
-            default:
-                return;
-            }
-        }
-        platform::FileDialogRequest request;
-        request.title = QStringLiteral("開く");
-        request.filter = kSlipFileFilter;
-        request.flags = platform::HideReadOnlyBox;
-        request.reportCancel = false;
-        const std::optional<QString> chosen = dialogs_.openFile(request);
-        if (!chosen || chosen->isEmpty())
-            return;
-        path = *chosen;
+    if (!vars.commandLineText.isEmpty()) {
+        openPath(vars.commandLineText, true);
+        return;
     }
+    if (!mayReplaceSlip())
+        return;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("開く");
+    request.filter = kSlipFileFilter;
+    request.flags = platform::HideReadOnlyBox;
+    request.reportCancel = false;
+    const std::optional<QString> chosen = dialogs_.openFile(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    openPath(*chosen, false);
+}
+
+void SlipFileCommands::openHandedFile(const QString& path) {
+    platform::Prompter& prompter = session_.prompter();
+    if (path.endsWith(QLatin1String("pkf"))) {
+        prompter.tell(QStringLiteral("ペリドキーファイルを直接開くことはできません。"), MessageIcon::Error);
+        return;
+    }
+    if (path.endsWith(QLatin1String("pcf"))) {
+        prompter.tell(QStringLiteral("ペリド暗号済みデータファイルを直接開くことはできません。"),
+                      MessageIcon::Error);
+        return;
+    }
+    if (!mayReplaceSlip())
+        return;
+    openPath(path, false);
+}
+
+void SlipFileCommands::openPath(const QString& path, bool fromCommandLine) {
+    slip::WindowVariables& vars = session_.vars();
+    platform::Prompter& prompter = session_.prompter();
 
     if (!platform::fileExists(path)) {
         if (fromCommandLine) {

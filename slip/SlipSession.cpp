@@ -43,6 +43,20 @@ void SlipSession::chooseTaxRules(TaxRules rules) {
                            .arg(stored.file, stored.reason),
                        platform::MessageIcon::Error);
     taxRules_ = rules;
+
+    const QString rate = newSlipRate(rules);
+    if (slip_.text(SlipField::税率) == rate)
+        return;
+    if (!slip_.isChanged() && vars_.currentFileName == kUntitledName) {
+        slip_.setText(SlipField::税率, rate);
+        // Still the slip New would make: nothing to save.
+        slip_.setDatare(QStringLiteral("0"));
+        return;
+    }
+    if (rules == TaxRules::Current &&
+        prompter_.ask(QStringLiteral("現行の税制で作成します。開いている伝票の税率を10%にしますか？"),
+                      MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes)
+        slip_.setText(SlipField::税率, rate);
 }
 
 void SlipSession::chooseTaxRounding(TaxRounding rounding) {

@@ -32,7 +32,9 @@ public:
     TaxRules taxRules() const { return taxRules_; }
     void setTaxRules(TaxRules rules) { taxRules_ = rules; }
     // The user's choice: stored for the next runs (a store that fails is reported)
-    // and in force from the next calculation.
+    // and in force from the next calculation. A new slip nobody has touched takes the
+    // new slip's rate at once; a slip with entries or from a file keeps its rate unless
+    // the user, asked, wants today's 10 %.
     void chooseTaxRules(TaxRules rules);
 
     // How each rate's tax is rounded under today's rules: the stored choice when the

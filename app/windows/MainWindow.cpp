@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace app {
 
@@ -33,6 +35,8 @@ using platform::twipsToPixels;
 namespace {
 
 constexpr int kResultShownMs = 8000;
+// How often a handed-over file looks again whether the window is free for it.
+constexpr int kWaitingFileRetryMs = 250;
 
 struct MenuItem {
     const char16_t* name; // empty for a separator
@@ -70,17 +74,17 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
     setCentralWidget(client);
 
     buildMenus();
+    // Beside the box, as in the dialogs: the status bar's room left of its panels
+    // cuts the sentence off.
     table_ = std::make_unique<SlipFieldTable>(
-        client, [this](const QString& message) { statusBar()->showMessage(message, kRefusalShownMs); });
+        client, [](QLineEdit* box, const QString& message) { tellBesideBox(box, message); });
     table_->setTabOrder();
     wireCommands();
     platform::EnterPressesButton::installOn(client);
     auto* bar = new KeyStatusBar(this);
     setStatusBar(bar);
-    rulesPanel_ = new QLabel(QStringLiteral("現行の税制で作成"), bar);
+    rulesPanel_ = new QLabel(bar);
     rulesPanel_->setObjectName(QStringLiteral("現行税制表示"));
-    rulesPanel_->setToolTip(
-        QStringLiteral("印紙税は5万円から、新しい伝票の税率は10%、請求書などに登録番号を印字します"));
     rulesPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->insertPermanentWidget(0, rulesPanel_);
     bindSlip();
@@ -93,6 +97,11 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
     adjustSize();
     setFixedSize(sizeHint());
     platform::centreOnScreen(*this);
+
+    waitingFileTimer_ = new QTimer(this);
+    waitingFileTimer_->setSingleShot(true);
+    waitingFileTimer_->setInterval(kWaitingFileRetryMs);
+    connect(waitingFileTimer_, &QTimer::timeout, this, [this] { openWaitingFile(); });
 }
 
 void MainWindow::buildMenus() {
@@ -115,6 +124,7 @@ void MainWindow::buildMenus() {
             {{u"新規作成メニュー", u"新規作成　(&New File)"},
              {u"開くメニュー", u"ファイルを開く　(File &Open)"},
              {u"保存メニュー", u"ファイルを保存　(File &Save)"},
+             {u"名前を付けて保存メニュー", u"名前を付けて保存　(Save &As)"},
              {nullptr, nullptr},
              {u"終了メニュー", u"ペリドの終了　(&End)"}});
     addMenu(QStringLiteral("印刷メニューバー"), QStringLiteral("印刷(P&rint)"),
@@ -148,6 +158,20 @@ void MainWindow::buildMenus() {
              {nullptr, nullptr},
              {u"製品情報メニュー", u"製品情報　(&About Information)"}});
     action(QStringLiteral("ヘルプメニュー"))->setShortcut(QKeySequence(Qt::Key_F1));
+    // The keys every document application on the desktop answers to.
+    const struct {
+        const char16_t* item;
+        QKeyCombination key;
+    } shortcuts[] = {
+        {u"新規作成メニュー", Qt::CTRL | Qt::Key_N},
+        {u"開くメニュー", Qt::CTRL | Qt::Key_O},
+        {u"保存メニュー", Qt::CTRL | Qt::Key_S},
+        {u"名前を付けて保存メニュー", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+        {u"印刷メニュー", Qt::CTRL | Qt::Key_P},
+        {u"終了メニュー", Qt::CTRL | Qt::Key_Q},
+    };
+    for (const auto& shortcut : shortcuts)
+        action(QString::fromUtf16(shortcut.item))->setShortcut(QKeySequence(shortcut.key));
     action(QStringLiteral("現行税制"))->setCheckable(true);
 
     // Beside the rules choice: how each rate's tax is rounded under today's rules.
@@ -188,6 +212,7 @@ void MainWindow::wireCommands() {
     setCommand(QStringLiteral("新規作成メニュー"), QStringLiteral("新規作成ボタン"), [this] { 新規作成(); });
     setCommand(QStringLiteral("開くメニュー"), QStringLiteral("開くボタン"), [this] { 開く(); });
     setCommand(QStringLiteral("保存メニュー"), QStringLiteral("保存"), [this] { 保存処理(); });
+    setCommand(QStringLiteral("名前を付けて保存メニュー"), QString(), [this] { 名前を付けて保存(); });
     setCommand(QStringLiteral("終了メニュー"), QStringLiteral("終了ボタン"), [this] { 終了(); });
     setCommand(QStringLiteral("計算開始メニュー"), QStringLiteral("計算開始"), [this] { 計算開始処理(); });
     setCommand(QStringLiteral("印刷メニュー"), QStringLiteral("印刷ボタン"), [this] { 印刷(); });
@@ -293,6 +318,10 @@ void MainWindow::開く() {
 void MainWindow::保存処理() {
     session_.保存処理();
 }
+// Save asks for the name every time already; Save As is where desktop users look for it.
+void MainWindow::名前を付けて保存() {
+    session_.保存処理();
+}
 void MainWindow::計算開始処理() {
     withResultAnnounced([this] { session_.計算開始処理(); });
 }
@@ -337,7 +366,8 @@ void MainWindow::chooseCurrentRules(bool on) {
     showRules();
 }
 
-// The menu's check mark and the status bar panel follow the session's rules.
+// The menu's check mark and the status bar panel follow the session's rules; the panel
+// names the rules in effect either way, so the 5 % of the old rules is no surprise.
 void MainWindow::showRules() {
     const bool current = session_.taxRules() == slip::TaxRules::Current;
     QAction* rules = action(QStringLiteral("現行税制"));
@@ -345,13 +375,56 @@ void MainWindow::showRules() {
         const QSignalBlocker blocker(rules);
         rules->setChecked(current);
     }
-    rulesPanel_->setVisible(current);
+    if (current) {
+        rulesPanel_->setText(QStringLiteral("現行の税制で作成"));
+        rulesPanel_->setToolTip(
+            QStringLiteral("印紙税は5万円から、新しい伝票の税率は10%、請求書などに登録番号を印字します"));
+    } else {
+        rulesPanel_->setText(QStringLiteral("旧税制（5%・印紙税3万円以上）で作成"));
+        rulesPanel_->setToolTip(
+            QStringLiteral("新しい伝票の税率は5%、印紙税は3万円から。"
+                           "ツールメニューの「現行の税制で作成する（インボイス制度・印紙税）」"
+                           "で現行の税制に切り替えられます"));
+    }
     table_->showThreeStateMarks(current);
     // The rounding is a choice of today's rules; the program's own always round half up.
     QMenu* rounding = findChild<QMenu*>(QStringLiteral("端数処理メニュー"));
     rounding->setEnabled(current);
     for (QAction* item : rounding->actions())
         item->setChecked(static_cast<slip::TaxRounding>(item->data().toInt()) == session_.taxRounding());
+}
+
+void MainWindow::openHandedFile(const QString& path) {
+    comeToFront();
+    if (path.isEmpty())
+        return;
+    // The newest wins: opening each in turn would leave the last one on the window too.
+    waitingFile_ = path;
+    openWaitingFile();
+}
+
+void MainWindow::comeToFront() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    // A dialog of this window stays on top of it and takes the keys.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+// Not while a dialog, a message or a menu of the program waits for the user, nor before
+// the window is shown: the slip under them must not change.
+void MainWindow::openWaitingFile() {
+    if (waitingFile_.isEmpty())
+        return;
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        waitingFileTimer_->start();
+        return;
+    }
+    fileCommands_->openHandedFile(std::exchange(waitingFile_, QString()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace platform {
 class FileDialogs;
@@ -47,6 +48,7 @@ public:
     void 新規作成();
     void 開く();
     void 保存処理();
+    void 名前を付けて保存();
     void 計算開始処理();
     void 終了();
     void 印刷();
@@ -56,6 +58,10 @@ public:
     void chooseCurrentRules(bool on);
     // The Tools menu's rounding of each rate's tax under today's rules, stored per user.
     void chooseTaxRounding(slip::TaxRounding rounding);
+    // What a later start of the program hands over: the window comes to the front and
+    // opens the file as Open does (an empty path only brings the window forward). While
+    // a dialog or message of this window is open, the file waits until it closes.
+    void openHandedFile(const QString& path);
 
     QLineEdit* field(slip::SlipField f) const;
     QAction* action(const QString& objectName) const;
@@ -77,6 +83,8 @@ private:
     // Runs a command that computes the slip; its calculation then says the result.
     void withResultAnnounced(const std::function<void()>& command);
     void announceResult();
+    void comeToFront();
+    void openWaitingFile();
 
     slip::SlipSession& session_;
     platform::FileDialogs& fileDialogs_;
@@ -88,6 +96,8 @@ private:
     std::unique_ptr<SlipFieldTable> table_;
     QLabel* rulesPanel_ = nullptr;
     bool announceResult_ = false;
+    QString waitingFile_;
+    QTimer* waitingFileTimer_ = nullptr;
 };
 
 } // namespace app

@@ -127,7 +127,7 @@ bool isRightAligned(slip::SlipField f) {
 
 } // namespace
 
-SlipFieldTable::SlipFieldTable(QWidget* client, std::function<void(const QString& message)> tellRefusal)
+SlipFieldTable::SlipFieldTable(QWidget* client, RefusalTeller tellRefusal)
     : tellRefusal_(std::move(tellRefusal)), fields_(slip::kSlipFieldCount, nullptr),
       checks_(slip::kSlipLineCount, nullptr) {
     buildSlipFrame(client);
@@ -153,7 +153,8 @@ QLineEdit* SlipFieldTable::addField(QWidget* client, slip::SlipField f, int left
         edit->setPalette(palette);
     } else {
         platform::nameBox(edit, name);
-        guardSlipText(edit, slip::maxLength(f), tellRefusal_);
+        guardSlipText(edit, slip::maxLength(f),
+                      [this, edit](const QString& message) { tellRefusal_(edit, message); });
     }
     setImeMode(edit, f);
     fields_[static_cast<size_t>(f)] = edit;

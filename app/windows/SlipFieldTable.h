@@ -29,9 +29,10 @@ public:
     static constexpr int kClientWidth = 12015;
     static constexpr int kClientHeight = 9360;
 
-    // Builds every control on the client area, which owns them. A typed field
-    // hands tellRefusal the sentence that says which character it refused and why.
-    SlipFieldTable(QWidget* client, std::function<void(const QString& message)> tellRefusal);
+    using RefusalTeller = std::function<void(QLineEdit* box, const QString& message)>;
+    // Builds every control on the client area, which owns them. A typed field hands
+    // tellRefusal itself and the sentence that says which character it refused and why.
+    SlipFieldTable(QWidget* client, RefusalTeller tellRefusal);
 
     QLineEdit* field(slip::SlipField f) const;
     QCheckBox* tax1() const { return tax1_; }
@@ -57,7 +58,7 @@ private:
     static QPushButton* addButton(QWidget* client, const QString& name, const QString& caption, int left,
                                   int top, int width, int height);
 
-    std::function<void(const QString&)> tellRefusal_;
+    RefusalTeller tellRefusal_;
     std::vector<QLineEdit*> fields_; // by slip::SlipField
     QCheckBox* tax1_ = nullptr;
     std::vector<LineTaxBox*> checks_; // Check1 to Check10

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,7 +23,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -143,8 +148,9 @@ TEST_F(MainWindowTest, TypingCountsFullWidthAsTwo) {
 
 // What a text box keeps of an input method's word, a paste or a key, from the
 // text the program put there; the slip follows the box. A character the slip file
-// cannot hold is named in the status bar; a change cut to the length is not.
+// cannot hold is named beside the box, whole; a change cut to the length is not.
 TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
+    window.show();
     enum Action { Commit, Paste, Type, Backspace };
     const QString a26(26, QChar(u'a'));
     const QString kabu40(40, QChar(u'株'));
@@ -157,7 +163,7 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
         Action action;
         QString input;
         QString kept;
-        QString refused; // the character the status bar names, and its code point
+        QString refused; // the character named beside the box, and its code point
         QString codePoint;
     } cases[] = {
         {"word past the limit", "発行先", a26, -1, 0, Commit, "株式会社", a26 + "株式"},
@@ -194,7 +200,8 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
         ASSERT_EQ(box->text(), c.before);
         if (c.from >= 0)
             box->setSelection(c.from, c.length);
-        window.statusBar()->clearMessage();
+        // A tip of no consequence, which a refusal replaces (hiding one takes its time).
+        QToolTip::showText(box->mapToGlobal(QPoint(0, 0)), QStringLiteral("-"), box);
         switch (c.action) {
         case Commit: {
             QInputMethodEvent commit;
@@ -217,10 +224,10 @@ TEST_F(MainWindowTest, TextBoxesKeepWhatFits) {
         EXPECT_EQ(session.slip().text(slipField(c.field)), c.kept);
         // A change refused whole leaves the slip unchanged.
         EXPECT_EQ(session.slip().datare(), c.kept == c.before ? "0" : "1");
-        EXPECT_EQ(window.statusBar()->currentMessage(),
-                  c.refused.isEmpty()
-                      ? QString()
-                      : "「" + c.refused + "」(U+" + c.codePoint + ")は伝票に保存できないため入力できません");
+        EXPECT_EQ(QToolTip::text(), c.refused.isEmpty() ? QStringLiteral("-")
+                                                        : "「" + c.refused + "」(U+" + c.codePoint +
+                                                              ")は伝票に保存できないため入力できません");
+        EXPECT_EQ(window.statusBar()->currentMessage(), QString());
     }
 }
 
@@ -280,6 +287,7 @@ TEST_F(MainWindowTest, MenusInOrder) {
         "新規作成メニュー=新規作成　(&New File)",
         "開くメニュー=ファイルを開く　(File &Open)",
         "保存メニュー=ファイルを保存　(File &Save)",
+        "名前を付けて保存メニュー=名前を付けて保存　(Save &As)",
         "-",
         "終了メニュー=ペリドの終了　(&End)",
         "印刷(P&rint)",
@@ -321,6 +329,65 @@ TEST_F(MainWindowTest, MenusInOrder) {
     EXPECT_EQ(window.action("発行履歴メニュー")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
 }
 
+// The desktop's keys reach the commands from wherever the focus is, a text box included.
+TEST_F(MainWindowTest, StandardKeysRunTheFileCommands) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct {
+        const char* item;
+        QKeySequence key;
+    } keys[] = {
+        {"新規作成メニュー", QKeySequence("Ctrl+N")},
+        {"開くメニュー", QKeySequence("Ctrl+O")},
+        {"保存メニュー", QKeySequence("Ctrl+S")},
+        {"名前を付けて保存メニュー", QKeySequence("Ctrl+Shift+S")},
+        {"印刷メニュー", QKeySequence("Ctrl+P")},
+        {"終了メニュー", QKeySequence("Ctrl+Q")},
+    };
+    for (const auto& key : keys)
+        EXPECT_EQ(window.action(key.item)->shortcut(), key.key) << key.item;
+
+    edit("発行先")->setFocus();
+    platform::FileDialogRequest open;
+    open.title = "開く";
+    open.filter = "伝票ファイル（*.prf)|*.prf";
+    open.flags = platform::HideReadOnlyBox;
+    open.reportCancel = false;
+    fileDialogs.expect(testsupport::ScriptedFileDialogs::Kind::Open, open, std::nullopt);
+    // First, while the slip is unchanged: Save computes it, which counts as a change.
+    QTest::keySequence(&window, QKeySequence("Ctrl+O"));
+    EXPECT_TRUE(fileDialogs.done());
+
+    platform::FileDialogRequest save;
+    save.title = "保存";
+    save.filter = "伝票ファイル（*.prf)|*.prf";
+    save.fileName = "無題.prf";
+    save.defaultExtension = "prf";
+    save.flags = platform::AskBeforeReplacing | platform::HideReadOnlyBox | platform::RefuseReadOnly;
+    save.reportCancel = true;
+    // Both Save and Save As ask for the name; cancelled here, nothing is written.
+    fileDialogs.expect(testsupport::ScriptedFileDialogs::Kind::Save, save, std::nullopt);
+    QTest::keySequence(&window, QKeySequence("Ctrl+S"));
+    fileDialogs.expect(testsupport::ScriptedFileDialogs::Kind::Save, save, std::nullopt);
+    QTest::keySequence(&window, QKeySequence("Ctrl+Shift+S"));
+    EXPECT_TRUE(fileDialogs.done());
+
+    prompter.expectNotice("有効なデータが入力されていないと印刷することはできません。データを入力して下さい",
+                          MessageIcon::Information, "印刷");
+    QTest::keySequence(&window, QKeySequence("Ctrl+P"));
+    EXPECT_TRUE(prompter.done());
+
+    testsupport::typeText(edit("発行先"), "A");
+    prompter.expect(
+        QStringLiteral("ファイル 無題.prf は最終保存後から更新されています。\r\r変更を保存しますか？"),
+        MessageIcon::Warning, MessageButtons::YesNoCancel, MessageAnswer::No);
+    QTest::keySequence(&window, QKeySequence("Ctrl+N"));
+    EXPECT_EQ(edit("発行先")->text(), "");
+
+    QTest::keySequence(&window, QKeySequence("Ctrl+Q"));
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(MainWindowTest, TabOrder) {
     QStringList order;
     QWidget* w = edit("年");
@@ -344,12 +411,14 @@ TEST_F(MainWindowTest, StatusBarPanels) {
     QStringList tips;
     for (QLabel* panel : window.statusBar()->findChildren<QLabel*>())
         tips << panel->toolTip();
-    EXPECT_EQ(tips,
-              QStringList({"CAPSキーの状態を表示します", "NumLockキーの状態を表示します",
-                           "Insertキーの状態を表示します", "Scroll Lockキーの状態を表示します",
-                           "かなキーの状態を表示します", "現在のローカル日付を表示します",
-                           "現在のローカル時刻を表示します",
-                           "印紙税は5万円から、新しい伝票の税率は10%、請求書などに登録番号を印字します"}));
+    EXPECT_EQ(
+        tips,
+        QStringList(
+            {"CAPSキーの状態を表示します", "NumLockキーの状態を表示します", "Insertキーの状態を表示します",
+             "Scroll Lockキーの状態を表示します", "かなキーの状態を表示します",
+             "現在のローカル日付を表示します", "現在のローカル時刻を表示します",
+             "新しい伝票の税率は5%、印紙税は3万円から。ツールメニューの「現行の税制で作成する（インボイ"
+             "ス制度・印紙税）」で現行の税制に切り替えられます"}));
     EXPECT_EQ(window.statusBar()->objectName(), "StatusBar1");
 }
 
@@ -410,6 +479,38 @@ TEST_F(MainWindowTest, ComputeFillsTheTotals) {
     EXPECT_EQ(session.vars().calcCancelled, 0);
 }
 
+// A file handed over by a later start waits while a dialog of the window is open: the
+// slip under the dialog does not change; it opens once the dialog has closed.
+TEST_F(MainWindowTest, AHandedFileWaitsForTheOpenDialog) {
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.prf");
+    QByteArray bytes = "4.01.0816\r\nhanded\r\n";
+    for (int line = 3; line <= 74; ++line)
+        bytes += (line == 63 || line >= 65 ? "0" : "") + QByteArray("\r\n");
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    window.show();
+    QDialog dialog(&window);
+    QString titleUnderDialog;
+    QTimer::singleShot(0, [&] {
+        window.openHandedFile(other);
+        QTest::qWait(600);
+        titleUnderDialog = window.windowTitle();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(titleUnderDialog, "無題.prf　-　ペリド　V 4.20.0000");
+    QTRY_COMPARE(window.windowTitle(), other + "　-　ペリド　V 4.20.0000");
+    EXPECT_EQ(edit("名称1")->text(), "handed");
+
+    // Nothing handed over: the window only comes forward.
+    window.openHandedFile(QString());
+    EXPECT_EQ(window.windowTitle(), other + "　-　ペリド　V 4.20.0000");
+}
+
 // Tools' choice of today's rules: stored at once, shown in the status bar, and in force
 // for the next new slip and calculation.
 TEST_F(MainWindowTest, TodaysRulesChoice) {
@@ -419,7 +520,19 @@ TEST_F(MainWindowTest, TodaysRulesChoice) {
     ASSERT_TRUE(rules && panel);
     EXPECT_TRUE(rules->isCheckable());
     EXPECT_FALSE(rules->isChecked());
-    EXPECT_FALSE(panel->isVisible());
+    // Off, the panel names the rules in effect and where to change them.
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->text(), "旧税制（5%・印紙税3万円以上）で作成");
+    EXPECT_TRUE(
+        panel->toolTip().contains("ツールメニューの「現行の税制で作成する（インボイス制度・印紙税）」"));
+
+    // An untouched new slip takes the new slip's rate at once, and stays unchanged.
+    rules->trigger();
+    EXPECT_EQ(edit("税率")->text(), "10");
+    EXPECT_EQ(session.slip().datare(), "0");
+    rules->trigger();
+    EXPECT_EQ(edit("税率")->text(), "5");
+    EXPECT_EQ(session.slip().datare(), "0");
 
     const auto stampFor = [this](const char* price) {
         edit("数量1")->clear();
@@ -431,20 +544,32 @@ TEST_F(MainWindowTest, TodaysRulesChoice) {
     };
     EXPECT_EQ(stampFor("40000"), "200");
 
+    // A slip with entries: the user is asked; No keeps its rate, Yes gives it 10 %.
+    const QString question = "現行の税制で作成します。開いている伝票の税率を10%にしますか？";
+    prompter.expect(question, MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No);
     rules->trigger();
     EXPECT_TRUE(rules->isChecked());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->text(), "現行の税制で作成");
     EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "1");
     EXPECT_EQ(stampFor("40000"), "非課税");
-    // The open slip keeps its rate; a new one starts at today's.
     EXPECT_EQ(edit("税率")->text(), "5");
     session.クリア();
     EXPECT_EQ(edit("税率")->text(), "10");
 
     rules->trigger();
+    edit("税率")->clear();
+    testsupport::typeText(edit("税率"), "8");
+    prompter.expect(question, MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes);
+    rules->trigger();
+    EXPECT_EQ(edit("税率")->text(), "10");
+    EXPECT_EQ(session.slip().datare(), "1");
+
+    // Turning them off leaves a slip with entries as it is.
+    rules->trigger();
     EXPECT_FALSE(rules->isChecked());
-    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->text(), "旧税制（5%・印紙税3万円以上）で作成");
+    EXPECT_EQ(edit("税率")->text(), "10");
     EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "0");
     session.クリア();
     EXPECT_EQ(edit("税率")->text(), "5");

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace documents;
@@ -111,6 +112,23 @@ TEST_F(DocumentWindowsTest, PrintSelectOffersEachDocumentThatHasAWindow) {
     EXPECT_TRUE(checked);
     for (DocumentKind kind : kItemised)
         EXPECT_TRUE(PreviewOpener::available(kind));
+}
+
+// Escape closes the choice as its 閉じる does, wherever the focus is in it.
+TEST_F(DocumentWindowsTest, EscapeClosesPrintSelect) {
+    bool stayed = false;
+    onNextModal([&](QWidget* select) {
+        QWidget* focused = select->focusWidget() ? select->focusWidget() : select;
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QTimer::singleShot(0, [&, select] {
+            if (QApplication::activeModalWidget() == select) {
+                stayed = true;
+                click(select, "Command5");
+            }
+        });
+    });
+    opener.openPrintSelect(&parent);
+    EXPECT_FALSE(stayed);
 }
 
 // A document button opens the preview over the choice, which stays open after it.

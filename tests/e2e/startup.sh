@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the built program under Xvfb as a user would and checks what appears:
-# the main window on large enough displays, the refusal on small ones, the
-# refusal of a second instance, and the usage message.
+# the main window on large enough displays, the refusal on small ones, a second
+# start that hands over to the first and ends quietly, and the usage message.
 set -uo pipefail
 
 perido="$1"
@@ -50,13 +50,10 @@ start_display 1024x768
 "$perido" & first=$!
 wait_window "$title" >/dev/null || fail "first instance: no main window"
 "$perido" & second=$!
-if box=$(wait_window "ペリド"); then
-  xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
-  ended "$second" || fail "second instance still running"
-  kill -0 "$first" 2>/dev/null || fail "first instance ended"
-else
-  fail "second instance: no message"
-fi
+# The first instance answers: the second ends without a message (handover.sh has more).
+ended "$second" || fail "second instance still running"
+xdotool search --onlyvisible --name '^ペリド$' >/dev/null 2>&1 && fail "second instance: a message box"
+kill -0 "$first" 2>/dev/null || fail "first instance ended"
 # A lock left by a run that was killed outright does not block the next start.
 kill -9 "$first" "$second" 2>/dev/null; wait "$first" "$second" 2>/dev/null
 "$perido" & pid=$!

@@ -444,4 +444,43 @@ TEST_F(SlipFileCommandsTest, CommandLineFiles) {
     }
 }
 
+// A file handed over by a later start: asked about the changed slip as Open asks, opened
+// as a chosen file (a missing one does not end the program), key and encrypted files refused.
+TEST_F(SlipFileCommandsTest, HandedFilesOpenAsOpenDoes) {
+    const QString good = path(QStringLiteral("other.prf"));
+    writeBytes(good, slipFile("4.01.0816", 74, {{2, "handed"}, {63, "1"}}));
+
+    typeSlip();
+    prompter_.expect(promptFor(QStringLiteral("無題.prf")), MessageIcon::Warning, MessageButtons::YesNoCancel,
+                     MessageAnswer::Cancel);
+    commands_.openHandedFile(good);
+    EXPECT_EQ(slip().text(slip::名称(1)), "りんご");
+    EXPECT_EQ(slip().datare(), "1");
+
+    prompter_.expect(promptFor(QStringLiteral("無題.prf")), MessageIcon::Warning, MessageButtons::YesNoCancel,
+                     MessageAnswer::No);
+    commands_.openHandedFile(good);
+    EXPECT_EQ(slip().text(slip::名称(1)), "handed");
+    EXPECT_EQ(slip().datare(), "0");
+    EXPECT_EQ(session_.title(), slip::windowTitleFor(good));
+    EXPECT_EQ(vars().currentFileName, good);
+
+    const QString missing = path(QStringLiteral("gone.prf"));
+    prompter_.expectNotice(QStringLiteral("ファイル(") + missing +
+                               QStringLiteral(")は存在しません。パスが正しいか確認してください。"),
+                           MessageIcon::Error, QStringLiteral("ファイルが見つかりません"));
+    commands_.openHandedFile(missing);
+    EXPECT_FALSE(session_.quitRequested());
+    EXPECT_EQ(slip().text(slip::名称(1)), "handed");
+
+    prompter_.expectNotice(QStringLiteral("ペリドキーファイルを直接開くことはできません。"),
+                           MessageIcon::Error);
+    commands_.openHandedFile(path(QStringLiteral("key.pkf")));
+    prompter_.expectNotice(QStringLiteral("ペリド暗号済みデータファイルを直接開くことはできません。"),
+                           MessageIcon::Error);
+    commands_.openHandedFile(path(QStringLiteral("slip.pcf")));
+    EXPECT_FALSE(session_.quitRequested());
+    EXPECT_EQ(slip().text(slip::名称(1)), "handed");
+}
+
 } // namespace
