@@ -603,6 +603,9 @@ TEST_F(MainWindowTest, LineTaxMarks) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_EQ(session.slip().lineTax(2), LineTax::Standard);
 
+    // The marks clicked count as entries: the slip's rate is asked about and kept.
+    prompter.expect("現行の税制で作成します。開いている伝票の税率を10%にしますか？", MessageIcon::Question,
+                    MessageButtons::YesNo, MessageAnswer::No);
     window.action("現行税制")->trigger();
     const QString expected[] = {"軽減税率", "非課税", "標準税率"};
     const LineTax states[] = {LineTax::Reduced, LineTax::NonTaxable, LineTax::Standard};
