@@ -1,6 +1,8 @@
 // perido-pdf under each tax rules: with the program's own rules the seven documents are
 // word for word and position for position what they were before today's rules existed
-// (the reference in data/seed-rules, written by the program of that time); with today's
+// (the reference in data/seed-rules, written by the program of that time, save the
+// deposit and payment slips' vertical 入金先/出金先 caption, which ran 0.75 pt past its box
+// and now shrinks to fit it); with today's
 // rules and a registration number the documents add it and the per-rate summary, and
 // every other word stays where it stood.
 #include "calc/NumberText.h"
