@@ -55,35 +55,48 @@ const char* const kSchema[] = {
 
 // What makes a search of ten years of entries quick; made with a new ledger and added
 // to one made before, each statement harmless when its object is there. Each index
-// leads with one condition and holds every other one and the amount, so whichever the
-// planner takes, a search and its count and total read only that index, never the
-// rows; the page shown is then fetched by id. The counterparties are few beside the
-// entries: a part of a name is looked for among them, and their entries found through
-// the index. Triggers keep the names in step with every insert, whoever writes.
+// leads with one condition and holds every other one, the amount and what the list is
+// ordered by, so whichever the planner takes, a search, its count and total and its
+// order read only that index, never the rows; the page shown is then fetched by id.
+// Where the id follows the leading column, a list ordered by that column (ties by id)
+// comes in index order, and the first page is read without sorting every entry.
+// The counterparties are few beside the entries: a part of a name is looked for among
+// them, and their entries found through the index. Triggers keep the names in step
+// with every insert, whoever writes.
 const char* const kSearchSchema[] = {
+    // The single-column indexes of the first ledgers, and narrower search indexes of
+    // an earlier version, give way to the ones below.
     "DROP INDEX IF EXISTS entries_issued_date",
     "DROP INDEX IF EXISTS entries_slip_date",
     "DROP INDEX IF EXISTS entries_total",
     "DROP INDEX IF EXISTS entries_kind",
+    "DROP INDEX IF EXISTS search_party",
+    "DROP INDEX IF EXISTS search_slip_date",
+    "DROP INDEX IF EXISTS search_issued_date",
+    "DROP INDEX IF EXISTS search_total",
+    "DROP INDEX IF EXISTS search_kind",
     "CREATE TABLE IF NOT EXISTS parties(name TEXT PRIMARY KEY) WITHOUT ROWID",
     "CREATE TRIGGER IF NOT EXISTS parties_on_insert AFTER INSERT ON entries"
     " BEGIN INSERT OR IGNORE INTO parties(name) VALUES(new.party); END",
     "CREATE TRIGGER IF NOT EXISTS parties_on_update AFTER UPDATE OF party ON entries"
     " BEGIN INSERT OR IGNORE INTO parties(name) VALUES(new.party); END",
     "INSERT OR IGNORE INTO parties(name) SELECT DISTINCT party FROM entries",
-    "CREATE INDEX IF NOT EXISTS search_party ON entries(party, voids, total, slip_date, issued_date, kind)",
-    "CREATE INDEX IF NOT EXISTS search_slip_date ON entries(slip_date, voids, total, party, issued_date, "
-    "kind)",
-    "CREATE INDEX IF NOT EXISTS search_issued_date ON entries(issued_date, voids, total, party, slip_date, "
-    "kind)",
-    "CREATE INDEX IF NOT EXISTS search_total ON entries(total, voids, party, slip_date, issued_date, kind)",
-    "CREATE INDEX IF NOT EXISTS search_kind ON entries(kind, voids, total, party, slip_date, issued_date)",
+    "CREATE INDEX IF NOT EXISTS search_by_party ON entries("
+    "party, id, voids, total, slip_date, issued_date, kind, slip_number, slip_date_text)",
+    "CREATE INDEX IF NOT EXISTS search_by_slip_date ON entries("
+    "slip_date, voids, total, party, issued_date, kind, slip_number, slip_date_text)",
+    "CREATE INDEX IF NOT EXISTS search_by_issued_date ON entries("
+    "issued_date, voids, total, party, slip_date, kind, slip_number, slip_date_text)",
+    "CREATE INDEX IF NOT EXISTS search_by_total ON entries("
+    "total, id, voids, party, slip_date, issued_date, kind, slip_number, slip_date_text)",
+    "CREATE INDEX IF NOT EXISTS search_by_kind ON entries("
+    "kind, id, voids, total, party, slip_date, issued_date, slip_number, slip_date_text)",
 };
 // The objects above that a ready ledger holds.
 const char kSearchObjectsPresent[] =
     "SELECT count(*) = 8 FROM sqlite_master WHERE name IN ('parties', 'parties_on_insert',"
-    " 'parties_on_update', 'search_party', 'search_slip_date', 'search_issued_date', 'search_total',"
-    " 'search_kind')";
+    " 'parties_on_update', 'search_by_party', 'search_by_slip_date', 'search_by_issued_date',"
+    " 'search_by_total', 'search_by_kind')";
 
 const char kEntryColumns[] =
     "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
@@ -195,7 +208,9 @@ QByteArray orderOf(const LedgerOrder& order) {
         column = "e.total";
         break;
     case LedgerColumn::Voided:
-        column = "v.id IS NOT NULL";
+        // As the join shows it, but looked up among the few voids instead of joined
+        // to every entry before the sort.
+        column = "e.id IN (SELECT voids FROM entries WHERE voids IS NOT NULL)";
         break;
     }
     const QByteArray direction = order.ascending ? " ASC" : " DESC";
@@ -592,11 +607,9 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
     const QByteArray ordered = orderOf(order);
     // The ids of the page first, from an index alone, and only then their rows: read
     // before the sort, every matching row would be read to show two hundred.
-    const QByteArray voidJoin =
-        order.column == LedgerColumn::Voided ? " LEFT JOIN entries v ON v.voids = e.id" : "";
     SqliteStatement select(db_, QByteArray("SELECT ") + kEntryColumns +
-                                    " WHERE e.id IN (SELECT e.id FROM entries e" + voidJoin + conditions.sql +
-                                    ordered + " LIMIT ?" + QByteArray::number(limitIndex) + " OFFSET ?" +
+                                    " WHERE e.id IN (SELECT e.id FROM entries e" + conditions.sql + ordered +
+                                    " LIMIT ?" + QByteArray::number(limitIndex) + " OFFSET ?" +
                                     QByteArray::number(limitIndex + 1) + ")" + ordered);
     if (!select.prepared()) {
         result.error = reason(path_ + QStringLiteral(" を検索できません"));

@@ -218,6 +218,21 @@ void BM_WindowSearch(benchmark::State& state) {
     state.counters["found"] = double(found);
 }
 
+// A click on a column's heading with no condition: every entry ordered by that column,
+// the count and total, and the first page.
+void BM_WindowSort(benchmark::State& state) {
+    static const char* const names[] = {"issued", "slip_date", "kind",  "slip_number",
+                                        "party",  "amount",    "voided"};
+    const auto column = static_cast<ledger::LedgerColumn>(state.range(0));
+    state.SetLabel(names[state.range(0)]);
+    ledger::SqliteLedgerStore store(ledgerPath());
+    store.open(ledger::LedgerStore::Access::Read);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.summarise({})->count);
+        benchmark::DoNotOptimize(store.query({}, {column, true}, 0, 200));
+    }
+}
+
 // What perido-ledger list does: every matching row (the unfiltered case lists all
 // 200,000 and is left out: that is an export, not a search).
 void BM_ListSearch(benchmark::State& state) {
@@ -309,6 +324,7 @@ void BM_SizePerEntry(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_WindowSearch)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSort)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSearch)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RecordOne)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -125,8 +125,8 @@ TEST_F(LedgerFilterTest, OrdersByEachColumnBothWaysAndPages) {
 // the first opening adds them, and every search finds what it found before.
 TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFindsTheSame) {
     folder_.tamper("DROP TRIGGER parties_on_insert; DROP TRIGGER parties_on_update; DROP TABLE parties;"
-                   " DROP INDEX search_party; DROP INDEX search_slip_date; DROP INDEX search_issued_date;"
-                   " DROP INDEX search_total; DROP INDEX search_kind;"
+                   " DROP INDEX search_by_party; DROP INDEX search_by_slip_date;"
+                   " DROP INDEX search_by_issued_date; DROP INDEX search_by_total; DROP INDEX search_by_kind;"
                    " CREATE INDEX entries_issued_date ON entries(issued_date);"
                    " CREATE INDEX entries_slip_date ON entries(slip_date);"
                    " CREATE INDEX entries_total ON entries(total);"
@@ -142,9 +142,9 @@ TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFind
     EXPECT_EQ(schemaNames(folder_.path()),
               QStringList({QStringLiteral("entries_voids"), QStringLiteral("parties"),
                            QStringLiteral("parties_on_insert"), QStringLiteral("parties_on_update"),
-                           QStringLiteral("search_issued_date"), QStringLiteral("search_kind"),
-                           QStringLiteral("search_party"), QStringLiteral("search_slip_date"),
-                           QStringLiteral("search_total")}));
+                           QStringLiteral("search_by_issued_date"), QStringLiteral("search_by_kind"),
+                           QStringLiteral("search_by_party"), QStringLiteral("search_by_slip_date"),
+                           QStringLiteral("search_by_total")}));
     for (const FilterCase& c : filterCases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(found(c.filter), c.expected);
