@@ -59,7 +59,8 @@ const char* const kSchema[] = {
 // ordered by, so whichever the planner takes, a search, its count and total and its
 // order read only that index, never the rows; the page shown is then fetched by id.
 // Where the id follows the leading column, a list ordered by that column (ties by id)
-// comes in index order, and the first page is read without sorting every entry.
+// comes in index order, and the first page is read without sorting every entry; two
+// small indexes do the same for the slip number and date, which no condition uses.
 // The counterparties are few beside the entries: a part of a name is looked for among
 // them, and their entries found through the index. Triggers keep the names in step
 // with every insert, whoever writes.
@@ -91,12 +92,15 @@ const char* const kSearchSchema[] = {
     "total, id, voids, party, slip_date, issued_date, kind, slip_number, slip_date_text)",
     "CREATE INDEX IF NOT EXISTS search_by_kind ON entries("
     "kind, id, voids, total, party, slip_date, issued_date, slip_number, slip_date_text)",
+    "CREATE INDEX IF NOT EXISTS order_by_slip_number ON entries(slip_number, id, voids)",
+    "CREATE INDEX IF NOT EXISTS order_by_slip_date ON entries(coalesce(slip_date, slip_date_text), id, "
+    "voids)",
 };
 // The objects above that a ready ledger holds.
 const char kSearchObjectsPresent[] =
-    "SELECT count(*) = 8 FROM sqlite_master WHERE name IN ('parties', 'parties_on_insert',"
+    "SELECT count(*) = 10 FROM sqlite_master WHERE name IN ('parties', 'parties_on_insert',"
     " 'parties_on_update', 'search_by_party', 'search_by_slip_date', 'search_by_issued_date',"
-    " 'search_by_total', 'search_by_kind')";
+    " 'search_by_total', 'search_by_kind', 'order_by_slip_number', 'order_by_slip_date')";
 
 const char kEntryColumns[] =
     "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"

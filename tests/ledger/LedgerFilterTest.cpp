@@ -127,6 +127,7 @@ TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFind
     folder_.tamper("DROP TRIGGER parties_on_insert; DROP TRIGGER parties_on_update; DROP TABLE parties;"
                    " DROP INDEX search_by_party; DROP INDEX search_by_slip_date;"
                    " DROP INDEX search_by_issued_date; DROP INDEX search_by_total; DROP INDEX search_by_kind;"
+                   " DROP INDEX order_by_slip_number; DROP INDEX order_by_slip_date;"
                    " CREATE INDEX entries_issued_date ON entries(issued_date);"
                    " CREATE INDEX entries_slip_date ON entries(slip_date);"
                    " CREATE INDEX entries_total ON entries(total);"
@@ -140,7 +141,8 @@ TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFind
         return ids;
     };
     EXPECT_EQ(schemaNames(folder_.path()),
-              QStringList({QStringLiteral("entries_voids"), QStringLiteral("parties"),
+              QStringList({QStringLiteral("entries_voids"), QStringLiteral("order_by_slip_date"),
+                           QStringLiteral("order_by_slip_number"), QStringLiteral("parties"),
                            QStringLiteral("parties_on_insert"), QStringLiteral("parties_on_update"),
                            QStringLiteral("search_by_issued_date"), QStringLiteral("search_by_kind"),
                            QStringLiteral("search_by_party"), QStringLiteral("search_by_slip_date"),
