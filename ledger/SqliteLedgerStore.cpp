@@ -53,20 +53,21 @@ const char* const kSchema[] = {
     "CREATE UNIQUE INDEX entries_voids ON entries(voids) WHERE voids IS NOT NULL",
 };
 
-// What makes a search of ten years of entries quick; made with a new ledger and added
-// to one made before, each statement harmless when its object is there. Each index
-// leads with one condition and holds every other one, the amount and what the list is
+// What makes a search of ten years of entries quick, made with a new ledger and made
+// again whole in one made before (its version in meta, key 'search'). Each index leads
+// with one condition and holds every other one, the amount and what the list is
 // ordered by, so whichever the planner takes, a search, its count and total and its
 // order read only that index, never the rows; the page shown is then fetched by id.
 // Where the id follows the leading column, a list ordered by that column (ties by id)
 // comes in index order, and the first page is read without sorting every entry; two
 // small indexes do the same for the slip number and date, which no condition uses.
 // The counterparties are few beside the entries: a part of a name is looked for among
-// them, and their entries found through the index. Triggers keep the names in step
-// with every insert, whoever writes.
+// them, and their entries found through the index, which also holds the honorific for
+// the names offered as 発行先. Triggers keep the names in step with every insert,
+// whoever writes.
 const char* const kSearchSchema[] = {
-    // The single-column indexes of the first ledgers, and narrower search indexes of
-    // an earlier version, give way to the ones below.
+    // The single-column indexes of the first ledgers and the search indexes of an
+    // earlier version go; those of this one are made again.
     "DROP INDEX IF EXISTS entries_issued_date",
     "DROP INDEX IF EXISTS entries_slip_date",
     "DROP INDEX IF EXISTS entries_total",
@@ -76,31 +77,35 @@ const char* const kSearchSchema[] = {
     "DROP INDEX IF EXISTS search_issued_date",
     "DROP INDEX IF EXISTS search_total",
     "DROP INDEX IF EXISTS search_kind",
+    "DROP INDEX IF EXISTS search_by_party",
+    "DROP INDEX IF EXISTS search_by_slip_date",
+    "DROP INDEX IF EXISTS search_by_issued_date",
+    "DROP INDEX IF EXISTS search_by_total",
+    "DROP INDEX IF EXISTS search_by_kind",
+    "DROP INDEX IF EXISTS order_by_slip_number",
+    "DROP INDEX IF EXISTS order_by_slip_date",
     "CREATE TABLE IF NOT EXISTS parties(name TEXT PRIMARY KEY) WITHOUT ROWID",
     "CREATE TRIGGER IF NOT EXISTS parties_on_insert AFTER INSERT ON entries"
     " BEGIN INSERT OR IGNORE INTO parties(name) VALUES(new.party); END",
     "CREATE TRIGGER IF NOT EXISTS parties_on_update AFTER UPDATE OF party ON entries"
     " BEGIN INSERT OR IGNORE INTO parties(name) VALUES(new.party); END",
     "INSERT OR IGNORE INTO parties(name) SELECT DISTINCT party FROM entries",
-    "CREATE INDEX IF NOT EXISTS search_by_party ON entries("
-    "party, id, voids, total, slip_date, issued_date, kind, slip_number, slip_date_text)",
-    "CREATE INDEX IF NOT EXISTS search_by_slip_date ON entries("
+    "CREATE INDEX search_by_party ON entries("
+    "party, id, voids, total, slip_date, issued_date, kind, slip_number, slip_date_text, honorific)",
+    "CREATE INDEX search_by_slip_date ON entries("
     "slip_date, voids, total, party, issued_date, kind, slip_number, slip_date_text)",
-    "CREATE INDEX IF NOT EXISTS search_by_issued_date ON entries("
+    "CREATE INDEX search_by_issued_date ON entries("
     "issued_date, voids, total, party, slip_date, kind, slip_number, slip_date_text)",
-    "CREATE INDEX IF NOT EXISTS search_by_total ON entries("
+    "CREATE INDEX search_by_total ON entries("
     "total, id, voids, party, slip_date, issued_date, kind, slip_number, slip_date_text)",
-    "CREATE INDEX IF NOT EXISTS search_by_kind ON entries("
+    "CREATE INDEX search_by_kind ON entries("
     "kind, id, voids, total, party, slip_date, issued_date, slip_number, slip_date_text)",
-    "CREATE INDEX IF NOT EXISTS order_by_slip_number ON entries(slip_number, id, voids)",
-    "CREATE INDEX IF NOT EXISTS order_by_slip_date ON entries(coalesce(slip_date, slip_date_text), id, "
-    "voids)",
+    "CREATE INDEX order_by_slip_number ON entries(slip_number, id, voids)",
+    "CREATE INDEX order_by_slip_date ON entries(coalesce(slip_date, slip_date_text), id, voids)",
+    "INSERT OR REPLACE INTO meta(key, value) VALUES('search', '2')",
 };
-// The objects above that a ready ledger holds.
-const char kSearchObjectsPresent[] =
-    "SELECT count(*) = 10 FROM sqlite_master WHERE name IN ('parties', 'parties_on_insert',"
-    " 'parties_on_update', 'search_by_party', 'search_by_slip_date', 'search_by_issued_date',"
-    " 'search_by_total', 'search_by_kind', 'order_by_slip_number', 'order_by_slip_date')";
+// Whether a ledger has the search schema above, by the version its last statement writes.
+const char kSearchSchemaMade[] = "SELECT count(*) FROM meta WHERE key = 'search' AND value = '2'";
 
 const char kEntryColumns[] =
     "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
@@ -423,9 +428,9 @@ bool SqliteLedgerStore::ensureSchema(QString* error) {
 }
 
 bool SqliteLedgerStore::ensureSearchSchema() {
-    SqliteStatement present(db_, kSearchObjectsPresent);
-    const bool ready = present.prepared() && present.step() == SQLITE_ROW && present.integer(0) != 0;
-    present.reset();
+    SqliteStatement made(db_, kSearchSchemaMade);
+    const bool ready = made.prepared() && made.step() == SQLITE_ROW && made.integer(0) == 1;
+    made.reset();
     if (ready)
         return true;
     // A ledger made by an earlier version gets it once, whole or not at all. One that

@@ -233,6 +233,17 @@ void BM_WindowSort(benchmark::State& state) {
     }
 }
 
+// The names 発行先 offers, most recent first with their latest honorific, as the main
+// window asks for them (the ledger already open).
+void BM_Counterparties(benchmark::State& state) {
+    ledger::SqliteLedgerStore store(ledgerPath());
+    store.open(ledger::LedgerStore::Access::Read);
+    size_t names = 0;
+    for (auto _ : state)
+        names = store.counterparties(1000).size();
+    state.counters["names"] = double(names);
+}
+
 // What perido-ledger list does: every matching row (the unfiltered case lists all
 // 200,000 and is left out: that is an export, not a search).
 void BM_ListSearch(benchmark::State& state) {
@@ -325,6 +336,7 @@ void BM_SizePerEntry(benchmark::State& state) {
 
 BENCHMARK(BM_WindowSearch)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowSort)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Counterparties)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSearch)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RecordOne)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -124,7 +124,8 @@ TEST_F(LedgerFilterTest, OrdersByEachColumnBothWaysAndPages) {
 // A ledger recorded before the search had its indexes and its table of counterparties:
 // the first opening adds them, and every search finds what it found before.
 TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFindsTheSame) {
-    folder_.tamper("DROP TRIGGER parties_on_insert; DROP TRIGGER parties_on_update; DROP TABLE parties;"
+    folder_.tamper("DELETE FROM meta WHERE key = 'search'; DROP TRIGGER parties_on_insert; DROP TRIGGER "
+                   "parties_on_update; DROP TABLE parties;"
                    " DROP INDEX search_by_party; DROP INDEX search_by_slip_date;"
                    " DROP INDEX search_by_issued_date; DROP INDEX search_by_total; DROP INDEX search_by_kind;"
                    " DROP INDEX order_by_slip_number; DROP INDEX order_by_slip_date;"
