@@ -10,33 +10,34 @@ namespace {
 constexpr int kSchemaVersion = 1;
 // The one advisory lock every program takes to append or to make the tables: "perido".
 constexpr qint64 kAppendLock = 0x706572696430;
-// Entries read at a time when the whole chain is walked.
-constexpr int kBatch = 2000;
 // How long a server that did not answer is left alone before it is tried again.
 constexpr qint64 kRetryAfterMs = 30000;
 // Entries with their files read at a time when copying.
 constexpr int kFilesBatchForCopy = 200;
 
+// Text compares by its bytes ("C"), as the local ledger compares it, whatever locale
+// the office's server was made with: the same filters find the same rows in the same
+// order.
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS ledger_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS ledger_entries("
     " id BIGINT PRIMARY KEY,"
-    " issued_at TEXT NOT NULL,"
-    " issued_date TEXT NOT NULL,"
-    " kind TEXT NOT NULL,"
-    " slip_date TEXT,"
-    " slip_date_text TEXT NOT NULL,"
-    " slip_number TEXT NOT NULL,"
-    " party TEXT NOT NULL,"
-    " honorific TEXT NOT NULL,"
+    " issued_at TEXT COLLATE \"C\" NOT NULL,"
+    " issued_date TEXT COLLATE \"C\" NOT NULL,"
+    " kind TEXT COLLATE \"C\" NOT NULL,"
+    " slip_date TEXT COLLATE \"C\","
+    " slip_date_text TEXT COLLATE \"C\" NOT NULL,"
+    " slip_number TEXT COLLATE \"C\" NOT NULL,"
+    " party TEXT COLLATE \"C\" NOT NULL,"
+    " honorific TEXT COLLATE \"C\" NOT NULL,"
     " total BIGINT,"
-    " rates TEXT NOT NULL,"
+    " rates TEXT COLLATE \"C\" NOT NULL,"
     " non_taxable BIGINT NOT NULL,"
     " tax_inclusive BIGINT NOT NULL,"
-    " rules TEXT NOT NULL,"
-    " registration TEXT NOT NULL,"
+    " rules TEXT COLLATE \"C\" NOT NULL,"
+    " registration TEXT COLLATE \"C\" NOT NULL,"
     " voids BIGINT REFERENCES ledger_entries(id),"
-    " reason TEXT NOT NULL,"
+    " reason TEXT COLLATE \"C\" NOT NULL,"
     " slip_sha256 BYTEA,"
     " pdf_sha256 BYTEA,"
     " prev_hash BYTEA NOT NULL,"
@@ -49,6 +50,11 @@ const char* const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS ledger_entries_total ON ledger_entries(total)",
     "CREATE INDEX IF NOT EXISTS ledger_entries_kind ON ledger_entries(kind)",
     "CREATE INDEX IF NOT EXISTS ledger_entries_issued_at ON ledger_entries(issued_at)",
+    // The issues by counterparty with their totals: the counterparties are read from it
+    // one by one for a part of a name, and the count and total of a search come from it
+    // without reading the rows.
+    "CREATE INDEX IF NOT EXISTS ledger_entries_party ON ledger_entries(party) INCLUDE (total)"
+    " WHERE voids IS NULL",
 };
 
 const char kEntryColumns[] =
@@ -122,7 +128,22 @@ struct Conditions {
     }
 };
 
-Conditions conditionsOf(const LedgerFilter& filter) {
+// A text[] value: each name quoted, its quotes and backslashes escaped.
+PgValue textArray(const QStringList& names) {
+    QString array = QStringLiteral("{");
+    for (const QString& name : names) {
+        if (array.size() > 1)
+            array += QLatin1Char(',');
+        QString quoted = name;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        array += QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    return PgValue::text(array + QLatin1Char('}'));
+}
+
+// parties: the counterparties whose name holds the filter's part, when it has one.
+Conditions conditionsOf(const LedgerFilter& filter, const QStringList& parties) {
     Conditions conditions;
     const auto date = [](const QDate& d) { return PgValue::text(d.toString(Qt::ISODate)); };
     if (filter.slipFrom)
@@ -137,15 +158,16 @@ Conditions conditionsOf(const LedgerFilter& filter) {
         conditions.add("e.total >= ?", PgValue::number(*filter.minTotal));
     if (filter.maxTotal)
         conditions.add("e.total <= ?", PgValue::number(*filter.maxTotal));
-    // strpos, not LIKE: no wildcard in the name can widen the search.
     if (!filter.party.isEmpty())
-        conditions.add("strpos(e.party, ?) > 0", PgValue::text(filter.party));
+        conditions.add("e.party = ANY(?::text[])", textArray(parties));
     if (filter.kind)
         conditions.add("e.kind = ?", PgValue::text(documents::asciiName(*filter.kind)));
     return conditions;
 }
 
-// Ordered as the local ledger orders: text by its bytes, no value before any value.
+// Ordered as the local ledger orders: text by its bytes, no total before any total.
+// Only the total can be missing: the other columns are ordered without a NULLS clause,
+// so an index in that order serves the first page instead of sorting every row.
 QByteArray orderOf(const LedgerOrder& order) {
     QByteArray column;
     switch (order.column) {
@@ -153,16 +175,16 @@ QByteArray orderOf(const LedgerOrder& order) {
         column = "e.id";
         break;
     case LedgerColumn::SlipDate:
-        column = "coalesce(e.slip_date, e.slip_date_text) COLLATE \"C\"";
+        column = "coalesce(e.slip_date, e.slip_date_text)";
         break;
     case LedgerColumn::Kind:
-        column = "e.kind COLLATE \"C\"";
+        column = "e.kind";
         break;
     case LedgerColumn::SlipNumber:
-        column = "e.slip_number COLLATE \"C\"";
+        column = "e.slip_number";
         break;
     case LedgerColumn::Party:
-        column = "e.party COLLATE \"C\"";
+        column = "e.party";
         break;
     case LedgerColumn::Total:
         column = "e.total";
@@ -171,7 +193,9 @@ QByteArray orderOf(const LedgerOrder& order) {
         column = "v.id IS NOT NULL";
         break;
     }
-    const QByteArray direction = order.ascending ? " ASC NULLS FIRST" : " DESC NULLS LAST";
+    QByteArray direction = order.ascending ? " ASC" : " DESC";
+    if (order.column == LedgerColumn::Total)
+        direction += order.ascending ? " NULLS FIRST" : " NULLS LAST";
     return " ORDER BY " + column + direction + ", e.id" + (order.ascending ? " ASC" : " DESC");
 }
 
@@ -443,6 +467,26 @@ bool PgLedgerStore::insertRow(const std::vector<HashField>& fields, const Stored
         .ok();
 }
 
+std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
+    QStringList parties;
+    if (part.isEmpty())
+        return parties;
+    // strpos, not LIKE: no wildcard in the name can widen the search. Over the few
+    // names, read one after the other from their index, instead of over every entry.
+    PgResult rows = db_.exec("WITH RECURSIVE names(party) AS ("
+                             " SELECT min(party) FROM ledger_entries WHERE voids IS NULL"
+                             " UNION ALL SELECT (SELECT min(e.party) FROM ledger_entries e"
+                             " WHERE e.voids IS NULL AND e.party > names.party)"
+                             " FROM names WHERE names.party IS NOT NULL)"
+                             " SELECT party FROM names WHERE strpos(party, $1) > 0",
+                             {PgValue::text(part)});
+    if (!rows.ok())
+        return std::nullopt;
+    for (int row = 0; row < rows.rows(); ++row)
+        parties << rows.text(row, 0);
+    return parties;
+}
+
 QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset,
                                  qint64 limit) {
     QueryResult result;
@@ -452,7 +496,12 @@ QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& 
     }
     if (!ready(&result.error))
         return result;
-    Conditions conditions = conditionsOf(filter);
+    const std::optional<QStringList> parties = partiesHolding(filter.party);
+    if (!parties) {
+        result.error = serverError(QStringLiteral(" を検索できません"));
+        return result;
+    }
+    Conditions conditions = conditionsOf(filter, *parties);
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
     conditions.values.push_back(limit < 0 ? PgValue::null() : PgValue::number(limit));
     conditions.values.push_back(PgValue::number(offset));
@@ -478,14 +527,23 @@ std::optional<LedgerSummary> PgLedgerStore::summarise(const LedgerFilter& filter
     QString error;
     if (!ready(&error))
         return std::nullopt;
-    const Conditions conditions = conditionsOf(filter);
-    PgResult sum = db_.exec("SELECT count(*), coalesce(sum(CASE WHEN v.id IS NULL THEN e.total END), 0)"
-                            " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id" +
+    const std::optional<QStringList> parties = partiesHolding(filter.party);
+    if (!parties)
+        return std::nullopt;
+    const Conditions conditions = conditionsOf(filter, *parties);
+    // The entries without a join, then the few voided ones taken out of the total: a
+    // join for every row would cost more than the whole search.
+    PgResult sum = db_.exec("SELECT count(*), coalesce(sum(e.total), 0),"
+                            " (SELECT coalesce(sum(e.total), 0) FROM ledger_entries v"
+                            " JOIN ledger_entries e ON e.id = v.voids" +
+                                conditions.sql +
+                                " AND v.voids IS NOT NULL)"
+                                " FROM ledger_entries e" +
                                 conditions.sql,
                             conditions.values);
     if (!sum.ok() || sum.rows() != 1)
         return std::nullopt;
-    return LedgerSummary{sum.integer(0, 0), sum.integer(0, 1)};
+    return LedgerSummary{sum.integer(0, 0), sum.integer(0, 1) - sum.integer(0, 2)};
 }
 
 std::optional<LedgerEntry> PgLedgerStore::entry(qint64 id) {
@@ -527,27 +585,29 @@ std::vector<Counterparty> PgLedgerStore::counterparties(int limit) {
 }
 
 std::optional<qint64> PgLedgerStore::firstBrokenLink() {
-    QByteArray previous = kNoPreviousHash;
-    qint64 expected = 1;
-    for (;;) {
-        PgResult rows = db_.exec(QByteArray("SELECT ") + kAllColumns +
-                                     " FROM ledger_entries WHERE id >= $1 ORDER BY id LIMIT $2",
-                                 {PgValue::number(expected), PgValue::number(kBatch)});
-        if (!rows.ok())
-            return std::nullopt;
-        for (int row = 0; row < rows.rows(); ++row) {
-            std::vector<HashField> fields = rowFields(rows, row);
-            const HashField hash = fields.back();
-            fields.pop_back();
-            if (rows.integer(row, cId) != expected || fields[cPrevHash] != previous ||
-                entryHash(fields) != hash)
-                return expected;
-            previous = *hash;
-            ++expected;
-        }
-        if (rows.rows() < kBatch)
-            return std::nullopt;
-    }
+    // Cheap enough for every opening of ten years of entries, walked in the server: the
+    // numbering and each link to the hash before, then the newest entry's hash over its
+    // fields. A changed field further back is found by verify, which recomputes every hash.
+    PgResult links =
+        db_.exec("SELECT n FROM (SELECT id, prev_hash,"
+                 " row_number() OVER (ORDER BY id) AS n,"
+                 " lag(hash, 1, $1::bytea) OVER (ORDER BY id) AS before FROM ledger_entries) chain"
+                 " WHERE id <> n OR prev_hash <> before ORDER BY n LIMIT 1",
+                 {PgValue::blob(kNoPreviousHash)});
+    if (!links.ok())
+        return std::nullopt;
+    if (links.rows() == 1)
+        return links.integer(0, 0);
+    PgResult newest =
+        db_.exec(QByteArray("SELECT ") + kAllColumns + " FROM ledger_entries ORDER BY id DESC LIMIT 1");
+    if (!newest.ok() || newest.rows() != 1)
+        return std::nullopt;
+    std::vector<HashField> fields = rowFields(newest, 0);
+    const HashField hash = fields.back();
+    fields.pop_back();
+    if (entryHash(fields) != hash)
+        return newest.integer(0, cId);
+    return std::nullopt;
 }
 
 VerifyResult PgLedgerStore::verify() {

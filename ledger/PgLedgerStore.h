@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 namespace ledger {
 
@@ -57,6 +58,9 @@ private:
                    AppendResult& result);
     bool insertRow(const std::vector<HashField>& fields, const StoredDocument* files);
     std::optional<qint64> firstBrokenLink();
+    // The counterparties whose name holds part (none asked for: none), or nothing when
+    // the server could not be read.
+    std::optional<QStringList> partiesHolding(const QString& part);
     QString serverError(const QString& what) const;
     bool ready(QString* error);
 

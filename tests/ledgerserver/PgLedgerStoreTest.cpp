@@ -102,6 +102,15 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
     undated.total.reset();
     server.append(undated);
     file.append(undated);
+    // Names that must reach the server as they are: quotes, a backslash, commas and
+    // braces, letters of both cases, a space at the end.
+    for (const QString& name :
+         {QStringLiteral("他社\"引用\"\\支店"), QStringLiteral("{A,B} 商事"), QStringLiteral("Cafe Mimosa"),
+          QStringLiteral("cafe mimosa "), QStringLiteral("ＮＵＬＬ")}) {
+        const ledger::IssueRecord odd = issue(name, "2026-02-01", 2200);
+        server.append(odd);
+        file.append(odd);
+    }
     server.voidEntry(1, QStringLiteral("重複"));
     file.voidEntry(1, QStringLiteral("重複"));
 
@@ -117,7 +126,17 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
     ledger::LedgerFilter issued;
     issued.issuedFrom = QDate(2026, 3, 6);
     issued.kind = documents::DocumentKind::Receipt;
-    const std::vector<ledger::LedgerFilter> filters = {{}, party, wildcard, range, issued};
+    std::vector<ledger::LedgerFilter> filters = {{}, party, wildcard, range, issued};
+    for (const QString& part : {QStringLiteral("\""), QStringLiteral("\\"), QStringLiteral(","),
+                                QStringLiteral("{A"), QStringLiteral("Cafe"), QStringLiteral("mimosa "),
+                                QStringLiteral("NULL"), QStringLiteral("該当なし")}) {
+        ledger::LedgerFilter byName;
+        byName.party = part;
+        filters.push_back(byName);
+    }
+    ledger::LedgerFilter partyAndRange = range;
+    partyAndRange.party = QStringLiteral("喫茶");
+    filters.push_back(partyAndRange);
     for (const ledger::LedgerFilter& filter : filters) {
         for (LedgerColumn column :
              {LedgerColumn::IssuedAt, LedgerColumn::SlipDate, LedgerColumn::Kind, LedgerColumn::SlipNumber,
@@ -135,22 +154,36 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
         EXPECT_EQ(onServer->total, inFile->total);
     }
     EXPECT_EQ(idsOf(server.query({}, {}, 1, 2)), (std::vector<qint64>{2, 3}));
+    // The names are found as they are, not as patterns nor folded.
+    const auto named = [&](const QString& part) {
+        ledger::LedgerFilter filter;
+        filter.party = part;
+        return idsOf(server.query(filter, {}));
+    };
+    EXPECT_EQ(named(QStringLiteral("\\")), (std::vector<qint64>{6}));
+    EXPECT_EQ(named(QStringLiteral(",B}")), (std::vector<qint64>{7}));
+    EXPECT_EQ(named(QStringLiteral("Cafe")), (std::vector<qint64>{8}));
+    EXPECT_EQ(named(QStringLiteral("NULL")), (std::vector<qint64>{}));
 }
 
-TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerify) {
+TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerifyAndTheOpenCheck) {
     struct Case {
         const char* what;
         QByteArray sql;
         qint64 bad;
+        bool seenOnOpen; // the open check reads the links and the newest entry, not the files
     };
     const std::vector<Case> cases = {
-        {"an amount", "UPDATE ledger_entries SET total = 1 WHERE id = 2", 2},
-        {"a PDF byte", "UPDATE ledger_documents SET pdf = overlay(pdf placing 'X' from 3) WHERE entry = 3",
-         3},
+        {"an amount", "UPDATE ledger_entries SET total = 1 WHERE id = 2", 2, false},
+        {"the newest amount", "UPDATE ledger_entries SET total = 1 WHERE id = 4", 4, true},
+        {"a link", "UPDATE ledger_entries SET prev_hash = '\\x00' WHERE id = 3", 3, true},
+        {"a PDF byte", "UPDATE ledger_documents SET pdf = overlay(pdf placing 'X' from 3) WHERE entry = 3", 3,
+         false},
         {"an entry removed",
-         "DELETE FROM ledger_documents WHERE entry = 2; DELETE FROM ledger_entries WHERE id = 2", 2},
+         "DELETE FROM ledger_documents WHERE entry = 2; DELETE FROM ledger_entries WHERE id = 2", 2, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TestDatabase database;
         QTemporaryDir home;
         {
@@ -161,10 +194,14 @@ TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerify) {
         }
         database.sql(c.sql);
         PgLedgerStore server(database.connection(), queueIn(home));
-        ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok);
+        const ledger::OpenResult opened = server.open(LedgerStore::Access::Read);
+        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        EXPECT_EQ(opened.brokenAt.has_value(), c.seenOnOpen);
+        if (c.seenOnOpen)
+            EXPECT_EQ(opened.brokenAt, c.bad);
         const ledger::VerifyResult verified = server.verify();
-        EXPECT_FALSE(verified.ok) << c.what;
-        EXPECT_EQ(verified.firstBad, c.bad) << c.what;
+        EXPECT_FALSE(verified.ok);
+        EXPECT_EQ(verified.firstBad, c.bad);
     }
 }
 
