@@ -225,8 +225,16 @@ bool PgLedgerStore::connectNow(QString* error) {
         *error = location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）");
         return false;
     }
+    keepQueriesSerial();
     schemaReady_ = false;
     return true;
+}
+
+void PgLedgerStore::keepQueriesSerial() {
+    // The ledger's questions are small: starting parallel workers for each of them (each
+    // keystroke of the window) costs more than it saves, several times over on a busy
+    // server. For this session only; the server's own setting is left as it is.
+    db_.run("SET max_parallel_workers_per_gather = 0");
 }
 
 bool PgLedgerStore::ensureSchema(bool create, QString* error) {
@@ -322,6 +330,8 @@ bool PgLedgerStore::ready(QString* error) {
         *error = serverError(QStringLiteral(" に接続できません"));
         unreachable_.start();
         return false;
+    } else {
+        keepQueriesSerial();
     }
     unreachable_.invalidate();
     schemaReady_ = false;

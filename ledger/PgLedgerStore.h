@@ -52,6 +52,7 @@ public:
 private:
     enum class Sent { Ok, Refused, Unreachable };
     bool connectNow(QString* error);
+    void keepQueriesSerial();
     bool ensureSchema(bool create, QString* error);
     // Appends under the lock; a queued issue that already reached the server is not added again.
     Sent appendRow(std::vector<HashField> fields, const StoredDocument* files, bool fromQueue,

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -27,8 +28,13 @@ QTemporaryDir& home() {
     return dir;
 }
 
+const QString& connection() {
+    static const QString started = serverScript(QStringLiteral("start"));
+    return started;
+}
+
 ledger::PgLedgerStore& store() {
-    static ledger::PgLedgerStore server(serverScript(QStringLiteral("start")),
+    static ledger::PgLedgerStore server(connection(),
                                         home().filePath(QStringLiteral("ledger-queue.sqlite3")));
     return server;
 }
@@ -72,71 +78,90 @@ bool fill() {
     return true;
 }
 
-void search(benchmark::State& state, const ledger::LedgerFilter& filter, qint64 limit) {
-    qint64 rows = 0;
+struct SearchCase {
+    const char* name;
+    ledger::LedgerFilter filter;
+    // Listing every row of ten years is an export, not a search: the window shows a page.
+    bool listed = true;
+};
+
+// The local ledger's bench asks the same kinds of questions.
+const std::vector<SearchCase>& searchCases() {
+    using documents::DocumentKind;
+    static const std::vector<SearchCase> cases = {
+        {"none", {}, false},
+        {"party", {.party = QStringLiteral("取引先123 株式会社")}},
+        {"party_part", {.party = QStringLiteral("取引先12")}},
+        {"party_part_of_every_name", {.party = QStringLiteral("株式会社")}, false},
+        {"amount_range", {.minTotal = 100000, .maxTotal = 101000}},
+        {"slip_month", {.slipFrom = QDate(2021, 3, 1), .slipTo = QDate(2021, 3, 31)}},
+        {"issued_day", {.issuedFrom = QDate(2024, 6, 3), .issuedTo = QDate(2024, 6, 3)}},
+        {"kind_receipt", {.kind = DocumentKind::Receipt}},
+        {"party_and_amount", {.minTotal = 500000, .party = QStringLiteral("取引先123")}},
+        {"party_and_issue_year",
+         {.issuedFrom = QDate(2022, 1, 1),
+          .issuedTo = QDate(2022, 12, 31),
+          .party = QStringLiteral("取引先123")}},
+        {"slip_month_and_party_part",
+         {.slipFrom = QDate(2021, 3, 1), .slipTo = QDate(2021, 3, 31), .party = QStringLiteral("取引先4")}},
+    };
+    return cases;
+}
+
+// What the window does at each keystroke: the count and total, and the first page of
+// rows, newest first.
+void BM_WindowSearch(benchmark::State& state, const SearchCase& c) {
+    qint64 found = 0;
     for (auto _ : state) {
-        const ledger::QueryResult found =
-            store().query(filter, {ledger::LedgerColumn::IssuedAt, false}, 0, limit);
-        const std::optional<ledger::LedgerSummary> summary = store().summarise(filter);
-        if (!found.ok || !summary)
+        const std::optional<ledger::LedgerSummary> summary = store().summarise(c.filter);
+        const ledger::QueryResult page =
+            store().query(c.filter, {ledger::LedgerColumn::IssuedAt, false}, 0, 200);
+        if (!summary || !page.ok)
             state.SkipWithError("search failed");
-        rows = summary ? summary->count : 0;
+        found = summary ? summary->count : 0;
+        benchmark::DoNotOptimize(page);
+    }
+    state.counters["found"] = double(found);
+}
+
+// What perido-ledger list does: every matching row.
+void BM_ListSearch(benchmark::State& state, const SearchCase& c) {
+    size_t rows = 0;
+    for (auto _ : state) {
+        const ledger::QueryResult found = store().query(c.filter, {});
+        if (!found.ok)
+            state.SkipWithError("search failed");
+        rows = found.entries.size();
         benchmark::DoNotOptimize(found);
     }
-    state.counters["matched"] = double(rows);
+    state.counters["rows"] = double(rows);
 }
 
-ledger::LedgerFilter party() {
-    ledger::LedgerFilter filter;
-    filter.party = QStringLiteral("取引先123");
-    return filter;
-}
-ledger::LedgerFilter slipMonth() {
-    ledger::LedgerFilter filter;
-    filter.slipFrom = QDate(2021, 3, 1);
-    filter.slipTo = QDate(2021, 3, 31);
-    return filter;
-}
-ledger::LedgerFilter amountRange() {
-    ledger::LedgerFilter filter;
-    filter.minTotal = 100000;
-    filter.maxTotal = 101000;
-    return filter;
-}
-ledger::LedgerFilter partyAndYear() {
-    ledger::LedgerFilter filter = party();
-    filter.issuedFrom = QDate(2022, 1, 1);
-    filter.issuedTo = QDate(2022, 12, 31);
-    return filter;
-}
-ledger::LedgerFilter monthAndAmount() {
-    ledger::LedgerFilter filter = slipMonth();
-    filter.minTotal = 500000;
-    return filter;
-}
-ledger::LedgerFilter receiptsOfAYear() {
-    ledger::LedgerFilter filter;
-    filter.kind = documents::DocumentKind::Receipt;
-    filter.issuedFrom = QDate(2024, 1, 1);
-    filter.issuedTo = QDate(2024, 12, 31);
-    return filter;
+// Opening the server ledger as the window and perido-ledger do: connecting, and the
+// chain's numbering, links and newest hash checked.
+void BM_Open(benchmark::State& state) {
+    for (auto _ : state) {
+        ledger::PgLedgerStore server(connection(), home().filePath(QStringLiteral("open-queue.sqlite3")));
+        const ledger::OpenResult opened = server.open(ledger::LedgerStore::Access::Read);
+        if (!opened.ok || opened.brokenAt)
+            state.SkipWithError("the ledger did not open whole");
+    }
 }
 
-// All matching rows, as perido-ledger list gives them.
-BENCHMARK_CAPTURE(search, party, party(), -1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, slip_month, slipMonth(), -1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, amount_range, amountRange(), -1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, party_and_issue_year, partyAndYear(), -1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, slip_month_and_min_amount, monthAndAmount(), -1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, receipts_of_a_year, receiptsOfAYear(), -1)->Unit(benchmark::kMillisecond);
-// No condition: the newest page of a window's table and the count and total of all.
-BENCHMARK_CAPTURE(search, everything_first_500, ledger::LedgerFilter{}, 500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    for (const SearchCase& c : searchCases()) {
+        benchmark::RegisterBenchmark((std::string("window/") + c.name).c_str(), BM_WindowSearch, c)
+            ->Unit(benchmark::kMillisecond);
+        if (c.listed)
+            benchmark::RegisterBenchmark((std::string("list/") + c.name).c_str(), BM_ListSearch, c)
+                ->Unit(benchmark::kMillisecond);
+    }
     const bool ready = fill();
     if (ready)
         benchmark::RunSpecifiedBenchmarks();
