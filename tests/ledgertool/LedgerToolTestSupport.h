@@ -43,7 +43,8 @@ inline slip::Slip invoiceSlip(const QString& party, const QDate& date, const QSt
 }
 
 // A work folder with the user's settings and data folders, where perido-pdf and
-// perido-ledger run as the user would, their ledger in data/perido.
+// perido-ledger run as the user would, their ledger in data/perido. It is also their
+// home folder, so two work folders are two users to every library they use.
 class Workspace {
 public:
     Workspace() {
@@ -72,6 +73,7 @@ public:
     void start(QProcess& process, const QString& program, const QStringList& arguments,
                bool asUser = false) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir_.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
