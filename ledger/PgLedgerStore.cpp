@@ -50,10 +50,11 @@ const char* const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS ledger_entries_total ON ledger_entries(total)",
     "CREATE INDEX IF NOT EXISTS ledger_entries_kind ON ledger_entries(kind)",
     "CREATE INDEX IF NOT EXISTS ledger_entries_issued_at ON ledger_entries(issued_at)",
-    // The issues by counterparty with their totals: the counterparties are read from it
-    // one by one for a part of a name, and the count and total of a search come from it
-    // without reading the rows.
-    "CREATE INDEX IF NOT EXISTS ledger_entries_party ON ledger_entries(party) INCLUDE (total)"
+    // The issues by counterparty, newest last, with what a search counts and the
+    // completion offers: the counterparties are read from it one by one (for a part of a
+    // name, and each one's latest honorific), and the count and total of a search come
+    // from it without reading the rows.
+    "CREATE INDEX IF NOT EXISTS ledger_entries_party ON ledger_entries(party, id) INCLUDE (total, honorific)"
     " WHERE voids IS NULL",
 };
 
@@ -127,6 +128,14 @@ struct Conditions {
         sql += QByteArray(condition).replace('?', "$" + QByteArray::number(values.size()));
     }
 };
+
+// Each counterparty once, read one after the other from their index instead of over
+// every entry: a few hundred steps where the entries are hundreds of thousands.
+const char kCounterpartyNames[] = "WITH RECURSIVE names(party) AS ("
+                                  " SELECT min(party) FROM ledger_entries WHERE voids IS NULL"
+                                  " UNION ALL SELECT (SELECT min(e.party) FROM ledger_entries e"
+                                  " WHERE e.voids IS NULL AND e.party > names.party)"
+                                  " FROM names WHERE names.party IS NOT NULL)";
 
 // A text[] value: each name quoted, its quotes and backslashes escaped.
 PgValue textArray(const QStringList& names) {
@@ -481,15 +490,10 @@ std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
     QStringList parties;
     if (part.isEmpty())
         return parties;
-    // strpos, not LIKE: no wildcard in the name can widen the search. Over the few
-    // names, read one after the other from their index, instead of over every entry.
-    PgResult rows = db_.exec("WITH RECURSIVE names(party) AS ("
-                             " SELECT min(party) FROM ledger_entries WHERE voids IS NULL"
-                             " UNION ALL SELECT (SELECT min(e.party) FROM ledger_entries e"
-                             " WHERE e.voids IS NULL AND e.party > names.party)"
-                             " FROM names WHERE names.party IS NOT NULL)"
-                             " SELECT party FROM names WHERE strpos(party, $1) > 0",
-                             {PgValue::text(part)});
+    // strpos, not LIKE: no wildcard in the name can widen the search.
+    PgResult rows =
+        db_.exec(QByteArray(kCounterpartyNames) + " SELECT party FROM names WHERE strpos(party, $1) > 0",
+                 {PgValue::text(part)});
     if (!rows.ok())
         return std::nullopt;
     for (int row = 0; row < rows.rows(); ++row)
@@ -584,11 +588,12 @@ std::vector<Counterparty> PgLedgerStore::counterparties(int limit) {
     if (empty_ || !ready(&error))
         return parties;
     // The honorific of the latest document to each party.
-    PgResult rows =
-        db_.exec("SELECT party, honorific FROM (SELECT DISTINCT ON (party) party, honorific, id"
-                 " FROM ledger_entries WHERE voids IS NULL AND party <> '' ORDER BY party, id DESC) p"
-                 " ORDER BY id DESC LIMIT $1",
-                 {PgValue::number(limit)});
+    PgResult rows = db_.exec(QByteArray(kCounterpartyNames) +
+                                 " SELECT names.party, latest.honorific FROM names CROSS JOIN LATERAL"
+                                 " (SELECT e.honorific, e.id FROM ledger_entries e WHERE e.voids IS NULL"
+                                 " AND e.party = names.party ORDER BY e.id DESC LIMIT 1) latest"
+                                 " WHERE names.party <> '' ORDER BY latest.id DESC LIMIT $1",
+                             {PgValue::number(limit)});
     for (int row = 0; rows.ok() && row < rows.rows(); ++row)
         parties.push_back({rows.text(row, 0), rows.text(row, 1)});
     return parties;

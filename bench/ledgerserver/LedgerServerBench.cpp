@@ -148,6 +148,18 @@ void BM_Open(benchmark::State& state) {
     }
 }
 
+// What 発行先 offers when it takes the focus: the counterparties, most recent first,
+// each with its latest honorific.
+void BM_Counterparties(benchmark::State& state) {
+    size_t offered = 0;
+    for (auto _ : state) {
+        offered = store().counterparties(1000).size();
+        benchmark::DoNotOptimize(offered);
+    }
+    state.counters["offered"] = double(offered);
+}
+
+BENCHMARK(BM_Counterparties)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

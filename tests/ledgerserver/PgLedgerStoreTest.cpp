@@ -111,6 +111,10 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
         server.append(odd);
         file.append(odd);
     }
+    ledger::IssueRecord again = issue(QStringLiteral("喫茶ミモザ"), "2026-02-02", 1100);
+    again.honorific = QStringLiteral("様");
+    server.append(again);
+    file.append(again);
     server.voidEntry(1, QStringLiteral("重複"));
     file.voidEntry(1, QStringLiteral("重複"));
 
@@ -154,6 +158,17 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
         EXPECT_EQ(onServer->total, inFile->total);
     }
     EXPECT_EQ(idsOf(server.query({}, {}, 1, 2)), (std::vector<qint64>{2, 3}));
+    // The completion offers the same names, most recent first, with the same honorifics.
+    const auto offered = [](LedgerStore& store) {
+        QStringList names;
+        for (const ledger::Counterparty& party : store.counterparties(100))
+            names << party.name + QLatin1Char('/') + party.honorific;
+        return names;
+    };
+    EXPECT_EQ(offered(server), offered(file));
+    EXPECT_EQ(offered(server).size(), 10);
+    EXPECT_EQ(offered(server).front(), QStringLiteral("喫茶ミモザ/様"));
+
     // The names are found as they are, not as patterns nor folded.
     const auto named = [&](const QString& part) {
         ledger::LedgerFilter filter;
