@@ -3,6 +3,9 @@
 #include "ledger/LedgerServer.h"
 #include "ledger/SqliteLedgerStore.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace ledger {
 
 namespace {
@@ -12,6 +15,8 @@ constexpr int kSchemaVersion = 1;
 constexpr qint64 kAppendLock = 0x706572696430;
 // How long a server that did not answer is left alone before it is tried again.
 constexpr qint64 kRetryAfterMs = 30000;
+// A connection that failed after this long waited for a server that did not answer.
+constexpr qint64 kWaitedMs = 1000;
 // Entries with their files read at a time when copying.
 constexpr int kFilesBatchForCopy = 200;
 
@@ -129,6 +134,35 @@ struct Conditions {
     }
 };
 
+// The servers that did not answer, for every store of this program: a window opened or
+// 発行先 focused a moment later (each with a store of its own) does not wait for the
+// connection's timeout once more.
+class UnansweredServers {
+public:
+    bool recently(const QString& connection) {
+        const QMutexLocker lock(&mutex_);
+        const auto found = since_.constFind(connection);
+        return found != since_.cend() && found->elapsed() < kRetryAfterMs;
+    }
+    void remember(const QString& connection) {
+        const QMutexLocker lock(&mutex_);
+        since_[connection].start();
+    }
+    void forget(const QString& connection) {
+        const QMutexLocker lock(&mutex_);
+        since_.remove(connection);
+    }
+
+private:
+    QMutex mutex_;
+    QHash<QString, QElapsedTimer> since_;
+};
+
+UnansweredServers& unansweredServers() {
+    static UnansweredServers servers;
+    return servers;
+}
+
 // Each counterparty once, read one after the other from their index instead of over
 // every entry: a few hundred steps where the entries are hundreds of thousands.
 const char kCounterpartyNames[] = "WITH RECURSIVE names(party) AS ("
@@ -229,11 +263,20 @@ bool PgLedgerStore::connectNow(QString* error) {
         *error = parameters.error;
         return false;
     }
+    if (unansweredServers().recently(connection_)) {
+        *error = location() + QStringLiteral(" に接続できません（応答がありません）");
+        return false;
+    }
     QString why;
+    QElapsedTimer waited;
+    waited.start();
     if (!db_.connect(parameters.parameters, &why)) {
+        if (waited.elapsed() >= kWaitedMs)
+            unansweredServers().remember(connection_);
         *error = location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）");
         return false;
     }
+    unansweredServers().forget(connection_);
     keepQueriesSerial();
     schemaReady_ = false;
     return true;

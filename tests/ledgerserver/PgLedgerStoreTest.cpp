@@ -5,8 +5,13 @@
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/ledgerserver/ServerTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using ledger::LedgerStore;
 using ledger::PgLedgerStore;
@@ -280,6 +285,55 @@ TEST(PgLedgerStore, IssuesWaitInTheQueueWhileTheServerIsAwayAndGoInOrderWhenItAn
         EXPECT_EQ(found.entries[i].issuedAt, sampleIssues()[i].issuedAt);
     }
     EXPECT_TRUE(server.verify().ok);
+}
+
+// A port that takes connections and never says a word, as a server that hangs.
+class SilentServer {
+public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(socket_, 8) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(socket_); }
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+TEST(PgLedgerStore, AServerThatDoesNotAnswerIsWaitedForOnceNotAtEveryOpening) {
+    SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    const QString hanging =
+        QStringLiteral("host=127.0.0.1 port=%1 dbname=x sslmode=disable connect_timeout=2")
+            .arg(silent.port());
+    QTemporaryDir home;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        PgLedgerStore first(hanging, queueIn(home));
+        EXPECT_FALSE(first.open(LedgerStore::Access::Read).ok);
+    }
+    EXPECT_GE(timer.elapsed(), 1500);
+    // The next window or completion, with a store of its own, is told at once.
+    timer.restart();
+    PgLedgerStore again(hanging, queueIn(home));
+    const ledger::OpenResult opened = again.open(LedgerStore::Access::Read);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_TRUE(opened.error.contains(QStringLiteral("応答がありません"))) << opened.error.toStdString();
+    PgLedgerStore recording(hanging, queueIn(home));
+    ASSERT_TRUE(recording.open(LedgerStore::Access::Record).ok);
+    const ledger::AppendResult appended = recording.append(sampleIssues()[0]);
+    EXPECT_TRUE(appended.ok && appended.queued);
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 TEST(PgLedgerStore, AQueuedIssueThatAlreadyReachedTheServerIsNotAddedTwice) {
