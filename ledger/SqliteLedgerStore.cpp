@@ -60,7 +60,9 @@ const char* const kSchema[] = {
 // order read only that index, never the rows; the page shown is then fetched by id.
 // Where the id follows the leading column, a list ordered by that column (ties by id)
 // comes in index order, and the first page is read without sorting every entry; two
-// small indexes do the same for the slip number and date, which no condition uses.
+// small indexes do the same for the slip number and date, which no condition uses,
+// and the one by slip number, the narrowest with the amount, gives the count and total
+// of everything.
 // The counterparties are few beside the entries: a part of a name is looked for among
 // them, and their entries found through the index, which also holds the honorific for
 // the names offered as 発行先. Triggers keep the names in step with every insert,
@@ -100,12 +102,12 @@ const char* const kSearchSchema[] = {
     "total, id, voids, party, slip_date, issued_date, kind, slip_number, slip_date_text)",
     "CREATE INDEX search_by_kind ON entries("
     "kind, id, voids, total, party, slip_date, issued_date, slip_number, slip_date_text)",
-    "CREATE INDEX order_by_slip_number ON entries(slip_number, id, voids)",
+    "CREATE INDEX order_by_slip_number ON entries(slip_number, id, voids, total)",
     "CREATE INDEX order_by_slip_date ON entries(coalesce(slip_date, slip_date_text), id, voids)",
-    "INSERT OR REPLACE INTO meta(key, value) VALUES('search', '2')",
+    "INSERT OR REPLACE INTO meta(key, value) VALUES('search', '3')",
 };
 // Whether a ledger has the search schema above, by the version its last statement writes.
-const char kSearchSchemaMade[] = "SELECT count(*) FROM meta WHERE key = 'search' AND value = '2'";
+const char kSearchSchemaMade[] = "SELECT count(*) FROM meta WHERE key = 'search' AND value = '3'";
 
 const char kEntryColumns[] =
     "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
