@@ -31,7 +31,7 @@ LedgerTableModel::LedgerTableModel(LedgerBrowser& browser, QObject* parent)
 
 void LedgerTableModel::reload() {
     beginResetModel();
-    count_ = browser_.summary().count;
+    summary_ = browser_.summary();
     rows_ = browser_.entries(0, kPage);
     endResetModel();
 }
@@ -88,7 +88,7 @@ QVariant LedgerTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 bool LedgerTableModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && qint64(rows_.size()) < count_;
+    return !parent.isValid() && qint64(rows_.size()) < summary_.count;
 }
 
 void LedgerTableModel::fetchMore(const QModelIndex& parent) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/LedgerEntry.h"
+#include "ledger/LedgerFilter.h"
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -19,7 +20,8 @@ public:
 
     // Searches again with the browser's conditions and order.
     void reload();
-    qint64 total() const { return count_; }
+    // The count and total of what the last search found, for the window to show.
+    const LedgerSummary& summary() const { return summary_; }
     const LedgerEntry* entryAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -35,7 +37,7 @@ public:
 private:
     LedgerBrowser& browser_;
     std::vector<LedgerEntry> rows_;
-    qint64 count_ = 0;
+    LedgerSummary summary_;
 };
 
 } // namespace ledger

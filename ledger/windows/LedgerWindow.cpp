@@ -201,7 +201,7 @@ void LedgerWindow::showWaiting() {
 
 void LedgerWindow::showSummary(const QString& problem) {
     showWaiting();
-    const LedgerSummary summary = browser_.summary();
+    const LedgerSummary& summary = model_->summary();
     summary_->setText(QString::number(summary.count) + QStringLiteral(" 件　合計 ") +
                       calc::formatAmount(double(summary.total)) + QStringLiteral(" 円（取消分を除く）") +
                       problem);
