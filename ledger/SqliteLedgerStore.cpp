@@ -228,6 +228,26 @@ QByteArray orderOf(const LedgerOrder& order) {
     return " ORDER BY " + column + direction + ", e.id" + direction;
 }
 
+// The ids of one page of the search in the order asked; the page's limit and offset
+// are parameters first and first + 1, and for the voided column first + 2 is how many
+// entries the page reaches (limit + offset, or -1 for all).
+QByteArray pageIds(const Conditions& conditions, const LedgerOrder& order, int first) {
+    const QByteArray page =
+        " LIMIT ?" + QByteArray::number(first) + " OFFSET ?" + QByteArray::number(first + 1);
+    if (order.column != LedgerColumn::Voided)
+        return "SELECT e.id FROM entries e" + conditions.sql + orderOf(order) + page;
+    // The voided are few: the entries not voided and the voided ones each taken in id
+    // order as far as the page reaches, then merged, instead of every match sorted by
+    // whether it is voided.
+    const QByteArray direction = order.ascending ? " ASC" : " DESC";
+    const QByteArray reach = " ORDER BY e.id" + direction + " LIMIT ?" + QByteArray::number(first + 2);
+    const QByteArray voided = " e.id IN (SELECT voids FROM entries WHERE voids IS NOT NULL)";
+    return "SELECT id FROM (SELECT * FROM (SELECT 0 AS voided, e.id FROM entries e" + conditions.sql +
+           " AND NOT" + voided + reach + ") UNION ALL SELECT * FROM (SELECT 1, e.id FROM entries e" +
+           conditions.sql + " AND" + voided + reach + ")) ORDER BY voided" + direction + ", id" + direction +
+           page;
+}
+
 } // namespace
 
 struct SqliteLedgerStore::Row {
@@ -615,13 +635,10 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
     }
     const Conditions conditions = conditionsOf(filter, searchSchema_);
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
-    const QByteArray ordered = orderOf(order);
     // The ids of the page first, from an index alone, and only then their rows: read
     // before the sort, every matching row would be read to show two hundred.
-    SqliteStatement select(db_, QByteArray("SELECT ") + kEntryColumns +
-                                    " WHERE e.id IN (SELECT e.id FROM entries e" + conditions.sql + ordered +
-                                    " LIMIT ?" + QByteArray::number(limitIndex) + " OFFSET ?" +
-                                    QByteArray::number(limitIndex + 1) + ")" + ordered);
+    SqliteStatement select(db_, QByteArray("SELECT ") + kEntryColumns + " WHERE e.id IN (" +
+                                    pageIds(conditions, order, limitIndex) + ")" + orderOf(order));
     if (!select.prepared()) {
         result.error = reason(path_ + QStringLiteral(" を検索できません"));
         return result;
@@ -629,6 +646,8 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
     conditions.bind(select);
     select.bind(limitIndex, limit);
     select.bind(limitIndex + 1, offset);
+    if (order.column == LedgerColumn::Voided)
+        select.bind(limitIndex + 2, limit < 0 ? qint64(-1) : offset + limit);
     int step;
     while ((step = select.step()) == SQLITE_ROW)
         result.entries.push_back(entryFrom(select));

@@ -182,6 +182,34 @@ TEST_F(LedgerFilterTest, TheCountTotalAndPagesOfASearchLeaveOutWhatWasVoided) {
     const ledger::QueryResult voided = store_.query(mimosa, {LedgerColumn::Voided, false}, 0, 1);
     ASSERT_EQ(voided.entries.size(), 1u);
     EXPECT_EQ(voided.entries[0].voidReason, QStringLiteral("金額の誤り"));
+
+    // Ordered by whether voided, then by number: pages on either side and across.
+    ASSERT_TRUE(store_.voidEntry(2, QStringLiteral("宛先の誤り")).ok);
+    const struct {
+        const char* name;
+        LedgerFilter filter;
+        bool ascending;
+        qint64 offset;
+        qint64 limit;
+        std::vector<qint64> expected;
+    } voidedOrder[] = {
+        {"all, not voided first", {}, true, 0, -1, {1, 4, 5, 2, 3}},
+        {"all, voided first", {}, false, 0, -1, {3, 2, 5, 4, 1}},
+        {"across, not voided first", {}, true, 2, 2, {5, 2}},
+        {"across, voided first", {}, false, 1, 3, {2, 5, 4}},
+        {"voided side only", {}, true, 3, 10, {2, 3}},
+        {"beyond", {}, true, 5, 10, {}},
+        {"with a condition", mimosa, true, 1, -1, {4, 3}},
+        {"with a condition, voided first", mimosa, false, 0, 2, {3, 4}},
+    };
+    for (const auto& c : voidedOrder) {
+        SCOPED_TRACE(c.name);
+        std::vector<qint64> found;
+        for (const ledger::LedgerEntry& entry :
+             store_.query(c.filter, {LedgerColumn::Voided, c.ascending}, c.offset, c.limit).entries)
+            found.push_back(entry.id);
+        EXPECT_EQ(found, c.expected);
+    }
 }
 
 // A part of the counterparty's name is matched as plain text, case and all, whatever
