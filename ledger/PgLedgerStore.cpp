@@ -52,7 +52,8 @@ const char* const kSchema[] = {
     "CREATE UNIQUE INDEX IF NOT EXISTS ledger_entries_voids ON ledger_entries(voids) WHERE voids IS NOT NULL",
     "CREATE INDEX IF NOT EXISTS ledger_entries_issued_date ON ledger_entries(issued_date)",
     "CREATE INDEX IF NOT EXISTS ledger_entries_slip_date ON ledger_entries(slip_date)",
-    "CREATE INDEX IF NOT EXISTS ledger_entries_total ON ledger_entries(total)",
+    // Small enough that the count and total of all issues are read from it alone.
+    "CREATE INDEX IF NOT EXISTS ledger_entries_total ON ledger_entries(total) WHERE voids IS NULL",
     "CREATE INDEX IF NOT EXISTS ledger_entries_kind ON ledger_entries(kind)",
     "CREATE INDEX IF NOT EXISTS ledger_entries_issued_at ON ledger_entries(issued_at)",
     // The issues by counterparty, newest last, with what a search counts and the
