@@ -63,9 +63,12 @@ class LedgerStore {
 public:
     virtual ~LedgerStore() = default;
 
-    enum class Access { Read, Record };
-    // Read opens what is there (a ledger not yet made is empty); Record also makes it
-    // and sets a damaged one aside.
+    enum class Access { Read, Glance, Record };
+    // Read opens what is there (a ledger not yet made is empty) and checks the chain of
+    // entries; Glance does the same without the check, for the names offered as the user
+    // types, which must not wait on ten years of entries at every keystroke or focus (the
+    // windows that show entries check and tell); Record also makes the ledger and sets a
+    // damaged one aside.
     virtual OpenResult open(Access access) = 0;
 
     virtual AppendResult append(const IssueRecord& record) = 0;

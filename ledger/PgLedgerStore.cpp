@@ -359,7 +359,7 @@ OpenResult PgLedgerStore::open(Access access) {
     if (access == Access::Record)
         sendWaiting();
     result.ok = true;
-    if (!empty_)
+    if (!empty_ && access != Access::Glance)
         result.brokenAt = firstBrokenLink();
     return result;
 }

@@ -339,7 +339,7 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
     searchSchema_ = false;
     OpenResult result;
     const QFileInfo file(path_);
-    if (access == Access::Read && !file.exists()) {
+    if (access != Access::Record && !file.exists()) {
         // Nothing recorded yet: an empty ledger, made by the first record.
         empty_ = true;
         result.ok = true;
@@ -369,7 +369,7 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
         }
     }
     int status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    if (status != SQLITE_OK && access == Access::Read) {
+    if (status != SQLITE_OK && access != Access::Record) {
         close();
         status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
     }
@@ -382,7 +382,8 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
     }
     searchSchema_ = ensureSearchSchema();
     result.ok = true;
-    result.brokenAt = firstBrokenLink();
+    if (access != Access::Glance)
+        result.brokenAt = firstBrokenLink();
     return result;
 }
 

@@ -234,13 +234,14 @@ void BM_WindowSort(benchmark::State& state) {
 }
 
 // The names 発行先 offers, most recent first with their latest honorific, as the main
-// window asks for them (the ledger already open).
+// window asks for them at each focus: the ledger opened for a glance, then the names.
 void BM_Counterparties(benchmark::State& state) {
-    ledger::SqliteLedgerStore store(ledgerPath());
-    store.open(ledger::LedgerStore::Access::Read);
     size_t names = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        ledger::SqliteLedgerStore store(ledgerPath());
+        store.open(ledger::LedgerStore::Access::Glance);
         names = store.counterparties(1000).size();
+    }
     state.counters["names"] = double(names);
 }
 

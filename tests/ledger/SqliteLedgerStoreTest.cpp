@@ -147,6 +147,12 @@ TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
         EXPECT_FALSE(verified.ok);
         EXPECT_EQ(verified.firstBad, c.bad) << verified.problem.toStdString();
         EXPECT_FALSE(verified.problem.isEmpty());
+        // The names offered as the user types come without the check, and still come.
+        SqliteLedgerStore glance(folder.path());
+        const ledger::OpenResult glanced = glance.open(LedgerStore::Access::Glance);
+        ASSERT_TRUE(glanced.ok);
+        EXPECT_FALSE(glanced.brokenAt.has_value());
+        EXPECT_FALSE(glance.counterparties(10).empty());
     }
 }
 
