@@ -21,13 +21,18 @@ start_display
 
 title="$(main_title 無題.prf)"
 
-# The viewer runs on its own: close it by its window's process.
+# The viewer runs on its own: close it by its window's process, and wait until its
+# windows are gone, so that a later check sees only what came after.
 close_viewer() {
   local id pid
   for id in $(xdotool search --name "ペリド ヘルプ" 2>/dev/null); do
     pid="$(xdotool getwindowpid "$id" 2>/dev/null)" && kill "$pid" 2>/dev/null
   done
-  sleep 0.5
+  for _ in $(seq 100); do
+    xdotool search --name "ペリド ヘルプ" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the help viewer did not close"
 }
 
 # The help file beside the program opens without a message.
