@@ -16,7 +16,77 @@ HashField number(qint64 value) {
     return QByteArray::number(value);
 }
 
+// The number in text[from, from + length), or -1 when it is not all digits.
+int digits(QByteArrayView text, qsizetype from, qsizetype length) {
+    int value = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool separators(QByteArrayView text, std::initializer_list<std::pair<qsizetype, char>> expected) {
+    for (const auto& [at, c] : expected) {
+        if (text[at] != c)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QDate storedDate(QByteArrayView text) {
+    if (text.size() == 10 && separators(text, {{4, '-'}, {7, '-'}})) {
+        const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+        if (date.isValid())
+            return date;
+    }
+    return QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
+}
+
+QDateTime storedInstant(QByteArrayView text) {
+    if (text.size() == 24 && separators(text, {{10, 'T'}, {13, ':'}, {16, ':'}, {19, '.'}, {23, 'Z'}})) {
+        const QDate date = storedDate(text.first(10));
+        const QTime time(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2), digits(text, 20, 3));
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time, Qt::UTC);
+    }
+    QDateTime instant = QDateTime::fromString(QString::fromUtf8(text), Qt::ISODateWithMs);
+    instant.setTimeSpec(Qt::UTC);
+    return instant;
+}
+
+documents::DocumentKind storedKind(QByteArrayView text) {
+    static const auto names = [] {
+        std::vector<std::pair<QByteArray, documents::DocumentKind>> all;
+        for (const documents::DocumentKind kind : documents::kAllDocumentKinds)
+            all.emplace_back(documents::asciiName(kind).toLatin1(), kind);
+        return all;
+    }();
+    for (const auto& [name, kind] : names) {
+        if (text == name)
+            return kind;
+    }
+    return documents::kindFromName(QString::fromUtf8(text)).value_or(documents::DocumentKind::Invoice);
+}
+
+LedgerEntry RepeatedTexts::shared(LedgerEntry entry) {
+    share(entry.party);
+    share(entry.honorific);
+    share(entry.slipDateText);
+    return entry;
+}
+
+void RepeatedTexts::share(QString& text) {
+    const auto found = seen_.constFind(text);
+    if (found != seen_.cend())
+        text = *found;
+    else
+        seen_.insert(text);
+}
 
 bool isIntegerEntryColumn(int column) {
     return column == cId || column == cTotal || column == cNonTaxable || column == cTaxInclusive ||

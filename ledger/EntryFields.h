@@ -3,7 +3,9 @@
 #include "ledger/EntryHash.h"
 #include "ledger/LedgerEntry.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
+#include <QSet>
 
 namespace ledger {
 
@@ -44,6 +46,85 @@ bool isBlobEntryColumn(int column);
 std::vector<HashField> issueFields(const IssueRecord& record);
 // A void's fields likewise.
 std::vector<HashField> voidFields(qint64 id, const QString& reason, const QDateTime& now);
+
+// A search's columns, in the order every store selects them:
+//   e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text,
+//   e.slip_number, e.party, e.honorific, e.total, e.rates, e.non_taxable,
+//   e.tax_inclusive, e.rules, e.registration, e.pdf_sha256, v.id, v.reason, v.issued_at
+// where e is the entry and v the void that cancels it, if any. A list selects NULL for
+// what it does not show.
+enum SearchColumn {
+    sId,
+    sIssuedAt,
+    sIssuedDate,
+    sKind,
+    sSlipDate,
+    sSlipDateText,
+    sSlipNumber,
+    sParty,
+    sHonorific,
+    sTotal,
+    sRates,
+    sNonTaxable,
+    sTaxInclusive,
+    sRules,
+    sRegistration,
+    sPdfSha256,
+    sVoidId,
+    sVoidReason,
+    sVoidedAt,
+};
+
+// The stored spellings read back: "2026-03-31", "2026-03-31T09:00:00.000Z" and the kind's
+// ASCII name. They are read at every row of a list, so the ledger's own spellings are
+// parsed directly; any other goes to Qt's parser.
+QDate storedDate(QByteArrayView text);
+QDateTime storedInstant(QByteArrayView text);
+documents::DocumentKind storedKind(QByteArrayView text);
+
+// An entry from a search's row. Row gives isNull, view (the stored bytes), text,
+// integer and blob by column.
+template <class Row> LedgerEntry searchedEntry(const Row& row) {
+    LedgerEntry entry;
+    entry.id = row.integer(sId);
+    if (!row.isNull(sIssuedAt))
+        entry.issuedAt = storedInstant(row.view(sIssuedAt));
+    entry.issuedDate = storedDate(row.view(sIssuedDate));
+    entry.kind = storedKind(row.view(sKind));
+    if (!row.isNull(sSlipDate))
+        entry.slipDate = storedDate(row.view(sSlipDate));
+    entry.slipDateText = row.text(sSlipDateText);
+    entry.slipNumber = row.text(sSlipNumber);
+    entry.party = row.text(sParty);
+    entry.honorific = row.text(sHonorific);
+    if (!row.isNull(sTotal))
+        entry.total = row.integer(sTotal);
+    if (!row.isNull(sRates))
+        entry.rates = decodeRates(row.text(sRates));
+    entry.nonTaxable = row.integer(sNonTaxable);
+    entry.taxInclusive = row.integer(sTaxInclusive) != 0;
+    entry.rules = row.text(sRules);
+    entry.registrationNumber = row.text(sRegistration);
+    if (!row.isNull(sPdfSha256))
+        entry.pdfSha256 = row.blob(sPdfSha256);
+    if (!row.isNull(sVoidId)) {
+        entry.voidedBy = row.integer(sVoidId);
+        entry.voidReason = row.text(sVoidReason);
+        entry.voidedAt = storedInstant(row.view(sVoidedAt));
+    }
+    return entry;
+}
+
+// The counterparties, honorifics and slip dates of a long list repeat: its entries share
+// one copy of each instead of holding tens of thousands of equal strings.
+class RepeatedTexts {
+public:
+    LedgerEntry shared(LedgerEntry entry);
+
+private:
+    void share(QString& text);
+    QSet<QString> seen_;
+};
 
 // An entry's stored columns, id to hash, as they are hashed and copied between stores.
 struct ChainedRow {

@@ -43,6 +43,13 @@ struct VerifyResult {
     QString problem;
 };
 
+// What a search reads of each entry: all of it, or only what a list shows (the number,
+// the issue date, the slip's date, kind and number, the counterparty with the
+// honorific, the amount, and the void with its reason and time). The search indexes
+// hold the listed columns, so a list of tens of thousands of entries never reads their
+// rows; the other fields of a listed entry stay empty.
+enum class EntryDetail { Whole, Listed };
+
 struct QueryResult {
     bool ok = false;
     QString error;
@@ -78,7 +85,7 @@ public:
     // The issued documents the filter matches (voids are shown on the entry they
     // cancel), in the order asked, from offset, at most limit (negative: all).
     virtual QueryResult query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset = 0,
-                              qint64 limit = -1) = 0;
+                              qint64 limit = -1, EntryDetail detail = EntryDetail::Whole) = 0;
     virtual std::optional<LedgerSummary> summarise(const LedgerFilter& filter) = 0;
     virtual std::optional<LedgerEntry> entry(qint64 id) = 0;
     virtual std::optional<StoredDocument> document(qint64 id) = 0;

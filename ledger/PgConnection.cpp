@@ -38,6 +38,10 @@ QString PgResult::text(int row, int column) const {
     return QString::fromUtf8(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
 }
 
+QByteArrayView PgResult::view(int row, int column) const {
+    return QByteArrayView(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+}
+
 qint64 PgResult::integer(int row, int column) const {
     return QByteArray(PQgetvalue(result_, row, column)).toLongLong();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     int rows() const;
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
+    // The value's text as received, valid as long as the result.
+    QByteArrayView view(int row, int column) const;
     qint64 integer(int row, int column) const;
     // A bytea column's bytes.
     QByteArray bytes(int row, int column) const;

@@ -69,45 +69,28 @@ const char kEntryColumns[] =
     " e.honorific, e.total, e.rates, e.non_taxable, e.tax_inclusive, e.rules, e.registration, e.pdf_sha256,"
     " v.id, v.reason, v.issued_at"
     " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id";
+// What a list shows.
+const char kListedColumns[] =
+    "e.id, NULL, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
+    " e.honorific, e.total, NULL, NULL, NULL, NULL, NULL, NULL, v.id, v.reason, v.issued_at"
+    " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id";
 
 const char kAllColumns[] = "id, issued_at, issued_date, kind, slip_date, slip_date_text, slip_number, party, "
                            "honorific, total, rates,"
                            " non_taxable, tax_inclusive, rules, registration, voids, reason, slip_sha256, "
                            "pdf_sha256, prev_hash, hash";
 
-QDateTime instantFrom(const QString& text) {
-    QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
-    instant.setTimeSpec(Qt::UTC);
-    return instant;
-}
+// One row of a result, as the shared conversion reads it.
+struct PgRow {
+    const PgResult& rows;
+    int row;
 
-LedgerEntry entryFrom(const PgResult& rows, int row) {
-    LedgerEntry entry;
-    entry.id = rows.integer(row, 0);
-    entry.issuedAt = instantFrom(rows.text(row, 1));
-    entry.issuedDate = QDate::fromString(rows.text(row, 2), Qt::ISODate);
-    entry.kind = documents::kindFromName(rows.text(row, 3)).value_or(documents::DocumentKind::Invoice);
-    if (!rows.isNull(row, 4))
-        entry.slipDate = QDate::fromString(rows.text(row, 4), Qt::ISODate);
-    entry.slipDateText = rows.text(row, 5);
-    entry.slipNumber = rows.text(row, 6);
-    entry.party = rows.text(row, 7);
-    entry.honorific = rows.text(row, 8);
-    if (!rows.isNull(row, 9))
-        entry.total = rows.integer(row, 9);
-    entry.rates = decodeRates(rows.text(row, 10));
-    entry.nonTaxable = rows.integer(row, 11);
-    entry.taxInclusive = rows.integer(row, 12) != 0;
-    entry.rules = rows.text(row, 13);
-    entry.registrationNumber = rows.text(row, 14);
-    entry.pdfSha256 = rows.bytes(row, 15);
-    if (!rows.isNull(row, 16)) {
-        entry.voidedBy = rows.integer(row, 16);
-        entry.voidReason = rows.text(row, 17);
-        entry.voidedAt = instantFrom(rows.text(row, 18));
-    }
-    return entry;
-}
+    bool isNull(int column) const { return rows.isNull(row, column); }
+    QByteArrayView view(int column) const { return rows.view(row, column); }
+    QString text(int column) const { return rows.text(row, column); }
+    qint64 integer(int column) const { return rows.integer(row, column); }
+    QByteArray blob(int column) const { return rows.bytes(row, column); }
+};
 
 std::vector<HashField> rowFields(const PgResult& rows, int row) {
     std::vector<HashField> fields;
@@ -546,7 +529,7 @@ std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
 }
 
 QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset,
-                                 qint64 limit) {
+                                 qint64 limit, EntryDetail detail) {
     QueryResult result;
     if (empty_) {
         result.ok = true;
@@ -564,8 +547,9 @@ QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& 
     conditions.values.push_back(limit < 0 ? PgValue::null() : PgValue::number(limit));
     conditions.values.push_back(PgValue::number(offset));
     PgResult rows =
-        db_.exec(QByteArray("SELECT ") + kEntryColumns + conditions.sql + orderOf(order) + " LIMIT $" +
-                     QByteArray::number(limitIndex) + " OFFSET $" + QByteArray::number(limitIndex + 1),
+        db_.exec(QByteArray("SELECT ") + (detail == EntryDetail::Listed ? kListedColumns : kEntryColumns) +
+                     conditions.sql + orderOf(order) + " LIMIT $" + QByteArray::number(limitIndex) +
+                     " OFFSET $" + QByteArray::number(limitIndex + 1),
                  conditions.values);
     if (!rows.ok()) {
         result.error =
@@ -573,8 +557,9 @@ QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& 
         return result;
     }
     result.entries.reserve(static_cast<size_t>(rows.rows()));
+    RepeatedTexts repeated;
     for (int row = 0; row < rows.rows(); ++row)
-        result.entries.push_back(entryFrom(rows, row));
+        result.entries.push_back(repeated.shared(searchedEntry(PgRow{rows, row})));
     result.ok = true;
     return result;
 }
@@ -612,7 +597,7 @@ std::optional<LedgerEntry> PgLedgerStore::entry(qint64 id) {
                              {PgValue::number(id)});
     if (!rows.ok() || rows.rows() != 1)
         return std::nullopt;
-    return entryFrom(rows, 0);
+    return searchedEntry(PgRow{rows, 0});
 }
 
 std::optional<StoredDocument> PgLedgerStore::document(qint64 id) {

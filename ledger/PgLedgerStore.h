@@ -35,7 +35,7 @@ public:
     AppendResult append(const IssueRecord& record) override;
     AppendResult voidEntry(qint64 id, const QString& reason) override;
     QueryResult query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset = 0,
-                      qint64 limit = -1) override;
+                      qint64 limit = -1, EntryDetail detail = EntryDetail::Whole) override;
     std::optional<LedgerSummary> summarise(const LedgerFilter& filter) override;
     std::optional<LedgerEntry> entry(qint64 id) override;
     std::optional<StoredDocument> document(qint64 id) override;

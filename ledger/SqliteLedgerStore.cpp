@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -55,9 +56,10 @@ const char* const kSchema[] = {
 
 // What makes a search of ten years of entries quick, made with a new ledger and made
 // again whole in one made before (its version in meta, key 'search'). Each index leads
-// with one condition and holds every other one, the amount and what the list is
-// ordered by, so whichever the planner takes, a search, its count and total and its
-// order read only that index, never the rows; the page shown is then fetched by id.
+// with one condition and holds every other one, the amount, what the list is ordered
+// by and what it shows, so whichever the planner takes, a search, its count and total,
+// its order and a list of what it found read only that index, never the rows; the page
+// of the window, which shows every field of an entry, is then fetched by id.
 // Where the id follows the leading column, a list ordered by that column (ties by id)
 // comes in index order, and the first page is read without sorting every entry; two
 // small indexes do the same for the slip number and date, which no condition uses,
@@ -95,59 +97,30 @@ const char* const kSearchSchema[] = {
     "CREATE INDEX search_by_party ON entries("
     "party, id, voids, total, slip_date, issued_date, kind, slip_number, slip_date_text, honorific)",
     "CREATE INDEX search_by_slip_date ON entries("
-    "slip_date, voids, total, party, issued_date, kind, slip_number, slip_date_text)",
+    "slip_date, voids, total, party, issued_date, kind, slip_number, slip_date_text, honorific)",
     "CREATE INDEX search_by_issued_date ON entries("
-    "issued_date, voids, total, party, slip_date, kind, slip_number, slip_date_text)",
+    "issued_date, voids, total, party, slip_date, kind, slip_number, slip_date_text, honorific)",
     "CREATE INDEX search_by_total ON entries("
-    "total, id, voids, party, slip_date, issued_date, kind, slip_number, slip_date_text)",
+    "total, id, voids, party, slip_date, issued_date, kind, slip_number, slip_date_text, honorific)",
     "CREATE INDEX search_by_kind ON entries("
-    "kind, id, voids, total, party, slip_date, issued_date, slip_number, slip_date_text)",
+    "kind, id, voids, total, party, slip_date, issued_date, slip_number, slip_date_text, honorific)",
     "CREATE INDEX order_by_slip_number ON entries(slip_number, id, voids, total)",
     "CREATE INDEX order_by_slip_date ON entries(coalesce(slip_date, slip_date_text), id, voids)",
-    "INSERT OR REPLACE INTO meta(key, value) VALUES('search', '3')",
+    "INSERT OR REPLACE INTO meta(key, value) VALUES('search', '4')",
 };
 // Whether a ledger has the search schema above, by the version its last statement writes.
-const char kSearchSchemaMade[] = "SELECT count(*) FROM meta WHERE key = 'search' AND value = '3'";
+const char kSearchSchemaMade[] = "SELECT count(*) FROM meta WHERE key = 'search' AND value = '4'";
 
 const char kEntryColumns[] =
     "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
     " e.honorific, e.total, e.rates, e.non_taxable, e.tax_inclusive, e.rules, e.registration, e.pdf_sha256,"
     " v.id, v.reason, v.issued_at"
     " FROM entries e LEFT JOIN entries v ON v.voids = e.id";
-
-QDateTime instantFrom(const QString& text) {
-    QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
-    instant.setTimeSpec(Qt::UTC);
-    return instant;
-}
-
-LedgerEntry entryFrom(const SqliteStatement& row) {
-    LedgerEntry entry;
-    entry.id = row.integer(0);
-    entry.issuedAt = instantFrom(row.text(1));
-    entry.issuedDate = QDate::fromString(row.text(2), Qt::ISODate);
-    entry.kind = documents::kindFromName(row.text(3)).value_or(documents::DocumentKind::Invoice);
-    if (!row.isNull(4))
-        entry.slipDate = QDate::fromString(row.text(4), Qt::ISODate);
-    entry.slipDateText = row.text(5);
-    entry.slipNumber = row.text(6);
-    entry.party = row.text(7);
-    entry.honorific = row.text(8);
-    if (!row.isNull(9))
-        entry.total = row.integer(9);
-    entry.rates = decodeRates(row.text(10));
-    entry.nonTaxable = row.integer(11);
-    entry.taxInclusive = row.integer(12) != 0;
-    entry.rules = row.text(13);
-    entry.registrationNumber = row.text(14);
-    entry.pdfSha256 = row.blob(15);
-    if (!row.isNull(16)) {
-        entry.voidedBy = row.integer(16);
-        entry.voidReason = row.text(17);
-        entry.voidedAt = instantFrom(row.text(18));
-    }
-    return entry;
-}
+// What a list shows, all of it in the search indexes.
+const char kListedColumns[] =
+    "e.id, NULL, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
+    " e.honorific, e.total, NULL, NULL, NULL, NULL, NULL, NULL, v.id, v.reason, v.issued_at"
+    " FROM entries e LEFT JOIN entries v ON v.voids = e.id";
 
 // The search's conditions as fixed SQL with numbered parameters, and their values.
 struct Conditions {
@@ -228,12 +201,45 @@ QByteArray orderOf(const LedgerOrder& order) {
     return " ORDER BY " + column + direction + ", e.id" + direction;
 }
 
+// A page's limit and offset, parameters first and first + 1.
+QByteArray pageOf(int first) {
+    return " LIMIT ?" + QByteArray::number(first) + " OFFSET ?" + QByteArray::number(first + 1);
+}
+
+// Entries in issue order, then the page of them from offset, at most limit (negative: all).
+void keepPage(std::vector<LedgerEntry>& entries, bool ascending, qint64 offset, qint64 limit) {
+    // The numbers are sorted, then the entries put in their places by following each
+    // cycle of the permutation: sorting the entries themselves would move each of them
+    // many times, and a second vector of them would cost as much memory again.
+    std::vector<std::pair<qint64, size_t>> order;
+    order.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order.emplace_back(ascending ? entries[i].id : -entries[i].id, i);
+    std::sort(order.begin(), order.end());
+    for (size_t place = 0; place < order.size(); ++place) {
+        // order[place].second is where the entry for this place is now; a place already
+        // filled is marked by pointing at itself.
+        size_t current = place;
+        while (order[current].second != place) {
+            const size_t from = order[current].second;
+            std::swap(entries[current], entries[from]);
+            order[current].second = current;
+            current = from;
+        }
+        order[current].second = current;
+    }
+    const auto size = static_cast<qint64>(entries.size());
+    const qint64 first = std::clamp<qint64>(offset, 0, size);
+    const qint64 end = limit < 0 ? size : std::min(size, first + limit);
+    entries.erase(entries.begin() + end, entries.end());
+    entries.erase(entries.begin(), entries.begin() + first);
+}
+
 // The ids of one page of the search in the order asked; the page's limit and offset
 // are parameters first and first + 1, and for the voided column first + 2 is how many
 // entries the page reaches (limit + offset, or -1 for all).
 QByteArray pageIds(const Conditions& conditions, const LedgerOrder& order, int first) {
-    const QByteArray page =
-        " LIMIT ?" + QByteArray::number(first) + " OFFSET ?" + QByteArray::number(first + 1);
+    const QByteArray page = pageOf(first);
     if (order.column != LedgerColumn::Voided)
         return "SELECT e.id FROM entries e" + conditions.sql + orderOf(order) + page;
     // The voided are few: the entries not voided and the voided ones each taken in id
@@ -624,7 +630,7 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
 }
 
 QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset,
-                                     qint64 limit) {
+                                     qint64 limit, EntryDetail detail) {
     QueryResult result;
     if (empty_) {
         result.ok = true;
@@ -636,27 +642,43 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
     }
     const Conditions conditions = conditionsOf(filter, searchSchema_);
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
-    // The ids of the page first, from an index alone, and only then their rows: read
-    // before the sort, every matching row would be read to show two hundred.
-    SqliteStatement select(db_, QByteArray("SELECT ") + kEntryColumns + " WHERE e.id IN (" +
-                                    pageIds(conditions, order, limitIndex) + ")" + orderOf(order));
+    // What a list shows comes from the index the search reads; in issue order it is
+    // sorted here by number, as SQLite's sort of tens of thousands of rows from that
+    // index costs several times the search. Whole entries are fetched by id once the
+    // page is known, from an index alone: read before the sort, every matching row
+    // would be read to show two hundred.
+    const bool sortHere = detail == EntryDetail::Listed && order.column == LedgerColumn::IssuedAt;
+    QByteArray sql;
+    if (sortHere)
+        sql = QByteArray("SELECT ") + kListedColumns + conditions.sql;
+    else if (detail == EntryDetail::Listed)
+        sql = QByteArray("SELECT ") + kListedColumns + conditions.sql + orderOf(order) + pageOf(limitIndex);
+    else
+        sql = QByteArray("SELECT ") + kEntryColumns + " WHERE e.id IN (" +
+              pageIds(conditions, order, limitIndex) + ")" + orderOf(order);
+    SqliteStatement select(db_, sql);
     if (!select.prepared()) {
         result.error = reason(path_ + QStringLiteral(" を検索できません"));
         return result;
     }
     conditions.bind(select);
-    select.bind(limitIndex, limit);
-    select.bind(limitIndex + 1, offset);
-    if (order.column == LedgerColumn::Voided)
+    if (!sortHere) {
+        select.bind(limitIndex, limit);
+        select.bind(limitIndex + 1, offset);
+    }
+    if (detail == EntryDetail::Whole && order.column == LedgerColumn::Voided)
         select.bind(limitIndex + 2, limit < 0 ? qint64(-1) : offset + limit);
     int step;
+    RepeatedTexts repeated;
     while ((step = select.step()) == SQLITE_ROW)
-        result.entries.push_back(entryFrom(select));
+        result.entries.push_back(repeated.shared(searchedEntry(select)));
     if (step != SQLITE_DONE) {
         result.error = reason(path_ + QStringLiteral(" を検索できません"));
         result.entries.clear();
         return result;
     }
+    if (sortHere)
+        keepPage(result.entries, order.ascending, offset, limit);
     result.ok = true;
     return result;
 }
@@ -691,7 +713,7 @@ std::optional<LedgerEntry> SqliteLedgerStore::entry(qint64 id) {
     select.bind(1, id);
     if (!select.prepared() || select.step() != SQLITE_ROW)
         return std::nullopt;
-    return entryFrom(select);
+    return searchedEntry(select);
 }
 
 std::optional<StoredDocument> SqliteLedgerStore::document(qint64 id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -36,6 +37,8 @@ public:
     // Columns count from 0.
     bool isNull(int column) const;
     QString text(int column) const;
+    // The column's text as stored, valid until the next step.
+    QByteArrayView view(int column) const;
     qint64 integer(int column) const;
     QByteArray blob(int column) const;
     // The column as it takes part in an entry's hash: text or number as stored text,

@@ -79,7 +79,10 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     switch (command.action) {
     case LedgerAction::List:
     case LedgerAction::Export: {
-        const ledger::QueryResult found = store.query(command.filter, {});
+        // The table shows only what a list shows; the CSV and the export take every field.
+        const bool table = command.action == LedgerAction::List && !command.csv;
+        const ledger::QueryResult found = store.query(
+            command.filter, {}, 0, -1, table ? ledger::EntryDetail::Listed : ledger::EntryDetail::Whole);
         if (!found.ok)
             return fail(found.error);
         if (command.action == LedgerAction::List) {

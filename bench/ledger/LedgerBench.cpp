@@ -245,16 +245,19 @@ void BM_Counterparties(benchmark::State& state) {
     state.counters["names"] = double(names);
 }
 
-// What perido-ledger list does: every matching row (the unfiltered case lists all
-// 200,000 and is left out: that is an export, not a search).
+// What perido-ledger list does: every matching row, as the table shows it (range 0) or
+// whole as its CSV holds it (range 1). The unfiltered case lists all 200,000 and is left
+// out: that is an export, not a search.
 void BM_ListSearch(benchmark::State& state) {
     const SearchCase& c = searchCases()[size_t(state.range(0))];
-    state.SetLabel(c.name);
+    const bool csv = state.range(1) != 0;
+    state.SetLabel(std::string(c.name) + (csv ? " csv" : ""));
     ledger::SqliteLedgerStore store(ledgerPath());
     store.open(ledger::LedgerStore::Access::Read);
     size_t rows = 0;
     for (auto _ : state) {
-        const ledger::QueryResult found = store.query(c.filter, {});
+        const ledger::QueryResult found =
+            store.query(c.filter, {}, 0, -1, csv ? ledger::EntryDetail::Whole : ledger::EntryDetail::Listed);
         rows = found.entries.size();
         benchmark::DoNotOptimize(found);
     }
@@ -338,7 +341,9 @@ void BM_SizePerEntry(benchmark::State& state) {
 BENCHMARK(BM_WindowSearch)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowSort)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counterparties)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListSearch)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSearch)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 8, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RecordOne)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_SizePerEntry)->Iterations(1);

@@ -121,6 +121,39 @@ TEST_F(LedgerFilterTest, OrdersByEachColumnBothWaysAndPages) {
     EXPECT_EQ(store_.summarise({})->total, 5500 + 120000 + 8800 + 33000);
 }
 
+// A list reads only what it shows, from the search's indexes, and puts it in order
+// itself: the same entries in the same order as whole ones, the same fields shown.
+TEST_F(LedgerFilterTest, AListShowsTheSameEntriesAndFieldsAsWholeEntries) {
+    ASSERT_TRUE(store_.voidEntry(3, QStringLiteral("金額の誤り")).ok);
+    const struct {
+        qint64 offset;
+        qint64 limit;
+    } pages[] = {{0, -1}, {1, 2}, {4, 10}};
+    for (const FilterCase& c : filterCases()) {
+        for (const LedgerColumn column :
+             {LedgerColumn::IssuedAt, LedgerColumn::Party, LedgerColumn::Voided}) {
+            for (const bool ascending : {true, false}) {
+                for (const auto& page : pages) {
+                    SCOPED_TRACE(testing::Message() << c.name << ", column " << int(column) << ", ascending "
+                                                    << ascending << ", from " << page.offset);
+                    const ledger::LedgerOrder order{column, ascending};
+                    const ledger::QueryResult listed =
+                        store_.query(c.filter, order, page.offset, page.limit, ledger::EntryDetail::Listed);
+                    ASSERT_TRUE(listed.ok);
+                    EXPECT_EQ(
+                        ledgertest::listedFields(listed),
+                        ledgertest::listedFields(store_.query(c.filter, order, page.offset, page.limit)));
+                }
+            }
+        }
+    }
+    const ledger::QueryResult listed = store_.query({}, {}, 0, -1, ledger::EntryDetail::Listed);
+    ASSERT_EQ(listed.entries.size(), 5u);
+    EXPECT_EQ(listed.entries[2].voidReason, QStringLiteral("金額の誤り"));
+    EXPECT_TRUE(listed.entries[0].rates.empty());
+    EXPECT_TRUE(listed.entries[0].pdfSha256.isEmpty());
+}
+
 // A ledger recorded before the search had its indexes and its table of counterparties:
 // the first opening adds them, and every search finds what it found before.
 TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFindsTheSame) {

@@ -5,9 +5,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace ledgertest {
 
@@ -32,6 +35,21 @@ inline ledger::IssueRecord issue(const QString& party, const QString& slipDate, 
     record.slipFile = "4.01.0816\r\n" + party.toUtf8();
     record.pdf = "%PDF-1.4 " + QByteArray::number(total) + " %%EOF";
     return record;
+}
+
+// What a list shows of each entry found, one line an entry, to compare lists.
+inline std::vector<std::string> listedFields(const ledger::QueryResult& found) {
+    std::vector<std::string> lines;
+    for (const ledger::LedgerEntry& entry : found.entries)
+        lines.push_back(QStringList{QString::number(entry.id), entry.issuedDate.toString(Qt::ISODate),
+                                    entry.slipDateShown(), documents::asciiName(entry.kind), entry.slipNumber,
+                                    entry.party, entry.honorific,
+                                    entry.total ? QString::number(*entry.total) : QStringLiteral("-"),
+                                    entry.voided() ? QString::number(*entry.voidedBy) : QStringLiteral("-"),
+                                    entry.voidReason, entry.voidedAt.toString(Qt::ISODateWithMs)}
+                            .join(QLatin1Char('|'))
+                            .toStdString());
+    return lines;
 }
 
 // A ledger in a folder of its own.

@@ -154,6 +154,11 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
                 const ledger::LedgerOrder order{column, ascending};
                 EXPECT_EQ(idsOf(server.query(filter, order)), idsOf(file.query(filter, order)))
                     << "column " << int(column) << " ascending " << ascending;
+                // A list shows of each entry what a whole one holds.
+                EXPECT_EQ(
+                    ledgertest::listedFields(server.query(filter, order, 0, -1, ledger::EntryDetail::Listed)),
+                    ledgertest::listedFields(server.query(filter, order)))
+                    << "column " << int(column) << " ascending " << ascending;
             }
         }
         const auto onServer = server.summarise(filter);
