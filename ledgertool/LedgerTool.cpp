@@ -7,8 +7,6 @@
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
 
-#include <QStringList>
-
 namespace ledgertool {
 
 namespace {
@@ -18,26 +16,29 @@ QString entryName(qint64 id) {
 }
 
 // One line an entry, columns split by tabs, so the list reads in a terminal and in a script.
+// Each line goes into the text as it is made: a list of tens of thousands of entries is
+// not held once more as lines.
 QByteArray listText(const std::vector<ledger::LedgerEntry>& entries) {
-    QStringList lines;
-    lines << QStringLiteral("番号\t発行日\t伝票日付\t種類\t伝票番号\t発行先\t金額\t取消");
+    QByteArray text = QStringLiteral("番号\t発行日\t伝票日付\t種類\t伝票番号\t発行先\t金額\t取消\n").toUtf8();
+    QString line;
     for (const ledger::LedgerEntry& entry : entries) {
-        QString party = entry.party;
+        line.resize(0); // keeps its room for the next line
+        line += QString::number(entry.id) + QLatin1Char('\t') + entry.issuedDate.toString(Qt::ISODate) +
+                QLatin1Char('\t') + entry.slipDateShown() + QLatin1Char('\t') +
+                documents::kindInfo(entry.kind).previewName + QLatin1Char('\t') + entry.slipNumber +
+                QLatin1Char('\t') + entry.party;
         if (!entry.honorific.isEmpty())
-            party += QLatin1Char(' ') + entry.honorific;
-        lines << QStringList{QString::number(entry.id),
-                             entry.issuedDate.toString(Qt::ISODate),
-                             entry.slipDateShown(),
-                             documents::kindInfo(entry.kind).previewName,
-                             entry.slipNumber,
-                             party,
-                             entry.total ? calc::formatAmount(double(*entry.total)) : QString(),
-                             entry.voided()
-                                 ? QStringLiteral("取消（") + entry.voidReason + QStringLiteral("）")
-                                 : QString()}
-                     .join(QLatin1Char('\t'));
+            line += QLatin1Char(' ') + entry.honorific;
+        line += QLatin1Char('\t');
+        if (entry.total)
+            line += calc::formatAmount(double(*entry.total));
+        line += QLatin1Char('\t');
+        if (entry.voided())
+            line += QStringLiteral("取消（") + entry.voidReason + QStringLiteral("）");
+        line += QLatin1Char('\n');
+        text += line.toUtf8();
     }
-    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    return text;
 }
 
 } // namespace

@@ -124,11 +124,12 @@ void BM_WindowSearch(benchmark::State& state, const SearchCase& c) {
     state.counters["found"] = double(found);
 }
 
-// What perido-ledger list does: every matching row.
-void BM_ListSearch(benchmark::State& state, const SearchCase& c) {
+// What perido-ledger list does: every matching row, as its table shows it or whole as
+// its CSV holds it.
+void BM_ListSearch(benchmark::State& state, const SearchCase& c, ledger::EntryDetail detail) {
     size_t rows = 0;
     for (auto _ : state) {
-        const ledger::QueryResult found = store().query(c.filter, {});
+        const ledger::QueryResult found = store().query(c.filter, {}, 0, -1, detail);
         if (!found.ok)
             state.SkipWithError("search failed");
         rows = found.entries.size();
@@ -170,9 +171,14 @@ int main(int argc, char** argv) {
     for (const SearchCase& c : searchCases()) {
         benchmark::RegisterBenchmark((std::string("window/") + c.name).c_str(), BM_WindowSearch, c)
             ->Unit(benchmark::kMillisecond);
-        if (c.listed)
-            benchmark::RegisterBenchmark((std::string("list/") + c.name).c_str(), BM_ListSearch, c)
+        if (c.listed) {
+            benchmark::RegisterBenchmark((std::string("list/") + c.name).c_str(), BM_ListSearch, c,
+                                         ledger::EntryDetail::Listed)
                 ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string("csv/") + c.name).c_str(), BM_ListSearch, c,
+                                         ledger::EntryDetail::Whole)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     const bool ready = fill();
     if (ready)
