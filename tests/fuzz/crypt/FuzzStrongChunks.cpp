@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sodium.h>
+#include <vector>
 
 namespace {
 
@@ -49,7 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray file = head;
     QByteArray plain;
     const int chunks = fuzz.ConsumeIntegralInRange(0, 6);
-    bool wellFormed = chunks > 0;
+    // Where each chunk ends in the file and in the plain bytes, and whether it may stand
+    // where it does before the last chunk (a full message) or as the last (a final one).
+    struct Chunk {
+        qsizetype end;
+        qsizetype plainEnd;
+        bool fitsBefore;
+        bool fitsLast;
+    };
+    std::vector<Chunk> written;
+    // The first count chunks make a well-formed file: full messages, then a final one.
+    const auto wellFormedUpTo = [&](size_t count) {
+        if (count == 0 || !written[count - 1].fitsLast)
+            return false;
+        for (size_t i = 0; i + 1 < count; ++i) {
+            if (!written[i].fitsBefore)
+                return false;
+        }
+        return true;
+    };
     for (int i = 0; i < chunks; ++i) {
         const bool last = i == chunks - 1;
         // Mostly what the writer does: full chunks, then a shorter final one.
@@ -70,10 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             i == 0 ? static_cast<unsigned long long>(head.size()) : 0, tag);
         file += sealed;
         plain += bytes;
-        const bool expectedTag =
-            last ? tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL : tag == kTags[0];
-        wellFormed = wellFormed && expectedTag && (last || length == chunkSize);
+        written.push_back({file.size(), plain.size(),
+                           tag == crypto_secretstream_xchacha20poly1305_TAG_MESSAGE && length == chunkSize,
+                           tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL});
     }
+    bool wellFormed = wellFormedUpTo(written.size());
 
     // Then perhaps one change to the whole file.
     switch (fuzz.ConsumeIntegralInRange(0, 3)) {
@@ -91,7 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz.ConsumeIntegralInRange<qsizetype>(1, std::max<qsizetype>(1, file.size() - head.size()));
         if (file.size() - cut >= head.size()) {
             file.chop(cut);
+            // A cut at the end of a chunk leaves the file of the chunks before it, whole
+            // when they are (a final chunk followed by others, for one).
             wellFormed = false;
+            for (size_t kept = 1; kept <= written.size(); ++kept) {
+                if (written[kept - 1].end == file.size()) {
+                    wellFormed = wellFormedUpTo(kept);
+                    plain.truncate(written[kept - 1].plainEnd);
+                }
+            }
         }
         break;
     }
