@@ -374,10 +374,14 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
                 ::close(fd);
         }
     }
-    int status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    // A store and its connection are used by one thread at a time, so the connection
+    // goes without its own lock, which every column read of a long list would take.
+    int status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (status != SQLITE_OK && access != Access::Record) {
         close();
-        status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     }
     QString error;
     if (status != SQLITE_OK || !configure(&error) || !ensureSchema(&error)) {
