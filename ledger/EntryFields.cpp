@@ -74,18 +74,25 @@ documents::DocumentKind storedKind(QByteArrayView text) {
 }
 
 LedgerEntry RepeatedTexts::shared(LedgerEntry entry) {
-    share(entry.party);
-    share(entry.honorific);
-    share(entry.slipDateText);
+    share(entry.party, lastParty_);
+    share(entry.honorific, lastHonorific_);
+    share(entry.slipDateText, lastSlipDate_);
     return entry;
 }
 
-void RepeatedTexts::share(QString& text) {
+void RepeatedTexts::share(QString& text, QString& last) {
+    // A search by counterparty or date gives runs of the same text: the one before is
+    // looked at first.
+    if (text == last) {
+        text = last;
+        return;
+    }
     const auto found = seen_.constFind(text);
     if (found != seen_.cend())
         text = *found;
     else
         seen_.insert(text);
+    last = text;
 }
 
 bool isIntegerEntryColumn(int column) {

@@ -2,6 +2,7 @@
 
 #include "ledger/EntryHash.h"
 #include "ledger/LedgerEntry.h"
+#include "ledger/LedgerFilter.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -82,13 +83,11 @@ QDate storedDate(QByteArrayView text);
 QDateTime storedInstant(QByteArrayView text);
 documents::DocumentKind storedKind(QByteArrayView text);
 
-// An entry from a search's row. Row gives isNull, view (the stored bytes), text,
-// integer and blob by column.
-template <class Row> LedgerEntry searchedEntry(const Row& row) {
+// An entry from a search's row; a listed one leaves alone the columns it selects as
+// NULL. Row gives isNull, view (the stored bytes), text, integer and blob by column.
+template <class Row> LedgerEntry searchedEntry(const Row& row, EntryDetail detail = EntryDetail::Whole) {
     LedgerEntry entry;
     entry.id = row.integer(sId);
-    if (!row.isNull(sIssuedAt))
-        entry.issuedAt = storedInstant(row.view(sIssuedAt));
     entry.issuedDate = storedDate(row.view(sIssuedDate));
     entry.kind = storedKind(row.view(sKind));
     if (!row.isNull(sSlipDate))
@@ -99,14 +98,16 @@ template <class Row> LedgerEntry searchedEntry(const Row& row) {
     entry.honorific = row.text(sHonorific);
     if (!row.isNull(sTotal))
         entry.total = row.integer(sTotal);
-    if (!row.isNull(sRates))
+    if (detail == EntryDetail::Whole) {
+        entry.issuedAt = storedInstant(row.view(sIssuedAt));
         entry.rates = decodeRates(row.text(sRates));
-    entry.nonTaxable = row.integer(sNonTaxable);
-    entry.taxInclusive = row.integer(sTaxInclusive) != 0;
-    entry.rules = row.text(sRules);
-    entry.registrationNumber = row.text(sRegistration);
-    if (!row.isNull(sPdfSha256))
-        entry.pdfSha256 = row.blob(sPdfSha256);
+        entry.nonTaxable = row.integer(sNonTaxable);
+        entry.taxInclusive = row.integer(sTaxInclusive) != 0;
+        entry.rules = row.text(sRules);
+        entry.registrationNumber = row.text(sRegistration);
+        if (!row.isNull(sPdfSha256))
+            entry.pdfSha256 = row.blob(sPdfSha256);
+    }
     if (!row.isNull(sVoidId)) {
         entry.voidedBy = row.integer(sVoidId);
         entry.voidReason = row.text(sVoidReason);
@@ -122,8 +123,11 @@ public:
     LedgerEntry shared(LedgerEntry entry);
 
 private:
-    void share(QString& text);
+    void share(QString& text, QString& last);
     QSet<QString> seen_;
+    QString lastParty_;
+    QString lastHonorific_;
+    QString lastSlipDate_;
 };
 
 // An entry's stored columns, id to hash, as they are hashed and copied between stores.

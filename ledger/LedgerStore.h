@@ -43,13 +43,6 @@ struct VerifyResult {
     QString problem;
 };
 
-// What a search reads of each entry: all of it, or only what a list shows (the number,
-// the issue date, the slip's date, kind and number, the counterparty with the
-// honorific, the amount, and the void with its reason and time). The search indexes
-// hold the listed columns, so a list of tens of thousands of entries never reads their
-// rows; the other fields of a listed entry stay empty.
-enum class EntryDetail { Whole, Listed };
-
 struct QueryResult {
     bool ok = false;
     QString error;

@@ -559,7 +559,7 @@ QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& 
     result.entries.reserve(static_cast<size_t>(rows.rows()));
     RepeatedTexts repeated;
     for (int row = 0; row < rows.rows(); ++row)
-        result.entries.push_back(repeated.shared(searchedEntry(PgRow{rows, row})));
+        result.entries.push_back(repeated.shared(searchedEntry(PgRow{rows, row}, detail)));
     result.ok = true;
     return result;
 }

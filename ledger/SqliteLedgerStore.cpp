@@ -209,24 +209,31 @@ QByteArray pageOf(int first) {
 // Entries in issue order, then the page of them from offset, at most limit (negative: all).
 void keepPage(std::vector<LedgerEntry>& entries, bool ascending, qint64 offset, qint64 limit) {
     // The numbers are sorted, then the entries put in their places by following each
-    // cycle of the permutation: sorting the entries themselves would move each of them
-    // many times, and a second vector of them would cost as much memory again.
+    // cycle of the permutation, each entry moved once: sorting the entries themselves
+    // would move each of them many times, and a second vector of them would cost as much
+    // memory again.
     std::vector<std::pair<qint64, size_t>> order;
     order.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         order.emplace_back(ascending ? entries[i].id : -entries[i].id, i);
     std::sort(order.begin(), order.end());
-    for (size_t place = 0; place < order.size(); ++place) {
-        // order[place].second is where the entry for this place is now; a place already
-        // filled is marked by pointing at itself.
-        size_t current = place;
-        while (order[current].second != place) {
-            const size_t from = order[current].second;
-            std::swap(entries[current], entries[from]);
-            order[current].second = current;
-            current = from;
+    // order[place].second is where the entry for that place is now; a place filled
+    // points at itself.
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start].second == start)
+            continue;
+        LedgerEntry moving = std::move(entries[start]);
+        size_t place = start;
+        for (;;) {
+            const size_t from = order[place].second;
+            order[place].second = place;
+            if (from == start) {
+                entries[place] = std::move(moving);
+                break;
+            }
+            entries[place] = std::move(entries[from]);
+            place = from;
         }
-        order[current].second = current;
     }
     const auto size = static_cast<qint64>(entries.size());
     const qint64 first = std::clamp<qint64>(offset, 0, size);
@@ -675,7 +682,7 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
     int step;
     RepeatedTexts repeated;
     while ((step = select.step()) == SQLITE_ROW)
-        result.entries.push_back(repeated.shared(searchedEntry(select)));
+        result.entries.push_back(repeated.shared(searchedEntry(select, detail)));
     if (step != SQLITE_DONE) {
         result.error = reason(path_ + QStringLiteral(" を検索できません"));
         result.entries.clear();
