@@ -48,12 +48,9 @@ std::vector<HashField> issueFields(const IssueRecord& record);
 // A void's fields likewise.
 std::vector<HashField> voidFields(qint64 id, const QString& reason, const QDateTime& now);
 
-// A search's columns, in the order every store selects them:
-//   e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text,
-//   e.slip_number, e.party, e.honorific, e.total, e.rates, e.non_taxable,
-//   e.tax_inclusive, e.rules, e.registration, e.pdf_sha256, v.id, v.reason, v.issued_at
-// where e is the entry and v the void that cancels it, if any. A list selects NULL for
-// what it does not show.
+// A search's columns, in the order every store selects them (selectSearchColumns): the
+// entry's, then id, reason and time of the void that cancels it, if any. A list selects
+// NULL for what it does not show.
 enum SearchColumn {
     sId,
     sIssuedAt,
@@ -75,6 +72,10 @@ enum SearchColumn {
     sVoidReason,
     sVoidedAt,
 };
+
+// "SELECT " and the search's columns, for either detail; the store adds "FROM" its table
+// as e, left-joined as v on v.voids = e.id.
+QByteArray selectSearchColumns(EntryDetail detail);
 
 // The stored spellings read back: "2026-03-31", "2026-03-31T09:00:00.000Z" and the kind's
 // ASCII name. They are read at every row of a list, so the ledger's own spellings are

@@ -35,7 +35,7 @@ bool PgResult::isNull(int row, int column) const {
 }
 
 QString PgResult::text(int row, int column) const {
-    return QString::fromUtf8(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+    return QString::fromUtf8(view(row, column));
 }
 
 QByteArrayView PgResult::view(int row, int column) const {

@@ -64,16 +64,8 @@ const char* const kSchema[] = {
     " WHERE voids IS NULL",
 };
 
-const char kEntryColumns[] =
-    "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
-    " e.honorific, e.total, e.rates, e.non_taxable, e.tax_inclusive, e.rules, e.registration, e.pdf_sha256,"
-    " v.id, v.reason, v.issued_at"
-    " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id";
-// What a list shows.
-const char kListedColumns[] =
-    "e.id, NULL, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
-    " e.honorific, e.total, NULL, NULL, NULL, NULL, NULL, NULL, v.id, v.reason, v.issued_at"
-    " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id";
+// The entries and the voids that cancel them, as the search's columns name them.
+const char kSearchFrom[] = " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id";
 
 const char kAllColumns[] = "id, issued_at, issued_date, kind, slip_date, slip_date_text, slip_number, party, "
                            "honorific, total, rates,"
@@ -547,9 +539,8 @@ QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& 
     conditions.values.push_back(limit < 0 ? PgValue::null() : PgValue::number(limit));
     conditions.values.push_back(PgValue::number(offset));
     PgResult rows =
-        db_.exec(QByteArray("SELECT ") + (detail == EntryDetail::Listed ? kListedColumns : kEntryColumns) +
-                     conditions.sql + orderOf(order) + " LIMIT $" + QByteArray::number(limitIndex) +
-                     " OFFSET $" + QByteArray::number(limitIndex + 1),
+        db_.exec(selectSearchColumns(detail) + kSearchFrom + conditions.sql + orderOf(order) + " LIMIT $" +
+                     QByteArray::number(limitIndex) + " OFFSET $" + QByteArray::number(limitIndex + 1),
                  conditions.values);
     if (!rows.ok()) {
         result.error =
@@ -593,7 +584,8 @@ std::optional<LedgerEntry> PgLedgerStore::entry(qint64 id) {
     QString error;
     if (empty_ || !ready(&error))
         return std::nullopt;
-    PgResult rows = db_.exec(QByteArray("SELECT ") + kEntryColumns + " WHERE e.id = $1 AND e.voids IS NULL",
+    PgResult rows = db_.exec(selectSearchColumns(EntryDetail::Whole) + kSearchFrom +
+                                 " WHERE e.id = $1 AND e.voids IS NULL",
                              {PgValue::number(id)});
     if (!rows.ok() || rows.rows() != 1)
         return std::nullopt;

@@ -111,16 +111,8 @@ const char* const kSearchSchema[] = {
 // Whether a ledger has the search schema above, by the version its last statement writes.
 const char kSearchSchemaMade[] = "SELECT count(*) FROM meta WHERE key = 'search' AND value = '4'";
 
-const char kEntryColumns[] =
-    "e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
-    " e.honorific, e.total, e.rates, e.non_taxable, e.tax_inclusive, e.rules, e.registration, e.pdf_sha256,"
-    " v.id, v.reason, v.issued_at"
-    " FROM entries e LEFT JOIN entries v ON v.voids = e.id";
-// What a list shows, all of it in the search indexes.
-const char kListedColumns[] =
-    "e.id, NULL, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number, e.party,"
-    " e.honorific, e.total, NULL, NULL, NULL, NULL, NULL, NULL, v.id, v.reason, v.issued_at"
-    " FROM entries e LEFT JOIN entries v ON v.voids = e.id";
+// The entries and the voids that cancel them, as the search's columns name them.
+const char kSearchFrom[] = " FROM entries e LEFT JOIN entries v ON v.voids = e.id";
 
 // The search's conditions as fixed SQL with numbered parameters, and their values.
 struct Conditions {
@@ -661,11 +653,12 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
     const bool sortHere = detail == EntryDetail::Listed && order.column == LedgerColumn::IssuedAt;
     QByteArray sql;
     if (sortHere)
-        sql = QByteArray("SELECT ") + kListedColumns + conditions.sql;
+        sql = selectSearchColumns(detail) + kSearchFrom + conditions.sql;
     else if (detail == EntryDetail::Listed)
-        sql = QByteArray("SELECT ") + kListedColumns + conditions.sql + orderOf(order) + pageOf(limitIndex);
+        sql =
+            selectSearchColumns(detail) + kSearchFrom + conditions.sql + orderOf(order) + pageOf(limitIndex);
     else
-        sql = QByteArray("SELECT ") + kEntryColumns + " WHERE e.id IN (" +
+        sql = selectSearchColumns(detail) + kSearchFrom + " WHERE e.id IN (" +
               pageIds(conditions, order, limitIndex) + ")" + orderOf(order);
     SqliteStatement select(db_, sql);
     if (!select.prepared()) {
@@ -719,8 +712,8 @@ std::optional<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& fi
 std::optional<LedgerEntry> SqliteLedgerStore::entry(qint64 id) {
     if (!db_ || empty_)
         return std::nullopt;
-    SqliteStatement select(db_,
-                           QByteArray("SELECT ") + kEntryColumns + " WHERE e.id = ?1 AND e.voids IS NULL");
+    SqliteStatement select(db_, selectSearchColumns(EntryDetail::Whole) + kSearchFrom +
+                                    " WHERE e.id = ?1 AND e.voids IS NULL");
     select.bind(1, id);
     if (!select.prepared() || select.step() != SQLITE_ROW)
         return std::nullopt;

@@ -68,8 +68,7 @@ bool SqliteStatement::isNull(int column) const {
 }
 
 QString SqliteStatement::text(int column) const {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return QString::fromUtf8(data, sqlite3_column_bytes(statement_, column));
+    return QString::fromUtf8(view(column));
 }
 
 QByteArrayView SqliteStatement::view(int column) const {
