@@ -59,15 +59,16 @@ private:
     QString name_;
 };
 
-// A server of a test's own, which the test may stop and start again: in the build tree,
-// which the server's user can reach.
+// A server of a test's own, which the test may stop and start again. It is named from a
+// folder only its owner can enter, as a clone in a home folder or a private temporary
+// folder is: the server's user must never need to enter the caller's folders.
 class OwnServer {
 public:
-    OwnServer() : dir_(QStringLiteral(PERIDO_SERVER_WORK) + QStringLiteral("/own-XXXXXX")) {
-        // The server runs as its own user, which must pass through to its folder.
-        QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7755));
+    OwnServer() {
+        EXPECT_EQ(QFile::permissions(dir_.path()) & 0x0077, QFileDevice::Permissions())
+            << "the folder naming the server is to be private";
     }
-    ~OwnServer() { stop(); }
+    ~OwnServer() { run(QStringLiteral("remove")); }
 
     bool start() {
         QProcess script;
@@ -77,15 +78,16 @@ public:
         EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
         return script.exitCode() == 0;
     }
-    void stop() {
-        QProcess script;
-        script.start(QStringLiteral(PERIDO_POSTGRES_SERVER), {QStringLiteral("stop"), folder()});
-        script.waitForFinished(120000);
-    }
+    void stop() { run(QStringLiteral("stop")); }
     QString connection() const { return connection_; }
 
 private:
     QString folder() const { return dir_.filePath(QStringLiteral("server")); }
+    void run(const QString& action) {
+        QProcess script;
+        script.start(QStringLiteral(PERIDO_POSTGRES_SERVER), {action, folder()});
+        script.waitForFinished(120000);
+    }
 
     QTemporaryDir dir_;
     QString connection_;
