@@ -1,10 +1,14 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <sys/types.h>
+#include <unistd.h>
+
+class QSocketNotifier;
 
 namespace platform {
 
@@ -12,7 +16,9 @@ namespace platform {
 // a local socket beside the instance lock. What travels is one file path to open
 // (empty: only come to the front) and nothing else; the running instance answers
 // once it has taken the request, so a start that hears nothing can still say that
-// the program runs already. Only a peer of the same user is heard, both ways.
+// the program runs already. Only a peer of the expected account (this user) is
+// heard, both ways. Plain sockets under the event loop: a network library would cost
+// every start its loading.
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +27,9 @@ public:
     // The longest path a request may carry, in UTF-8 bytes.
     static constexpr int kMaxPathBytes = 16 * 1024;
 
-    explicit InstanceChannel(QString socketPath = defaultPath(), QObject* parent = nullptr);
+    explicit InstanceChannel(QString socketPath = defaultPath(), uid_t account = getuid(),
+                             QObject* parent = nullptr);
+    ~InstanceChannel() override;
 
     struct ListenResult {
         bool ok = false;
@@ -34,18 +42,22 @@ public:
 
     // A second start: hands the path over and waits up to timeoutMs, while the
     // instance may still be starting, for its answer. True when it took the path.
-    static bool handOver(const QString& path, const QString& socketPath = defaultPath(),
-                         int timeoutMs = 3000);
+    static bool handOver(const QString& path, const QString& socketPath = defaultPath(), int timeoutMs = 3000,
+                         uid_t account = getuid());
 
     // What a request's bytes ask for: an absolute path or the empty text, in UTF-8
     // without a NUL. Anything else asks for nothing.
     static std::optional<QString> requestedPath(const QByteArray& bytes);
 
 private:
+    class Request;
     void accept();
+    void closeListening();
 
     QString socketPath_;
-    QLocalServer server_;
+    uid_t account_;
+    int listening_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
     std::function<void(const QString&)> receiver_;
 };
 

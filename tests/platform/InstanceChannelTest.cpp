@@ -61,6 +61,30 @@ TEST(InstanceChannel, APathReachesTheRunningInstance) {
     }
 }
 
+// Only the expected account is heard, and a start hands its path only to an instance
+// of that account: here the running instance expects another account than this one.
+TEST(InstanceChannel, APeerOfAnotherAccountIsRefusedBothWays) {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath("perido.socket");
+    const uid_t someoneElse = getuid() + 1;
+    InstanceChannel channel(socket, someoneElse);
+    QStringList received;
+    ASSERT_TRUE(channel.listen([&](const QString& path) { received << path; }).ok);
+    auto handed = handOverLater("/tmp/a.prf", socket, 500);
+    EXPECT_FALSE(finish(handed));
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty());
+
+    InstanceChannel mine(dir.filePath("mine.socket"));
+    ASSERT_TRUE(mine.listen([&](const QString& path) { received << path; }).ok);
+    auto toSomeoneElse = std::async(std::launch::async, [&] {
+        return InstanceChannel::handOver("/tmp/b.prf", mine.socketPath(), 500, someoneElse);
+    });
+    EXPECT_FALSE(finish(toSomeoneElse));
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty());
+}
+
 TEST(InstanceChannel, NobodyListeningOrAnsweringMeansNotTaken) {
     QTemporaryDir dir;
     const QString socket = dir.filePath("perido.socket");
