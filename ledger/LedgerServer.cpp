@@ -1,12 +1,13 @@
 #include "ledger/LedgerServer.h"
 
+#include "ledger/PgLibrary.h"
+
 #include "ledger/LedgerQueue.h"
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <libpq-fe.h>
 
 namespace ledger {
 
@@ -28,13 +29,16 @@ bool onNetwork(const QString& hosts, const QString& addresses) {
 
 ServerParameters serverParameters(const QString& connection) {
     ServerParameters result;
+    const PgLibrary* pq = PgLibrary::get(&result.error);
+    if (!pq)
+        return result;
     const QByteArray text = connection.trimmed().toUtf8();
     char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(text.constData(), &parseError);
+    PQconninfoOption* options = pq->conninfoParse(text.constData(), &parseError);
     if (!options) {
         result.error = QStringLiteral("発行履歴のサーバーの接続文字列を読めません（") +
                        QString::fromUtf8(parseError ? parseError : "").trimmed() + QStringLiteral("）");
-        PQfreemem(parseError);
+        pq->freemem(parseError);
         return result;
     }
     QString host, hostaddr, service;
@@ -57,7 +61,7 @@ ServerParameters serverParameters(const QString& connection) {
         else if (keyword == "service")
             service = value;
     }
-    PQconninfoFree(options);
+    pq->conninfoFree(options);
     if (password) {
         result.error = QStringLiteral(
             "発行履歴のサーバーの設定にパスワードが含まれています。パスワードは設定に保存できません。"

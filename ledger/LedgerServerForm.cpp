@@ -1,7 +1,8 @@
 #include "ledger/LedgerServerForm.h"
 
+#include "ledger/PgLibrary.h"
+
 #include <QStringList>
-#include <libpq-fe.h>
 
 namespace ledger {
 
@@ -55,7 +56,9 @@ LedgerServerForm LedgerServerForm::of(const QString& connection) {
     const QByteArray text = connection.trimmed().toUtf8();
     if (text.isEmpty())
         return form;
-    PQconninfoOption* options = PQconninfoParse(text.constData(), nullptr);
+    // Without libpq the text cannot be taken apart: it is shown whole.
+    const PgLibrary* pq = PgLibrary::get();
+    PQconninfoOption* options = pq ? pq->conninfoParse(text.constData(), nullptr) : nullptr;
     if (!options) {
         form.others << connection.trimmed();
         return form;
@@ -78,7 +81,7 @@ LedgerServerForm LedgerServerForm::of(const QString& connection) {
         else
             form.others << QString::fromLatin1(keyword) + QLatin1Char('=') + quoted(value);
     }
-    PQconninfoFree(options);
+    pq->conninfoFree(options);
     return form;
 }
 

@@ -1,14 +1,23 @@
 #include "ledger/PgConnection.h"
 
-#include <libpq-fe.h>
+#include "ledger/PgLibrary.h"
 
 namespace ledger {
+
+namespace {
+
+// Only reached once a connection was made, so the library is there.
+const PgLibrary& pq() {
+    return *PgLibrary::get();
+}
+
+} // namespace
 
 PgResult::PgResult(pg_result* result) : result_(result) {}
 
 PgResult::~PgResult() {
     if (result_)
-        PQclear(result_);
+        pq().clear(result_);
 }
 
 PgResult::PgResult(PgResult&& other) noexcept : result_(other.result_) {
@@ -18,20 +27,20 @@ PgResult::PgResult(PgResult&& other) noexcept : result_(other.result_) {
 bool PgResult::ok() const {
     if (!result_)
         return false;
-    const ExecStatusType status = PQresultStatus(result_);
+    const ExecStatusType status = pq().resultStatus(result_);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
 QString PgResult::error() const {
-    return result_ ? QString::fromUtf8(PQresultErrorMessage(result_)).trimmed() : QString();
+    return result_ ? QString::fromUtf8(pq().resultErrorMessage(result_)).trimmed() : QString();
 }
 
 int PgResult::rows() const {
-    return result_ ? PQntuples(result_) : 0;
+    return result_ ? pq().ntuples(result_) : 0;
 }
 
 bool PgResult::isNull(int row, int column) const {
-    return PQgetisnull(result_, row, column) != 0;
+    return pq().getisnull(result_, row, column) != 0;
 }
 
 QString PgResult::text(int row, int column) const {
@@ -39,23 +48,23 @@ QString PgResult::text(int row, int column) const {
 }
 
 QByteArrayView PgResult::view(int row, int column) const {
-    return QByteArrayView(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+    return QByteArrayView(pq().getvalue(result_, row, column), pq().getlength(result_, row, column));
 }
 
 qint64 PgResult::integer(int row, int column) const {
-    return QByteArray(PQgetvalue(result_, row, column)).toLongLong();
+    return QByteArray(pq().getvalue(result_, row, column)).toLongLong();
 }
 
 QByteArray PgResult::bytes(int row, int column) const {
     // bytea comes as "\x" and hex digits.
-    const char* value = PQgetvalue(result_, row, column);
-    const int length = PQgetlength(result_, row, column);
+    const char* value = pq().getvalue(result_, row, column);
+    const int length = pq().getlength(result_, row, column);
     if (length >= 2 && value[0] == '\\' && value[1] == 'x')
         return QByteArray::fromHex(QByteArray::fromRawData(value + 2, length - 2));
     size_t size = 0;
-    unsigned char* unescaped = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &size);
+    unsigned char* unescaped = pq().unescapeBytea(reinterpret_cast<const unsigned char*>(value), &size);
     QByteArray bytes(reinterpret_cast<const char*>(unescaped), static_cast<qsizetype>(size));
-    PQfreemem(unescaped);
+    pq().freemem(unescaped);
     return bytes;
 }
 
@@ -64,7 +73,7 @@ std::optional<QByteArray> PgResult::raw(int row, int column, bool bytea) const {
         return std::nullopt;
     if (bytea)
         return bytes(row, column);
-    return QByteArray(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+    return QByteArray(pq().getvalue(result_, row, column), pq().getlength(result_, row, column));
 }
 
 PgConnection::PgConnection() = default;
@@ -75,6 +84,9 @@ PgConnection::~PgConnection() {
 
 bool PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>& parameters, QString* error) {
     close();
+    const PgLibrary* library = PgLibrary::get(error);
+    if (!library)
+        return false;
     std::vector<const char*> keywords;
     std::vector<const char*> values;
     for (const auto& [keyword, value] : parameters) {
@@ -84,7 +96,7 @@ bool PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>&
     keywords.push_back(nullptr);
     values.push_back(nullptr);
     // The first parameter is the user's connection string, expanded in place.
-    conn_ = PQconnectdbParams(keywords.data(), values.data(), 1);
+    conn_ = library->connectdbParams(keywords.data(), values.data(), 1);
     if (connected())
         return true;
     if (error)
@@ -94,19 +106,19 @@ bool PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>&
 }
 
 bool PgConnection::connected() const {
-    return conn_ && PQstatus(conn_) == CONNECTION_OK;
+    return conn_ && pq().status(conn_) == CONNECTION_OK;
 }
 
 bool PgConnection::reconnect() {
     if (!conn_)
         return false;
-    PQreset(conn_);
+    pq().reset(conn_);
     return connected();
 }
 
 void PgConnection::close() {
     if (conn_)
-        PQfinish(conn_);
+        pq().finish(conn_);
     conn_ = nullptr;
 }
 
@@ -121,12 +133,12 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgValue>& v
         lengths.push_back(value.bytes ? static_cast<int>(value.bytes->size()) : 0);
         formats.push_back(value.binary ? 1 : 0);
     }
-    return PgResult(PQexecParams(conn_, sql.constData(), static_cast<int>(values.size()), nullptr,
-                                 data.data(), lengths.data(), formats.data(), 0));
+    return PgResult(pq().execParams(conn_, sql.constData(), static_cast<int>(values.size()), nullptr,
+                                    data.data(), lengths.data(), formats.data(), 0));
 }
 
 QString PgConnection::lastError() const {
-    return conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QString();
+    return conn_ ? QString::fromUtf8(pq().errorMessage(conn_)).trimmed() : QString();
 }
 
 } // namespace ledger

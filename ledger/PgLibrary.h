@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <libpq-fe.h>
+
+namespace ledger {
+
+// libpq, loaded when the server ledger is first used rather than when a program starts:
+// it brings TLS, Kerberos and LDAP with it, which the local ledger and every start
+// without a server do not need. Its functions are called through this table.
+struct PgLibrary {
+    decltype(&PQconnectdbParams) connectdbParams;
+    decltype(&PQstatus) status;
+    decltype(&PQreset) reset;
+    decltype(&PQfinish) finish;
+    decltype(&PQerrorMessage) errorMessage;
+    decltype(&PQexecParams) execParams;
+    decltype(&PQresultStatus) resultStatus;
+    decltype(&PQresultErrorMessage) resultErrorMessage;
+    decltype(&PQntuples) ntuples;
+    decltype(&PQgetisnull) getisnull;
+    decltype(&PQgetvalue) getvalue;
+    decltype(&PQgetlength) getlength;
+    decltype(&PQunescapeBytea) unescapeBytea;
+    decltype(&PQfreemem) freemem;
+    decltype(&PQclear) clear;
+    decltype(&PQconninfoParse) conninfoParse;
+    decltype(&PQconninfoFree) conninfoFree;
+
+    // The library, loaded on the first call (from any thread); null when it cannot be
+    // loaded, with the reason in error.
+    static const PgLibrary* get(QString* error = nullptr);
+};
+
+} // namespace ledger
