@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStringListModel>
+#include <QThread>
 #include <QTimer>
 
 namespace app {
@@ -33,11 +34,9 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
     chooseStore();
     window_.setCommand(QStringLiteral("発行履歴メニュー"), QString(), [this] { 発行履歴(); });
     window_.setCommand(QStringLiteral("発行履歴サーバーメニュー"), QString(), [this] { 発行履歴サーバー(); });
-    // Entries that waited for the server since an earlier run go as soon as it answers.
-    QTimer::singleShot(0, this, [this] {
-        if (recording_->waiting() > 0)
-            recording_->sendWaiting();
-    });
+    // Entries that waited for the server since an earlier run go once the window is up,
+    // on a thread of their own: a server that is slow to answer must not hold the window.
+    QTimer::singleShot(0, this, [this] { sendWaitingAside(); });
 
     QLineEdit* party = window_.field(SlipField::発行先);
     names_ = new QStringListModel(this);
@@ -57,8 +56,28 @@ std::unique_ptr<ledger::LedgerStore> LedgerCommands::newStore() const {
     const QString server = ledger::ledgerServerSetting(session_.settings());
     if (server.isEmpty())
         return std::make_unique<ledger::SqliteLedgerStore>(ledgerPath_);
-    return std::make_unique<ledger::PgLedgerStore>(server, QFileInfo(ledgerPath_).absolutePath() +
-                                                               QStringLiteral("/ledger-queue.sqlite3"));
+    return std::make_unique<ledger::PgLedgerStore>(server, queuePath());
+}
+
+LedgerCommands::~LedgerCommands() {
+    if (sender_)
+        sender_->wait();
+}
+
+QString LedgerCommands::queuePath() const {
+    return QFileInfo(ledgerPath_).absolutePath() + QStringLiteral("/ledger-queue.sqlite3");
+}
+
+void LedgerCommands::sendWaitingAside() {
+    const QString server = ledger::ledgerServerSetting(session_.settings());
+    if (server.isEmpty())
+        return;
+    sender_.reset(QThread::create([server, queue = queuePath()] {
+        ledger::PgLedgerStore store(server, queue);
+        if (store.waiting() > 0)
+            store.sendWaiting();
+    }));
+    sender_->start(QThread::LowPriority);
 }
 
 void LedgerCommands::chooseStore() {

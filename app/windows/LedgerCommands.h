@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QObject>
 
+class QThread;
+
 class QCompleter;
 class QStringListModel;
 
@@ -34,6 +36,7 @@ public:
     LedgerCommands(MainWindow& window, slip::SlipSession& session, platform::FileDialogs& fileDialogs,
                    platform::Shell& shell,
                    const QString& ledgerPath = ledger::SqliteLedgerStore::defaultPath());
+    ~LedgerCommands() override;
 
     void 発行履歴();
     // The window that sets the ledger's server; the ledger in use follows what it stores.
@@ -50,6 +53,9 @@ private:
     // The ledger the settings choose: the server's, or the local file.
     std::unique_ptr<ledger::LedgerStore> newStore() const;
     void chooseStore();
+    QString queuePath() const;
+    // Sends what waits in the server's queue from an earlier run, off the window's thread.
+    void sendWaitingAside();
 
     MainWindow& window_;
     slip::SlipSession& session_;
@@ -61,6 +67,7 @@ private:
     QCompleter* completer_ = nullptr;
     QStringListModel* names_ = nullptr;
     QHash<QString, QString> honorifics_;
+    std::unique_ptr<QThread> sender_;
 };
 
 } // namespace app
