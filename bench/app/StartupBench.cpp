@@ -1,7 +1,8 @@
 // Time from process start until the program's first window is mapped and the
 // process has gone idle (asleep without using CPU time for 10 ms), and its resident memory then; for the
-// built program and for a minimal Qt Widgets program side by side. Needs an X display (run_startup_bench.sh
-// starts one).
+// built program, a minimal Qt Widgets program and a Qt window with a line of Japanese text side by side,
+// and for further builds of the program named on the command line (an earlier commit's, say). Needs an X
+// display (run_startup_bench.sh starts one).
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -17,9 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string g_perido;
-std::string g_minimal;
 
 // utime + stime and the state letter of a process.
 bool cpuTicks(pid_t pid, long& ticks, char& state) {
@@ -72,12 +70,21 @@ void startUntilIdle(benchmark::State& state, const std::string& program) {
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Shown: the first top-level window mapped.
-        for (;;) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify && !event.xmap.override_redirect)
-                break;
+        // Shown: the first top-level window mapped; a program that ends before is an error.
+        bool shown = false;
+        while (!shown) {
+            while (!shown && XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                shown = event.type == MapNotify && !event.xmap.override_redirect;
+            }
+            if (!shown && waitpid(pid, nullptr, WNOHANG) == pid) {
+                state.SkipWithError((program + " ended without showing a window").c_str());
+                XCloseDisplay(display);
+                return;
+            }
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         // Idle: asleep, with no CPU time used, for 10 ms in a row; timed from the
         // first moment of that stretch.
@@ -106,26 +113,35 @@ void startUntilIdle(benchmark::State& state, const std::string& program) {
     XCloseDisplay(display);
 }
 
-void BM_StartupPerido(benchmark::State& state) {
-    startUntilIdle(state, g_perido);
-}
-void BM_StartupMinimalQtWindow(benchmark::State& state) {
-    startUntilIdle(state, g_minimal);
+void add(const std::string& name, const std::string& program) {
+    benchmark::RegisterBenchmark(("BM_Startup/" + name).c_str(),
+                                 [program](benchmark::State& state) { startUntilIdle(state, program); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
 }
 
 } // namespace
 
-BENCHMARK(BM_StartupMinimalQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupPerido)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PERIDO MINIMAL_WINDOW\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s MINIMAL_WINDOW JAPANESE_WINDOW PERIDO [NAME=PERIDO ...]\n", argv[0]);
         return 2;
     }
-    g_perido = argv[1];
-    g_minimal = argv[2];
+    add("MinimalQtWindow", argv[1]);
+    add("JapaneseQtWindow", argv[2]);
+    add("Perido", argv[3]);
+    // Further builds, named for the table: e.g. 7c3e8a1=/tmp/old/build/perido.
+    for (int i = 4; i < argc; ++i) {
+        const std::string named = argv[i];
+        const auto equals = named.find('=');
+        if (equals == std::string::npos) {
+            std::fprintf(stderr, "%s: NAME=PERIDO expected, got %s\n", argv[0], argv[i]);
+            return 2;
+        }
+        add("Perido/" + named.substr(0, equals), named.substr(equals + 1));
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
