@@ -40,6 +40,15 @@ bool cpuTicks(pid_t pid, long& ticks, char& state) {
     return true;
 }
 
+// The CPU time a process has run, in milliseconds: what a start costs however busy the
+// machine is, beside the time it took.
+double cpuMs(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = 0;
+    schedstat >> nanoseconds;
+    return nanoseconds / 1e6;
+}
+
 long residentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -61,6 +70,7 @@ void startUntilIdle(benchmark::State& state, const std::string& program) {
     setenv("XDG_RUNTIME_DIR", runtime, 1);
     setenv("XDG_CONFIG_HOME", runtime, 1);
     long rss = 0;
+    double cpu = 0;
 
     for (auto _ : state) {
         XSync(display, True);
@@ -106,10 +116,12 @@ void startUntilIdle(benchmark::State& state, const std::string& program) {
         const auto idle = quietSince;
         state.SetIterationTime(std::chrono::duration<double>(idle - start).count());
         rss = residentKiB(pid);
+        cpu += cpuMs(pid);
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
     state.counters["rss_KiB"] = static_cast<double>(rss);
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     XCloseDisplay(display);
 }
 
