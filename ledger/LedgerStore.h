@@ -4,6 +4,7 @@
 #include "ledger/LedgerFilter.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -24,8 +25,10 @@ struct AppendResult {
     bool ok = false;
     qint64 id = 0;
     QString error;
-    QString setAside;    // a damaged ledger found while recording, set aside
-    bool queued = false; // kept in the local queue while the ledger's server is away
+    QString setAside;     // a damaged ledger found while recording, set aside
+    bool queued = false;  // kept in the local queue while the ledger's server is away
+    bool busy = false;    // queued as the server did not finish in time
+    QString queuedReason; // the server's reason, when it gave one
 };
 
 // How sending the entries that wait for the ledger's server went.
@@ -33,6 +36,9 @@ struct SendResult {
     bool ok = false;
     qint64 sent = 0;
     QString error;
+    // Entries the server refused, each named with its reason: kept apart in the queue's
+    // file, and the others sent on.
+    QStringList setAside;
 };
 
 // What a full check found: the first entry that does not match, and why.
@@ -94,7 +100,10 @@ public:
     // Entries recorded while the ledger's server could not be reached, not sent yet.
     virtual qint64 waiting() { return 0; }
     // Sends them, in the order they were issued.
-    virtual SendResult sendWaiting() { return {true, 0, {}}; }
+    virtual SendResult sendWaiting() { return {true, 0, {}, {}}; }
+    // What the user should be told of that happened on the way (entries of the queue set
+    // aside while sending, whichever call sent them), each once.
+    virtual QStringList takeNotices() { return {}; }
 };
 
 } // namespace ledger

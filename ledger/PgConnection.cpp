@@ -26,6 +26,15 @@ QString PgResult::error() const {
     return result_ ? QString::fromUtf8(PQresultErrorMessage(result_)).trimmed() : QString();
 }
 
+QByteArray PgResult::state() const {
+    const char* code = result_ ? PQresultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+    return code ? QByteArray(code) : QByteArray();
+}
+
+qint64 PgResult::affected() const {
+    return result_ ? QByteArray(PQcmdTuples(result_)).toLongLong() : 0;
+}
+
 int PgResult::rows() const {
     return result_ ? PQntuples(result_) : 0;
 }
@@ -111,6 +120,7 @@ void PgConnection::close() {
 }
 
 PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgValue>& values) {
+    lastState_.clear();
     if (!conn_)
         return PgResult(nullptr);
     std::vector<const char*> data;
@@ -121,8 +131,10 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgValue>& v
         lengths.push_back(value.bytes ? static_cast<int>(value.bytes->size()) : 0);
         formats.push_back(value.binary ? 1 : 0);
     }
-    return PgResult(PQexecParams(conn_, sql.constData(), static_cast<int>(values.size()), nullptr,
+    PgResult result(PQexecParams(conn_, sql.constData(), static_cast<int>(values.size()), nullptr,
                                  data.data(), lengths.data(), formats.data(), 0));
+    lastState_ = result.state();
+    return result;
 }
 
 QString PgConnection::lastError() const {

@@ -34,7 +34,11 @@ public:
 
     bool ok() const;
     QString error() const;
+    // The server's five-character code for why the statement failed (empty: no answer).
+    QByteArray state() const;
     int rows() const;
+    // The rows an INSERT, UPDATE or DELETE touched.
+    qint64 affected() const;
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
     // The value's text as received, valid as long as the result.
@@ -68,9 +72,12 @@ public:
     PgResult exec(const QByteArray& sql, const std::vector<PgValue>& values = {});
     bool run(const QByteArray& sql) { return exec(sql).ok(); }
     QString lastError() const;
+    // The code of the last statement that failed on the server, until the next statement.
+    QByteArray lastState() const { return lastState_; }
 
 private:
     pg_conn* conn_ = nullptr;
+    QByteArray lastState_;
 };
 
 } // namespace ledger

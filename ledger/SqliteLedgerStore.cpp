@@ -2,6 +2,7 @@
 
 #include "ledger/EntryHash.h"
 #include "ledger/SqliteStatement.h"
+#include "ledger/StoredEntryCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -383,7 +384,7 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     }
     QString error;
-    if (status != SQLITE_OK || !configure(&error) || !ensureSchema(&error)) {
+    if (status != SQLITE_OK || !configure(&error) || !ensureSchema(&error) || !onlyOwnObjects(&error)) {
         result.error = error.isEmpty() ? reason(path_ + QStringLiteral(" を開けません")) : error;
         openDamaged_ = damaged();
         close();
@@ -399,6 +400,10 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
 bool SqliteLedgerStore::configure(QString* error) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 0);
+    // The file may come from anyone who could write it: no SQL of its schema may reach
+    // beyond the file (defensive), nor call functions with side effects (schema not trusted).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Reading the schema is the first touch of the file: a file that is no database
     // says so here.
     if (!exec("SELECT count(*) FROM sqlite_master")) {
@@ -457,6 +462,41 @@ bool SqliteLedgerStore::ensureSchema(QString* error) {
         return false;
     }
     return true;
+}
+
+bool SqliteLedgerStore::onlyOwnObjects(QString* error) {
+    // A trigger can drop or change an entry as it goes in, a view can stand for what a
+    // search reads: a ledger holding one the program did not make is not used at all.
+    SqliteStatement objects(db_, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view')"
+                                 " AND name NOT IN ('parties_on_insert', 'parties_on_update') ORDER BY name");
+    QStringList found;
+    int step;
+    while (objects.prepared() && (step = objects.step()) == SQLITE_ROW)
+        found << (objects.text(0) == QLatin1String("view") ? QStringLiteral("ビュー ")
+                                                           : QStringLiteral("トリガー ")) +
+                     objects.text(1);
+    if (!objects.prepared() || step != SQLITE_DONE) {
+        *error = reason(path_ + QStringLiteral(" を開けません"));
+        return false;
+    }
+    // Ours, made again as they should be: a file's own version of them is not trusted.
+    // SQLite keeps their text without "IF NOT EXISTS".
+    QStringList made;
+    for (const char* statement : kSearchSchema)
+        if (QByteArray(statement).startsWith("CREATE TRIGGER"))
+            made << QString::fromLatin1(statement).replace(QStringLiteral(" IF NOT EXISTS"), QString());
+    SqliteStatement ours(db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name IN"
+                              " ('parties_on_insert', 'parties_on_update') AND sql NOT IN (?1, ?2)");
+    ours.bind(1, made.value(0));
+    ours.bind(2, made.value(1));
+    while (ours.prepared() && ours.step() == SQLITE_ROW)
+        found << QStringLiteral("トリガー ") + ours.text(0);
+    if (found.isEmpty())
+        return true;
+    *error = path_ + QStringLiteral(" には、ペリドが作成していない仕掛け（") +
+             found.join(QStringLiteral("、")) +
+             QStringLiteral("）があるため、使えません。発行履歴のファイルが書き換えられています。");
+    return false;
 }
 
 bool SqliteLedgerStore::ensureSearchSchema() {
@@ -607,17 +647,29 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
                 continue;
             return result;
         }
+        StoredEntryCheck stored{id, sqlite3_changes(db_), std::nullopt, std::nullopt, hash};
         if (files) {
-            SqliteStatement stored(db_, "INSERT INTO documents(entry, slip, pdf) VALUES(?1, ?2, ?3)");
-            stored.bind(1, id);
-            stored.bindBlob(2, files->slipFile);
-            stored.bindBlob(3, files->pdf);
-            if (stored.step() != SQLITE_DONE) {
+            SqliteStatement storing(db_, "INSERT INTO documents(entry, slip, pdf) VALUES(?1, ?2, ?3)");
+            storing.bind(1, id);
+            storing.bindBlob(2, files->slipFile);
+            storing.bindBlob(3, files->pdf);
+            if (storing.step() != SQLITE_DONE) {
                 if (fail(QStringLiteral(" に書類を保存できません")) && attempt == 0 &&
                     reopenAfterDamage(result))
                     continue;
                 return result;
             }
+            stored.fileRows = sqlite3_changes(db_);
+        }
+        SqliteStatement readBack(db_, "SELECT hash FROM entries WHERE id = ?1");
+        readBack.bind(1, id);
+        if (readBack.prepared() && readBack.step() == SQLITE_ROW)
+            stored.hashReadBack = readBack.blob(0);
+        readBack.reset();
+        if (const std::optional<QString> problem = storedEntryProblem(path_, stored)) {
+            exec("ROLLBACK");
+            result.error = *problem;
+            return result;
         }
         if (!exec("COMMIT")) {
             if (fail(QStringLiteral(" に記録できません")) && attempt == 0 && reopenAfterDamage(result))

@@ -50,6 +50,8 @@ private:
     void close();
     bool configure(QString* error);
     bool ensureSchema(QString* error);
+    // False, naming them, when the file holds triggers or views the program did not make.
+    bool onlyOwnObjects(QString* error);
     // The search's indexes and table of counterparties, added to a ledger made without
     // them; false when it has none and cannot be given them.
     bool ensureSearchSchema();

@@ -1,6 +1,7 @@
 #include "ledgertool/LedgerTool.h"
 
 #include "calc/NumberText.h"
+#include "ledger/IssueRecorder.h"
 #include "ledger/LedgerCsv.h"
 #include "ledger/LedgerExport.h"
 #include "ledger/LedgerStore.h"
@@ -71,11 +72,20 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
                     "perido-ledger: 送信待ちだった %1 件の記録を発行履歴のサーバーへ送信しました。")
                     .arg(sent.sent));
     }
+    for (const QString& line : store.takeNotices())
+        err(QStringLiteral("perido-ledger: 注意: ") + line);
     const qint64 waiting = store.waiting();
     const QString waitingLine =
         QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています（%2）。")
             .arg(waiting)
             .arg(store.location());
+
+    // What is listed or exported may not be what was recorded: said, and the exit says it too.
+    const bool listing = command.action == LedgerAction::List || command.action == LedgerAction::Export;
+    if (opened.brokenAt && listing)
+        err(QStringLiteral("perido-ledger: 注意: ") +
+            ledger::brokenChainNotice(*opened.brokenAt).replace(QLatin1Char('\n'), QString()));
+    const int listed = opened.brokenAt ? kExitFailed : kExitOk;
 
     switch (command.action) {
     case LedgerAction::List:
@@ -93,7 +103,7 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
                 out((QStringLiteral("送信待ち: ") + waitingLine + QLatin1Char('\n')).toUtf8());
             else if (waiting > 0)
                 err(QStringLiteral("perido-ledger: 送信待ち: ") + waitingLine);
-            return kExitOk;
+            return listed;
         }
         const ledger::ExportResult exported = ledger::exportEntries(store, found.entries, command.folder);
         for (const QString& error : exported.errors)
@@ -102,7 +112,7 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
                 .arg(exported.ok ? found.entries.size() : exported.written)
                 .arg(command.folder)
                 .toUtf8());
-        return exported.ok ? kExitOk : kExitFailed;
+        return exported.ok ? listed : kExitFailed;
     }
     case LedgerAction::Verify: {
         const ledger::VerifyResult verified = store.verify();

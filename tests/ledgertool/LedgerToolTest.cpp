@@ -1,6 +1,8 @@
 // perido-pdf records what it writes; perido-ledger finds, voids and checks it.
+#include "tests/ledger/LedgerTestSupport.h"
 #include "tests/ledgertool/LedgerToolTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 using ledgertooltest::listedIds;
@@ -166,6 +168,76 @@ TEST_F(ThreeInvoices, ExportWritesTheListAndEachPdfAsStored) {
     const ToolRun again = work_.ledger({QStringLiteral("export"), QStringLiteral("--to"), folder});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("発行履歴.csv: 既にあります"))) << again.err.toStdString();
+}
+
+TEST(LedgerTool, OutputThatDidNotAllArriveMakesTheExitCodeSaySo) {
+    Workspace work;
+    {
+        // Enough entries for a CSV above the limit below; the ledger's own files stay under it.
+        ledger::SqliteLedgerStore store(work.ledgerPath());
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+        for (int i = 0; i < 400; ++i)
+            ASSERT_TRUE(
+                store
+                    .append(ledgertest::issue(QStringLiteral("喫茶ミモザ %1").arg(i), "2026-03-01", 1000 + i))
+                    .ok);
+    }
+    const ToolRun whole = work.ledger({QStringLiteral("list"), QStringLiteral("--csv")});
+    ASSERT_EQ(whole.exitCode, 0);
+    ASSERT_GT(whole.out.size(), 128 * 512);
+    const struct {
+        const char* name;
+        const char* script; // runs the tool, $0, with its arguments
+        QStringList arguments;
+    } cases[] = {
+        // A file size limit of 128 blocks of 512 bytes, below the CSV's size.
+        {"file size limit", "ulimit -f 128; exec \"$0\" \"$@\" > list.csv", {"list", "--csv"}},
+        {"standard output closed", "exec \"$0\" \"$@\" >&-", {"verify"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run =
+            work.run(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), QString::fromLatin1(c.script),
+                                                       QStringLiteral(PERIDO_LEDGER)} +
+                                               c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("perido-ledger: 標準出力に書き込めません")))
+            << run.err.toStdString();
+    }
+}
+
+TEST_F(ThreeInvoices, AChainBrokenAtOpeningIsSaidByListExportAndPerido_pdf) {
+    const struct {
+        const char* name;
+        const char* sql;
+        qint64 brokenAt;
+    } cases[] = {
+        {"newest changed", "UPDATE entries SET total = 1 WHERE id = 3", 3},
+        {"middle deleted", "DELETE FROM documents WHERE entry = 2; DELETE FROM entries WHERE id = 2", 2},
+    };
+    work_.writeSlip(QStringLiteral("later.prf"),
+                    ledgertooltest::invoiceSlip(QStringLiteral("後の発行先"), QDate(2026, 6, 1), "700"));
+    QFile::copy(work_.ledgerPath(), work_.path(QStringLiteral("untouched.sqlite3")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        work_.sqlite(QString::fromLatin1(c.sql));
+        const QString said =
+            QStringLiteral("発行履歴の記録 %1 が、記録したときの内容と一致しません").arg(c.brokenAt);
+        const ToolRun listed = work_.ledger({QStringLiteral("list")});
+        EXPECT_EQ(listed.exitCode, 1);
+        EXPECT_TRUE(listed.err.contains(said)) << listed.err.toStdString();
+        EXPECT_FALSE(listed.out.isEmpty());
+        const ToolRun exported = work_.ledger(
+            {QStringLiteral("export"), QStringLiteral("--to"), work_.path(QStringLiteral("out"))});
+        EXPECT_EQ(exported.exitCode, 1);
+        EXPECT_TRUE(exported.err.contains(said)) << exported.err.toStdString();
+        const ToolRun printed = work_.pdf({QStringLiteral("--force"), QStringLiteral("later.prf")});
+        EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+        EXPECT_TRUE(printed.err.contains(said)) << printed.err.toStdString();
+        QDir(work_.path(QStringLiteral("out"))).removeRecursively();
+        QFile::remove(work_.ledgerPath());
+        QFile::copy(work_.path(QStringLiteral("untouched.sqlite3")), work_.ledgerPath());
+    }
 }
 
 } // namespace
