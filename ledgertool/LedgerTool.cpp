@@ -109,7 +109,7 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
         for (const QString& error : exported.errors)
             err(QStringLiteral("perido-ledger: ") + error);
         out(QStringLiteral("%1 件の書類を %2 に書き出しました。\n")
-                .arg(exported.ok ? found.entries.size() : exported.written)
+                .arg(exported.documents)
                 .arg(command.folder)
                 .toUtf8());
         return exported.ok ? listed : kExitFailed;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using ledgertooltest::listedIds;
 using ledgertooltest::ToolRun;
@@ -164,10 +165,23 @@ TEST_F(ThreeInvoices, ExportWritesTheListAndEachPdfAsStored) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly) && stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), written.readAll());
 
-    // A second export into the same folder leaves the files there alone.
+    EXPECT_EQ(exported.out, QStringLiteral("2 件の書類を %1 に書き出しました。\n").arg(folder).toUtf8());
+    // Private, as the ledger they come from.
+    EXPECT_EQ(QFile::permissions(folder) & 0x0077, 0);
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/発行履歴.csv")) & 0x0077, 0);
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/000001_請求書.pdf")) & 0x0077, 0);
+
+    // A second export into the same folder leaves the files there alone, and a link
+    // there is not written through.
+    const QString elsewhere = work_.path(QStringLiteral("elsewhere.pdf"));
+    ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral("/000002_請求書.pdf")));
     const ToolRun again = work_.ledger({QStringLiteral("export"), QStringLiteral("--to"), folder});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("発行履歴.csv: 既にあります"))) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("000002_請求書.pdf: 既にあります")))
+        << again.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(again.out, QStringLiteral("0 件の書類を %1 に書き出しました。\n").arg(folder).toUtf8());
 }
 
 TEST(LedgerTool, OutputThatDidNotAllArriveMakesTheExitCodeSaySo) {
