@@ -49,6 +49,12 @@ struct VerifyResult {
     QString problem;
 };
 
+// How rebuilding what the searches read from the entries went.
+struct RepairResult {
+    bool ok = false;
+    QString error;
+};
+
 struct QueryResult {
     bool ok = false;
     QString error;
@@ -91,8 +97,12 @@ public:
     // The counterparties, most recently issued to first.
     virtual std::vector<Counterparty> counterparties(int limit) = 0;
 
-    // Every entry's hash and link, and every stored file against its hash.
+    // Every entry's hash and link, every stored file against its hash, and what the
+    // searches read (the counterparties' table, the indexes, each value's type) against
+    // the entries.
     virtual VerifyResult verify() = 0;
+    // Rebuilds what the searches read from the entries; the entries are not touched.
+    virtual RepairResult repairSearch() { return {true, {}}; }
 
     // Where the ledger is, for messages.
     virtual QString location() const = 0;

@@ -445,6 +445,11 @@ QStringList PgLedgerStore::takeNotices() {
 
 AppendResult PgLedgerStore::append(const IssueRecord& record) {
     AppendResult result;
+    // Refused here, not only by the server: the queue would keep it for a server that never takes it.
+    if (const std::optional<QString> problem = unstorableText(issueFields(record))) {
+        result.error = *problem;
+        return result;
+    }
     QString why;
     bool busyNow = busy();
     const bool reachable = !busyNow && ready(&why);
@@ -495,6 +500,10 @@ AppendResult PgLedgerStore::voidEntry(qint64 id, const QString& reason) {
 
 PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, const StoredDocument* files,
                                              bool fromQueue, AppendResult& result) {
+    if (const std::optional<QString> problem = unstorableText(fields)) {
+        result.error = *problem;
+        return Sent::Refused;
+    }
     const auto fail = [&](const QString& what) {
         const QByteArray state = db_.lastState();
         result.error = serverError(what);

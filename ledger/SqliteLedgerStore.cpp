@@ -568,6 +568,10 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
         result.error = path_ + QStringLiteral(" が開かれていません");
         return result;
     }
+    if (const std::optional<QString> problem = unstorableText(row.fields)) {
+        result.error = *problem;
+        return result;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!exec("BEGIN IMMEDIATE")) {
             if (attempt == 0 && reopenAfterDamage(result))
@@ -853,6 +857,17 @@ VerifyResult SqliteLedgerStore::verify() {
             return bad(id, QStringLiteral("前の記録とのつながりが合いません"));
         if (entryHash(fields) != select.blob(cHash))
             return bad(id, QStringLiteral("記録の内容がハッシュと一致しません（変更されています）"));
+        // The hash reads a value's bytes whatever its type, but a search compares numbers
+        // with numbers and texts with texts: a total stored as bytes is found by none.
+        for (int column = 0; column <= cHash; ++column) {
+            const int expected = isBlobEntryColumn(column)      ? SQLITE_BLOB
+                                 : isIntegerEntryColumn(column) ? SQLITE_INTEGER
+                                                                : SQLITE_TEXT;
+            if (select.type(column) != expected && select.type(column) != SQLITE_NULL)
+                return bad(
+                    id, QStringLiteral("記録の %1 の値の型が変更されています（検索で見つからなくなります）")
+                            .arg(select.columnName(column)));
+        }
         if (select.isNull(cVoids)) {
             files.reset();
             files.bind(1, id);
@@ -872,6 +887,66 @@ VerifyResult SqliteLedgerStore::verify() {
         result.problem = reason(path_ + QStringLiteral(" を読めません"));
         return result;
     }
+    select.reset();
+    files.reset();
+    if (const std::optional<QString> problem = searchProblem()) {
+        result.problem = *problem;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+std::optional<QString> SqliteLedgerStore::searchProblem() {
+    const QString repair = QStringLiteral("perido-ledger verify --repair で記録から作り直せます");
+    if (searchSchema_) {
+        SqliteStatement missing(db_,
+                                "SELECT DISTINCT e.party FROM entries e"
+                                " WHERE NOT EXISTS (SELECT 1 FROM parties p WHERE p.name = e.party) LIMIT 1");
+        const int step = missing.prepared() ? missing.step() : SQLITE_ERROR;
+        if (step == SQLITE_ROW)
+            return QStringLiteral("検索用の発行先の一覧に「%"
+                                  "1」がありません（その発行先の書類が検索で見つかりません。%2）")
+                .arg(missing.text(0), repair);
+        if (step != SQLITE_DONE)
+            return reason(path_ + QStringLiteral(" を読めません"));
+    }
+    // Every index against its table: a search reads the indexes alone.
+    SqliteStatement check(db_, "PRAGMA integrity_check(1)");
+    if (!check.prepared() || check.step() != SQLITE_ROW)
+        return reason(path_ + QStringLiteral(" を読めません"));
+    if (check.text(0) != QLatin1String("ok"))
+        return QStringLiteral("検索用の索引が記録と一致しません（%1。%2）").arg(check.text(0), repair);
+    return std::nullopt;
+}
+
+RepairResult SqliteLedgerStore::repairSearch() {
+    RepairResult result;
+    if (empty_) {
+        result.ok = true;
+        return result;
+    }
+    if (!db_ || sqlite3_db_readonly(db_, "main") != 0 || !exec("BEGIN IMMEDIATE")) {
+        result.error = reason(path_ + QStringLiteral(" に書き込めません"));
+        return result;
+    }
+    if (!searchSchema_) {
+        // A ledger of an earlier version gets the search's tables and indexes whole.
+        exec("ROLLBACK");
+        searchSchema_ = ensureSearchSchema();
+        if (!searchSchema_ || !exec("BEGIN IMMEDIATE")) {
+            result.error = reason(path_ + QStringLiteral(" の検索用の一覧を作り直せません"));
+            return result;
+        }
+    }
+    if (!exec("DELETE FROM parties") ||
+        !exec("INSERT INTO parties(name) SELECT DISTINCT party FROM entries") || !exec("REINDEX") ||
+        !exec("COMMIT")) {
+        result.error = reason(path_ + QStringLiteral(" の検索用の一覧を作り直せません"));
+        exec("ROLLBACK");
+        return result;
+    }
+    searchSchema_ = true;
     result.ok = true;
     return result;
 }

@@ -35,6 +35,7 @@ public:
     std::optional<StoredDocument> document(qint64 id) override;
     std::vector<Counterparty> counterparties(int limit) override;
     VerifyResult verify() override;
+    RepairResult repairSearch() override;
     QString location() const override { return path_; }
 
     // Entries as stored, from id on, at most count, with their files: for copying to
@@ -55,6 +56,8 @@ private:
     // The search's indexes and table of counterparties, added to a ledger made without
     // them; false when it has none and cannot be given them.
     bool ensureSearchSchema();
+    // What the searches read, against the entries: a problem, or nothing when they agree.
+    std::optional<QString> searchProblem();
     // The numbering, the links and the newest entry's hash: quick enough for every open.
     std::optional<qint64> firstBrokenLink();
     QString setAsideDamaged();

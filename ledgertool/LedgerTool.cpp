@@ -115,6 +115,12 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
         return exported.ok ? listed : kExitFailed;
     }
     case LedgerAction::Verify: {
+        if (command.repair) {
+            const ledger::RepairResult repaired = store.repairSearch();
+            if (!repaired.ok)
+                return fail(repaired.error);
+            out(QStringLiteral("検索用の一覧と索引を記録から作り直しました。\n").toUtf8());
+        }
         const ledger::VerifyResult verified = store.verify();
         if (!verified.ok) {
             if (verified.firstBad)

@@ -474,6 +474,29 @@ TEST(PgLedgerStore, AnEntryTheServerDropsAsItGoesInIsNotReportedAsRecorded) {
     EXPECT_EQ(server.waiting(), 0);
 }
 
+TEST(PgLedgerStore, ATextHoldingANulIsRefusedBeforeRecordingInBothStores) {
+    TestDatabase database;
+    QTemporaryDir home;
+    ledgertest::LedgerFolder local;
+    PgLedgerStore server(database.connection(), queueIn(home));
+    SqliteLedgerStore file(local.path());
+    ledger::IssueRecord record = sampleIssues()[0];
+    record.party = QStringLiteral("喫茶") + QChar(0) + QStringLiteral("ミモザ");
+    for (LedgerStore* store : std::initializer_list<LedgerStore*>{&server, &file}) {
+        SCOPED_TRACE(store->location().toStdString());
+        ASSERT_TRUE(store->open(LedgerStore::Access::Record).ok);
+        const ledger::AppendResult appended = store->append(record);
+        EXPECT_FALSE(appended.ok);
+        EXPECT_FALSE(appended.queued);
+        EXPECT_EQ(appended.error,
+                  QStringLiteral("発行先に記録できない文字（NUL）が含まれているため、記録できません"));
+        EXPECT_FALSE(store->voidEntry(1, QStringLiteral("誤") + QChar(0)).ok);
+        ASSERT_TRUE(store->append(sampleIssues()[1]).ok);
+        EXPECT_TRUE(store->verify().ok);
+    }
+    EXPECT_EQ(server.waiting(), 0);
+}
+
 TEST(LedgerQueue, NoLockIsHeldWhileAnEntryIsSent) {
     QTemporaryDir home;
     ledger::LedgerQueue queue(queueIn(home));

@@ -184,6 +184,30 @@ TEST_F(ThreeInvoices, ExportWritesTheListAndEachPdfAsStored) {
     EXPECT_EQ(again.out, QStringLiteral("0 件の書類を %1 に書き出しました。\n").arg(folder).toUtf8());
 }
 
+// What a search reads besides the entries, changed with the shell: verify names it,
+// --repair rebuilds it from the entries and the search finds the entry again.
+TEST_F(ThreeInvoices, ASearchTableOrAValuesTypeChangedIsNamedByVerifyAndRepairFindsTheEntryAgain) {
+    work_.sqlite(QStringLiteral("DELETE FROM parties WHERE name = '喫茶ミモザ'"));
+    EXPECT_EQ(list({QStringLiteral("--party"), QStringLiteral("ミモザ")}), std::vector<qint64>({3}));
+    const ToolRun verified = work_.ledger({QStringLiteral("verify")});
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_TRUE(verified.err.contains(QStringLiteral("検索用の発行先の一覧に「喫茶ミモザ」がありません")))
+        << verified.err.toStdString();
+    const ToolRun repaired = work_.ledger({QStringLiteral("verify"), QStringLiteral("--repair")});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(repaired.out)
+                    .startsWith(QStringLiteral("検索用の一覧と索引を記録から作り直しました。")));
+    EXPECT_EQ(list({QStringLiteral("--party"), QStringLiteral("ミモザ")}), std::vector<qint64>({1, 3}));
+
+    // The same bytes, so the same hash, but no longer a number a search compares.
+    work_.sqlite(QStringLiteral("UPDATE entries SET total = CAST(total AS BLOB) WHERE id = 2"));
+    EXPECT_EQ(list({QStringLiteral("--max"), QStringLiteral("200000")}), std::vector<qint64>({1, 3}));
+    const ToolRun typed = work_.ledger({QStringLiteral("verify")});
+    EXPECT_EQ(typed.exitCode, 1);
+    EXPECT_EQ(typed.err, QStringLiteral("perido-ledger: 発行記録 2: 記録の total "
+                                        "の値の型が変更されています（検索で見つからなくなります）\n"));
+}
+
 TEST(LedgerTool, OutputThatDidNotAllArriveMakesTheExitCodeSaySo) {
     Workspace work;
     {
