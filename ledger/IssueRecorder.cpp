@@ -74,6 +74,9 @@ RecordOutcome IssueRecorder::record(const IssueRecord& record) {
             outcome.notice = setAsideNotice(open.setAside);
         else if (open.brokenAt)
             outcome.notice = brokenChainNotice(*open.brokenAt);
+        for (const QString& path : open.madePrivate)
+            outcome.notice +=
+                (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + madePrivateNotice(path);
         if (!open.ok) {
             outcome.error = open.error;
             return outcome;
@@ -88,7 +91,7 @@ RecordOutcome IssueRecorder::record(const IssueRecord& record) {
         tell(setAsideNotice(appended.setAside));
     if (appended.queued && !toldQueued_) {
         // Once a run: a batch made while the server is away would otherwise say it each time.
-        tell(appended.busy ? busyQueuedNotice() : queuedNotice());
+        tell(appended.busy ? busyQueuedNotice() : appended.refused ? refusedQueuedNotice() : queuedNotice());
         if (!appended.queuedReason.isEmpty())
             outcome.notice += QStringLiteral("\n理由: ") + appended.queuedReason;
         toldQueued_ = true;
@@ -111,6 +114,17 @@ QString brokenChainNotice(qint64 id) {
                "発行履歴の記録 %1 が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
                "確かめるには perido-ledger verify を実行してください。")
         .arg(id);
+}
+
+QString refusedQueuedNotice() {
+    return QStringLiteral(
+        "発行履歴のサーバーが接続を受け付けなかったため、発行の記録を送信待ちにしました。"
+        "設定の ledgerserver（利用者、データベース、TLS）とサーバーの設定を確かめてください。");
+}
+
+QString madePrivateNotice(const QString& path) {
+    return QStringLiteral("%1 を他の利用者も読めるようになっていたため、所有者だけが読めるようにしました。")
+        .arg(path);
 }
 
 QString busyQueuedNotice() {

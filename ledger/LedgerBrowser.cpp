@@ -57,6 +57,8 @@ bool LedgerBrowser::open() {
                           : QString()));
         return false;
     }
+    for (const QString& path : opened.madePrivate)
+        tell(madePrivateNotice(path));
     // What waited for the server goes first, so that the window shows it.
     if (store_.waiting() > 0)
         store_.sendWaiting();

@@ -19,6 +19,8 @@ struct OpenResult {
     // The first entry whose chain does not hold, when one does not; the ledger is
     // still opened (and still records), so the evidence stays where it is.
     std::optional<qint64> brokenAt;
+    // The ledger's folder or file that others could read, made private on the way: to be said.
+    QStringList madePrivate;
 };
 
 struct AppendResult {
@@ -28,6 +30,7 @@ struct AppendResult {
     QString setAside;     // a damaged ledger found while recording, set aside
     bool queued = false;  // kept in the local queue while the ledger's server is away
     bool busy = false;    // queued as the server did not finish in time
+    bool refused = false; // queued as the server answered but would not let the program in
     QString queuedReason; // the server's reason, when it gave one
 };
 

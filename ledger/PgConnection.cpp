@@ -102,6 +102,19 @@ bool PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>&
     return false;
 }
 
+bool PgConnection::serverAnswers(const std::vector<std::pair<QByteArray, QByteArray>>& parameters) {
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [keyword, value] : parameters) {
+        keywords.push_back(keyword.constData());
+        values.push_back(value.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    const PGPing ping = PQpingParams(keywords.data(), values.data(), 1);
+    return ping == PQPING_OK || ping == PQPING_REJECT;
+}
+
 bool PgConnection::connected() const {
     return conn_ && PQstatus(conn_) == CONNECTION_OK;
 }

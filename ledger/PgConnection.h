@@ -65,6 +65,9 @@ public:
     // Connects with libpq's parameters (keywords and values); false with the reason.
     bool connect(const std::vector<std::pair<QByteArray, QByteArray>>& parameters, QString* error);
     bool connected() const;
+    // Whether a server answers at these parameters, even one that refuses to let this
+    // program in (no such role or database, not allowed from here).
+    static bool serverAnswers(const std::vector<std::pair<QByteArray, QByteArray>>& parameters);
     // Tries again after the connection was lost.
     bool reconnect();
     void close();

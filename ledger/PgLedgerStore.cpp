@@ -269,10 +269,17 @@ bool PgLedgerStore::connectNow(QString* error) {
     QString why;
     QElapsedTimer waited;
     waited.start();
+    refused_ = false;
     if (!db_.connect(parameters.parameters, &why)) {
         if (waited.elapsed() >= kWaitedMs)
             unansweredServers().remember(connection_);
-        *error = location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）");
+        // A server that answered quickly and would not let the program in is not away:
+        // waiting will not help, the setting or the server's accounts must change.
+        else
+            refused_ = PgConnection::serverAnswers(parameters.parameters);
+        *error = refused_ ? location() + QStringLiteral(" が接続を受け付けませんでした（") + why +
+                                QStringLiteral("）")
+                          : location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）");
         return false;
     }
     unansweredServers().forget(connection_);
@@ -349,6 +356,7 @@ OpenResult PgLedgerStore::open(Access access) {
         if (access == Access::Record && !settingRefused) {
             // The documents are still issued: their entries wait here until the server answers.
             offline_ = true;
+            offlineError_ = error;
             unreachable_.start();
             result.ok = true;
             return result;
@@ -374,7 +382,9 @@ bool PgLedgerStore::ready(QString* error) {
     // A server that did not answer a moment ago is not asked again for each document of
     // a batch: each attempt may wait for the connection's timeout.
     if (unreachable_.isValid() && unreachable_.elapsed() < kRetryAfterMs) {
-        *error = location() + QStringLiteral(" に接続できません（応答がありません）");
+        *error = offline_ && !offlineError_.isEmpty()
+                     ? offlineError_
+                     : location() + QStringLiteral(" に接続できません（応答がありません）");
         return false;
     }
     if (offline_) {
@@ -486,6 +496,7 @@ AppendResult PgLedgerStore::append(const IssueRecord& record) {
     result.ok = true;
     result.queued = true;
     result.busy = busyNow;
+    result.refused = refused_ && !busyNow;
     result.queuedReason = why;
     return result;
 }

@@ -84,6 +84,8 @@ private:
     QElapsedTimer busy_;        // since the server last ran out of time recording
     QString busyError_;
     QStringList notices_;
+    bool refused_ = false; // the last connection was refused by a server that answered
+    QString offlineError_; // why the server could not be used when recording began
 };
 
 } // namespace ledger

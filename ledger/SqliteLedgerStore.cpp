@@ -374,6 +374,22 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
                 ::close(fd);
         }
     }
+    // Anything but a regular file (a named pipe would hang the opening) is not a ledger.
+    struct stat there {};
+    if (::stat(QFile::encodeName(path_).constData(), &there) == 0) {
+        if (!S_ISREG(there.st_mode)) {
+            result.error = path_ + QStringLiteral(" は通常のファイルではないため、発行履歴として開けません");
+            return result;
+        }
+        // What was issued is the owner's to read: a folder or file open to others is closed.
+        for (const QString& path : {file.absolutePath(), path_}) {
+            struct stat info {};
+            const QByteArray name = QFile::encodeName(path);
+            if (::stat(name.constData(), &info) == 0 && (info.st_mode & 077) != 0 &&
+                info.st_uid == ::geteuid() && ::chmod(name.constData(), info.st_mode & 0700) == 0)
+                result.madePrivate << path;
+        }
+    }
     // A store and its connection are used by one thread at a time, so the connection
     // goes without its own lock, which every column read of a long list would take.
     int status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_,

@@ -16,6 +16,25 @@ QString entryName(qint64 id) {
     return QStringLiteral("発行記録 ") + QString::number(id);
 }
 
+// A stored text as one cell of the table: a tab or line break in it would forge a column
+// or a row, and other control characters would move the terminal; they are shown escaped.
+QString cell(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 // One line an entry, columns split by tabs, so the list reads in a terminal and in a script.
 // Each line goes into the text as it is made: a list of tens of thousands of entries is
 // not held once more as lines.
@@ -25,17 +44,17 @@ QByteArray listText(const std::vector<ledger::LedgerEntry>& entries) {
     for (const ledger::LedgerEntry& entry : entries) {
         line.resize(0); // keeps its room for the next line
         line += QString::number(entry.id) + QLatin1Char('\t') + entry.issuedDate.toString(Qt::ISODate) +
-                QLatin1Char('\t') + entry.slipDateShown() + QLatin1Char('\t') +
-                documents::kindInfo(entry.kind).previewName + QLatin1Char('\t') + entry.slipNumber +
-                QLatin1Char('\t') + entry.party;
+                QLatin1Char('\t') + cell(entry.slipDateShown()) + QLatin1Char('\t') +
+                documents::kindInfo(entry.kind).previewName + QLatin1Char('\t') + cell(entry.slipNumber) +
+                QLatin1Char('\t') + cell(entry.party);
         if (!entry.honorific.isEmpty())
-            line += QLatin1Char(' ') + entry.honorific;
+            line += QLatin1Char(' ') + cell(entry.honorific);
         line += QLatin1Char('\t');
         if (entry.total)
             line += calc::formatAmount(double(*entry.total));
         line += QLatin1Char('\t');
         if (entry.voided())
-            line += QStringLiteral("取消（") + entry.voidReason + QStringLiteral("）");
+            line += QStringLiteral("取消（") + cell(entry.voidReason) + QStringLiteral("）");
         line += QLatin1Char('\n');
         text += line.toUtf8();
     }
@@ -57,6 +76,8 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     if (!opened.setAside.isEmpty())
         err(QStringLiteral("perido-ledger: 注意: 発行履歴のファイルが壊れていたため、") + opened.setAside +
             QStringLiteral(" に移しました。"));
+    for (const QString& path : opened.madePrivate)
+        err(QStringLiteral("perido-ledger: 注意: ") + ledger::madePrivateNotice(path));
     if (!opened.ok) {
         if (const qint64 waiting = store.waiting(); waiting > 0)
             err(QStringLiteral(

@@ -1,6 +1,7 @@
 // The ledger on the tests' PostgreSQL server: the same entries, chain, searches and
 // faults as the local ledger, appends from many connections at once, and the queue.
 #include "ledger/PgLedgerStore.h"
+#include "ledger/IssueRecorder.h"
 #include "ledger/LedgerQueue.h"
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/ledgerserver/HeldAppendLock.h"
@@ -495,6 +496,21 @@ TEST(PgLedgerStore, ATextHoldingANulIsRefusedBeforeRecordingInBothStores) {
         EXPECT_TRUE(store->verify().ok);
     }
     EXPECT_EQ(server.waiting(), 0);
+}
+
+TEST(PgLedgerStore, AServerThatAnswersButRefusesTheRoleIsToldAsSuchAndTheIssueStillWaits) {
+    TestDatabase database;
+    QTemporaryDir home;
+    PgLedgerStore server(QString(database.connection())
+                             .replace(QStringLiteral("user=perido"), QStringLiteral("user=no_such_role")),
+                         queueIn(home));
+    ledger::IssueRecorder recorder(server);
+    const ledger::RecordOutcome outcome = recorder.record(sampleIssues()[0]);
+    EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_TRUE(outcome.notice.startsWith(ledger::refusedQueuedNotice() + QStringLiteral("\n理由: ")))
+        << outcome.notice.toStdString();
+    EXPECT_TRUE(outcome.notice.contains(QStringLiteral("no_such_role"))) << outcome.notice.toStdString();
+    EXPECT_EQ(server.waiting(), 1);
 }
 
 TEST(LedgerQueue, NoLockIsHeldWhileAnEntryIsSent) {

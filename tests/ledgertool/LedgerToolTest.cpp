@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 using ledgertooltest::listedIds;
 using ledgertooltest::ToolRun;
@@ -206,6 +207,41 @@ TEST_F(ThreeInvoices, ASearchTableOrAValuesTypeChangedIsNamedByVerifyAndRepairFi
     EXPECT_EQ(typed.exitCode, 1);
     EXPECT_EQ(typed.err, QStringLiteral("perido-ledger: 発行記録 2: 記録の total "
                                         "の値の型が変更されています（検索で見つからなくなります）\n"));
+}
+
+TEST(LedgerTool, AStoredTextCannotForgeARowAndTheLedgerIsOnlyARegularPrivateFile) {
+    Workspace work;
+    {
+        ledger::SqliteLedgerStore store(work.ledgerPath());
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(store
+                        .append(ledgertest::issue(QStringLiteral("喫茶\t2026-01-01\n99\t偽の行\x1b[2J"),
+                                                  "2026-03-01", 1))
+                        .ok);
+    }
+    const ToolRun listed = work.ledger({QStringLiteral("list")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 5, 5),
+              QStringLiteral("喫茶\\t2026-01-01\\n99\\t偽の行\\x1b[2J 御中"));
+
+    // Open to others: closed, and said.
+    ASSERT_EQ(::chmod(QFile::encodeName(work.ledgerPath()).constData(), 0644), 0);
+    const ToolRun closed = work.ledger({QStringLiteral("list")});
+    EXPECT_EQ(closed.exitCode, 0);
+    EXPECT_TRUE(
+        closed.err.contains(work.ledgerPath() + QStringLiteral(" を他の利用者も読めるようになっていたため")))
+        << closed.err.toStdString();
+    EXPECT_EQ(QFile::permissions(work.ledgerPath()) & 0x0077, 0);
+
+    // A named pipe in the ledger's place is refused at once instead of waited on.
+    QFile::remove(work.ledgerPath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(work.ledgerPath()).constData(), 0600), 0);
+    const ToolRun piped = work.ledger({QStringLiteral("list")});
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_TRUE(piped.err.contains(QStringLiteral("は通常のファイルではないため、発行履歴として開けません")))
+        << piped.err.toStdString();
 }
 
 TEST(LedgerTool, OutputThatDidNotAllArriveMakesTheExitCodeSaySo) {
