@@ -18,12 +18,17 @@ struct PlaceResult {
     bool ok() const { return status == Status::Placed; }
 };
 
-// The one way outputs of the cipher (encrypted and decrypted files, key files) are
-// written: as an unnamed file in the destination's folder (O_TMPFILE), synced, and
-// only then linked under the destination's name. Until then nothing of it can be
-// seen, and a run that fails, is refused or is killed leaves nothing behind. Where
-// the file system has no unnamed files, a hidden file of a name of its own stands
-// in and is removed when the output is not placed.
+// What a tool says of an output it would not place, the same in every tool.
+inline const QString kTargetExists =
+    QStringLiteral("既にあります。置き換えるには --force を指定してください");
+inline const QString kTargetNotAFile =
+    QStringLiteral("ファイルではありません（デバイス、名前付きパイプ、ソケットは置き換えません）");
+
+// The one way outputs of the cipher, perido-pdf and the ledger's export (encrypted and decrypted files, key
+// files) are written: as an unnamed file in the destination's folder (O_TMPFILE), synced, and only then
+// linked under the destination's name. Until then nothing of it can be seen, and a run that fails, is refused
+// or is killed leaves nothing behind. Where the file system has no unnamed files, a hidden file of a name of
+// its own stands in and is removed when the output is not placed.
 class OutputFile {
 public:
     // Decrypted files and key files are secrets: readable by their owner only.

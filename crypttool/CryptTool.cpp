@@ -33,9 +33,8 @@ private:
     int shown_ = 0;
 };
 
-const QString kExists = QStringLiteral("既にあります。置き換えるには --force を指定してください");
-const QString kNotAFile =
-    QStringLiteral("ファイルではありません（デバイス、名前付きパイプ、ソケットは置き換えません）");
+const QString& kExists = cipher::kTargetExists;
+const QString& kNotAFile = cipher::kTargetNotAFile;
 
 } // namespace
 

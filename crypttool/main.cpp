@@ -4,6 +4,8 @@
 #include "crypttool/CryptTool.h"
 #include "crypttool/ToolOptions.h"
 
+#include "platform/StandardStream.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -44,6 +46,7 @@ void noCoreDumps() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::StandardStream::reportFileSizeLimit();
     noCoreDumps();
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         std::signal(signal, interrupted);
@@ -60,7 +63,11 @@ int main(int argc, char** argv) {
     switch (commandLine.status) {
     case crypttool::CommandLineStatus::Help:
     case crypttool::CommandLineStatus::Version:
-        write(stdout, commandLine.text);
+        if (platform::StandardStream out(stdout); !out.write(commandLine.text.toLocal8Bit())) {
+            write(stderr, QStringLiteral("perido-crypt: 標準出力に書き込めません（") + out.reason() +
+                              QStringLiteral("）\n"));
+            return crypttool::kExitFailed;
+        }
         return crypttool::kExitDone;
     case crypttool::CommandLineStatus::UsageError:
         write(stderr, commandLine.text + QLatin1Char('\n'));

@@ -38,6 +38,27 @@ bool separators(QByteArrayView text, std::initializer_list<std::pair<qsizetype, 
 
 } // namespace
 
+std::optional<QString> unstorableText(const std::vector<HashField>& fields) {
+    // The texts a user or a slip file gives, by the names the windows show them under.
+    static const std::pair<EntryColumn, const char16_t*> kTexts[] = {
+        {cSlipDateText, u"伝票の日付"},
+        {cSlipNumber, u"伝票番号"},
+        {cParty, u"発行先"},
+        {cHonorific, u"敬称"},
+        {cRegistration, u"登録番号"},
+        {cReason, u"取消の理由"},
+        {cRates, u"税率"},
+        {cRules, u"税制"},
+    };
+    for (const auto& [column, name] : kTexts) {
+        const HashField& field = fields[static_cast<size_t>(column)];
+        if (field && field->contains('\0'))
+            return QStringLiteral("%1に記録できない文字（NUL）が含まれているため、記録できません")
+                .arg(QString::fromUtf16(name));
+    }
+    return std::nullopt;
+}
+
 QByteArray selectSearchColumns(EntryDetail detail) {
     return detail == EntryDetail::Whole
                ? "SELECT e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text,"

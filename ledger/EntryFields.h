@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QSet>
+#include <optional>
+#include <vector>
 
 namespace ledger {
 
@@ -47,6 +49,11 @@ bool isBlobEntryColumn(int column);
 std::vector<HashField> issueFields(const IssueRecord& record);
 // A void's fields likewise.
 std::vector<HashField> voidFields(qint64 id, const QString& reason, const QDateTime& now);
+
+// An entry's texts must be stored whole in every store: a NUL would be cut off by the
+// server's text parameters, and the server's copy would no longer match its hash. Why
+// the fields (id … pdf_sha256) cannot be recorded, or nothing when they can.
+std::optional<QString> unstorableText(const std::vector<HashField>& fields);
 
 // A search's columns, in the order every store selects them (selectSearchColumns): the
 // entry's, then id, reason and time of the void that cancels it, if any. A list selects

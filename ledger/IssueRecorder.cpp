@@ -72,6 +72,11 @@ RecordOutcome IssueRecorder::record(const IssueRecord& record) {
         const OpenResult open = store_.open(LedgerStore::Access::Record);
         if (!open.setAside.isEmpty())
             outcome.notice = setAsideNotice(open.setAside);
+        else if (open.brokenAt)
+            outcome.notice = brokenChainNotice(*open.brokenAt);
+        for (const QString& path : open.madePrivate)
+            outcome.notice +=
+                (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + madePrivateNotice(path);
         if (!open.ok) {
             outcome.error = open.error;
             return outcome;
@@ -79,13 +84,20 @@ RecordOutcome IssueRecorder::record(const IssueRecord& record) {
         opened_ = true;
     }
     const AppendResult appended = store_.append(record);
+    const auto tell = [&](const QString& text) {
+        outcome.notice += (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+    };
     if (!appended.setAside.isEmpty())
-        outcome.notice = setAsideNotice(appended.setAside);
+        tell(setAsideNotice(appended.setAside));
     if (appended.queued && !toldQueued_) {
         // Once a run: a batch made while the server is away would otherwise say it each time.
-        outcome.notice = queuedNotice();
+        tell(appended.busy ? busyQueuedNotice() : appended.refused ? refusedQueuedNotice() : queuedNotice());
+        if (!appended.queuedReason.isEmpty())
+            outcome.notice += QStringLiteral("\n理由: ") + appended.queuedReason;
         toldQueued_ = true;
     }
+    for (const QString& line : store_.takeNotices())
+        tell(line);
     outcome.ok = appended.ok;
     outcome.id = appended.id;
     outcome.error = appended.error;
@@ -95,6 +107,30 @@ RecordOutcome IssueRecorder::record(const IssueRecord& record) {
 QString queuedNotice() {
     return QStringLiteral("発行履歴のサーバーに接続できないため、発行の記録を送信待ちにしました。"
                           "サーバーに接続できたときに送信します。");
+}
+
+QString brokenChainNotice(qint64 id) {
+    return QStringLiteral(
+               "発行履歴の記録 %1 が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
+               "確かめるには perido-ledger verify を実行してください。")
+        .arg(id);
+}
+
+QString refusedQueuedNotice() {
+    return QStringLiteral(
+        "発行履歴のサーバーが接続を受け付けなかったため、発行の記録を送信待ちにしました。"
+        "設定の ledgerserver（利用者、データベース、TLS）とサーバーの設定を確かめてください。");
+}
+
+QString madePrivateNotice(const QString& path) {
+    return QStringLiteral("%1 を他の利用者も読めるようになっていたため、所有者だけが読めるようにしました。")
+        .arg(path);
+}
+
+QString busyQueuedNotice() {
+    return QStringLiteral(
+        "発行履歴のサーバーが時間内に記録を終えられなかったため、発行の記録を送信待ちにしました。"
+        "あとで送信します。");
 }
 
 QString setAsideNotice(const QString& setAside) {

@@ -1,6 +1,7 @@
 #include "ledger/LedgerBrowser.h"
 
 #include "files/SlipFile.h"
+#include "ledger/IssueRecorder.h"
 #include "ledger/LedgerCsv.h"
 #include "ledger/LedgerExport.h"
 #include "platform/FileDialogs.h"
@@ -56,15 +57,15 @@ bool LedgerBrowser::open() {
                           : QString()));
         return false;
     }
+    for (const QString& path : opened.madePrivate)
+        tell(madePrivateNotice(path));
     // What waited for the server goes first, so that the window shows it.
     if (store_.waiting() > 0)
         store_.sendWaiting();
+    for (const QString& line : store_.takeNotices())
+        tell(line);
     if (opened.brokenAt)
-        session_.prompter().tell(
-            QStringLiteral("発行履歴の記録 ") + QString::number(*opened.brokenAt) +
-                QStringLiteral(" が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
-                               "確かめるには perido-ledger verify を実行してください。"),
-            MessageIcon::Warning, kTitle);
+        session_.prompter().tell(brokenChainNotice(*opened.brokenAt), MessageIcon::Warning, kTitle);
     return true;
 }
 
@@ -109,6 +110,8 @@ void LedgerBrowser::openPdf(const LedgerEntry& entry) {
 
 void LedgerBrowser::sendWaiting() {
     const SendResult sent = store_.sendWaiting();
+    for (const QString& line : store_.takeNotices())
+        tell(line);
     if (!sent.ok)
         tell(QStringLiteral("送信待ちの記録を送信できません。あとでもう一度送信します。\n理由: ") +
              sent.error);

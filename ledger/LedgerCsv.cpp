@@ -6,6 +6,7 @@ namespace ledger {
 
 namespace {
 
+// Every stored text goes through here, so none is read as a formula by a spreadsheet.
 QString quoted(QString text) {
     if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
         text.prepend(QLatin1Char('\''));
@@ -41,7 +42,7 @@ QByteArray ledgerCsv(const std::vector<LedgerEntry>& entries) {
             quoted(rateText(entry)),
             QString::number(entry.nonTaxable),
             entry.taxInclusive ? QStringLiteral("内税") : QStringLiteral("外税"),
-            entry.rules,
+            quoted(entry.rules),
             quoted(entry.registrationNumber),
             entry.voided() ? QStringLiteral("取消") : QString(),
             quoted(entry.voidReason),

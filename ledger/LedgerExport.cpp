@@ -1,32 +1,55 @@
 #include "ledger/LedgerExport.h"
 
+#include "crypt/OutputFile.h"
 #include "ledger/LedgerCsv.h"
 #include "ledger/LedgerStore.h"
-#include "platform/FileSystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <sys/stat.h>
 
 namespace ledger {
 
 namespace {
 
-// Written whole or not at all, and never over a file that is there.
+// Written whole or not at all, and never over anything that is there.
 bool writeNew(const QString& path, const QByteArray& bytes, QStringList& errors) {
-    if (QFileInfo::exists(path)) {
+    cipher::OutputFile file(path, cipher::OutputFile::Access::OwnerOnly);
+    if (!file.isOpen()) {
+        errors << path + QStringLiteral(": 書き込めません（") + file.error() + QStringLiteral("）");
+        return false;
+    }
+    if (file.device().write(bytes) != bytes.size()) {
+        errors << path + QStringLiteral(": 書き込めません（") + file.device().errorString() +
+                      QStringLiteral("）");
+        return false;
+    }
+    const cipher::PlaceResult placed = file.place(false);
+    switch (placed.status) {
+    case cipher::PlaceResult::Status::Placed:
+        return true;
+    case cipher::PlaceResult::Status::Exists:
         errors << path + QStringLiteral(": 既にあります");
         return false;
-    }
-    QSaveFile file(path);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !platform::commitWhole(file, &error)) {
-        errors << path + QStringLiteral(": 書き込めません（") +
-                      (error.isEmpty() ? file.errorString() : error) + QStringLiteral("）");
+    case cipher::PlaceResult::Status::NotAFile:
+        errors << path + QStringLiteral(": ") + cipher::kTargetNotAFile;
         return false;
+    case cipher::PlaceResult::Status::Failed:
+        break;
     }
-    return true;
+    errors << path + QStringLiteral(": 書き込めません（") + placed.error + QStringLiteral("）");
+    return false;
+}
+
+// The folder, made readable by its owner only when it is made here.
+bool makeFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    QDir().mkpath(info.absolutePath());
+    return ::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), 0700) == 0 ||
+           QFileInfo(folder).isDir();
 }
 
 } // namespace
@@ -34,7 +57,7 @@ bool writeNew(const QString& path, const QByteArray& bytes, QStringList& errors)
 ExportResult exportEntries(LedgerStore& store, const std::vector<LedgerEntry>& entries,
                            const QString& folder) {
     ExportResult result;
-    if (!QDir().mkpath(folder)) {
+    if (!makeFolder(folder)) {
         result.errors << folder + QStringLiteral(": フォルダーを作成できません");
         return result;
     }
@@ -49,8 +72,10 @@ ExportResult exportEntries(LedgerStore& store, const std::vector<LedgerEntry>& e
                                  QStringLiteral(" の PDF を読めません");
             continue;
         }
-        if (writeNew(path, stored->pdf, result.errors))
+        if (writeNew(path, stored->pdf, result.errors)) {
             ++result.written;
+            ++result.documents;
+        }
     }
     result.ok = result.errors.isEmpty();
     return result;

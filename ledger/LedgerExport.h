@@ -13,12 +13,14 @@ class LedgerStore;
 struct ExportResult {
     bool ok = false;
     int written = 0;    // files put in the folder, the list included
+    int documents = 0;  // of them the documents' PDFs
     QStringList errors; // one line each, naming the file
 };
 
 // The entries for someone who asks for them (a tax office): their list as CSV
-// (発行履歴.csv) and each one's stored PDF, into the folder (made when missing). A
-// file already there is left alone and reported; every file is whole or absent.
+// (発行履歴.csv) and each one's stored PDF, into the folder (made private when missing).
+// A file already there, or a link or anything else under a file's name, is left alone and
+// reported; every file is whole or absent, and readable by its owner only, as the ledger.
 ExportResult exportEntries(LedgerStore& store, const std::vector<LedgerEntry>& entries,
                            const QString& folder);
 

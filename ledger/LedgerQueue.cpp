@@ -4,6 +4,7 @@
 #include "ledger/SqliteStatement.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,7 +119,10 @@ bool LedgerQueue::openFile(bool create, QString* error) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                         " CREATE TABLE IF NOT EXISTS waiting(seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-                        " record BLOB NOT NULL)";
+                        " record BLOB NOT NULL);"
+                        // Entries the server refused: kept, never sent again by themselves.
+                        " CREATE TABLE IF NOT EXISTS set_aside(seq INTEGER PRIMARY KEY, record BLOB NOT NULL,"
+                        " reason TEXT NOT NULL, at TEXT NOT NULL)";
     if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
         *error = reason(path_ + QStringLiteral(" を開けません"));
         sqlite3_close_v2(db_);
@@ -148,51 +152,89 @@ qint64 LedgerQueue::count() {
     return select.prepared() && select.step() == SQLITE_ROW ? select.integer(0) : 0;
 }
 
-bool LedgerQueue::sendAll(const std::function<bool(const IssueRecord&, QString*)>& send, qint64* sent,
-                          QString* error) {
-    *sent = 0;
-    if (!openFile(false, error))
-        return error->isEmpty();
+qint64 LedgerQueue::setAsideCount() {
+    QString ignored;
+    if (!openFile(false, &ignored))
+        return 0;
+    SqliteStatement select(db_, "SELECT count(*) FROM set_aside");
+    return select.prepared() && select.step() == SQLITE_ROW ? select.integer(0) : 0;
+}
+
+bool LedgerQueue::setAside(qint64 seq, const QString& why, SendResult& result) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        result.error = reason(path_ + QStringLiteral(" を更新できません"));
+        return false;
+    }
+    SqliteStatement move(db_, "INSERT OR IGNORE INTO set_aside(seq, record, reason, at)"
+                              " SELECT seq, record, ?2, ?3 FROM waiting WHERE seq = ?1");
+    move.bind(1, seq);
+    move.bind(2, why);
+    move.bind(3, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    SqliteStatement remove(db_, "DELETE FROM waiting WHERE seq = ?1");
+    remove.bind(1, seq);
+    if (move.step() != SQLITE_DONE || remove.step() != SQLITE_DONE ||
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        result.error = reason(path_ + QStringLiteral(" を更新できません"));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    result.setAside << QStringLiteral("送信待ちの記録 %1 をサーバーが受け付けないため、%2 に別に保管しました"
+                                      "（理由: %3）。")
+                           .arg(seq)
+                           .arg(path_, why);
+    return true;
+}
+
+bool LedgerQueue::sendAll(const std::function<Sending(const IssueRecord&, QString*)>& send,
+                          SendResult& result) {
+    result.sent = 0;
+    if (!openFile(false, &result.error))
+        return result.error.isEmpty();
+    qint64 after = 0; // entries before it were handled in this round
     for (;;) {
-        // The write lock is held while the entry goes, so another program sending at the
-        // same time waits and then finds it gone.
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            *error = reason(path_ + QStringLiteral(" を読めません"));
-            return false;
+        qint64 seq = 0;
+        std::optional<IssueRecord> record;
+        {
+            SqliteStatement first(db_, "SELECT seq, record FROM waiting WHERE seq > ?1 ORDER BY seq LIMIT 1");
+            first.bind(1, after);
+            const int step = first.prepared() ? first.step() : SQLITE_ERROR;
+            if (step == SQLITE_DONE)
+                return true;
+            if (step != SQLITE_ROW) {
+                result.error = reason(path_ + QStringLiteral(" を読めません"));
+                return false;
+            }
+            seq = first.integer(0);
+            record = decodeIssue(first.blob(1));
         }
-        SqliteStatement first(db_, "SELECT seq, record FROM waiting ORDER BY seq LIMIT 1");
-        const int step = first.prepared() ? first.step() : SQLITE_ERROR;
-        if (step == SQLITE_DONE) {
-            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-            return true;
-        }
-        if (step != SQLITE_ROW) {
-            *error = reason(path_ + QStringLiteral(" を読めません"));
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
-        const qint64 seq = first.integer(0);
-        const std::optional<IssueRecord> record = decodeIssue(first.blob(1));
+        after = seq;
         if (!record) {
-            *error = path_ + QStringLiteral(" の送信待ちの記録 ") + QString::number(seq) +
-                     QStringLiteral(" を読めません");
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!setAside(seq, QStringLiteral("この版のペリドでは読めない形式です"), result))
+                return false;
+            continue;
+        }
+        QString why;
+        switch (send(*record, &why)) {
+        case Sending::Sent: {
+            // Another program sending at the same time may have taken it off already.
+            SqliteStatement remove(db_, "DELETE FROM waiting WHERE seq = ?1");
+            remove.bind(1, seq);
+            if (remove.step() != SQLITE_DONE) {
+                // Sent but still queued: the server side recognises it when it comes again.
+                result.error = reason(path_ + QStringLiteral(" を更新できません"));
+                return false;
+            }
+            ++result.sent;
+            break;
+        }
+        case Sending::Refused:
+            if (!setAside(seq, why, result))
+                return false;
+            break;
+        case Sending::Stop:
+            result.error = why;
             return false;
         }
-        if (!send(*record, error)) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
-        SqliteStatement remove(db_, "DELETE FROM waiting WHERE seq = ?1");
-        remove.bind(1, seq);
-        if (remove.step() != SQLITE_DONE ||
-            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            // Sent but still queued: the server side recognises it when it comes again.
-            *error = reason(path_ + QStringLiteral(" を更新できません"));
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
-        ++*sent;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/LedgerEntry.h"
+#include "ledger/LedgerStore.h"
 
 #include <QString>
 #include <functional>
@@ -27,14 +28,23 @@ public:
     bool add(const IssueRecord& record, QString* error);
     // How many wait; none when there is no queue file.
     qint64 count();
-    // Hands the oldest entry to send, and removes it when send says it went.
-    // Stops at the first failure; false then, with the reason from send or the file.
-    bool sendAll(const std::function<bool(const IssueRecord&, QString*)>& send, qint64* sent, QString* error);
+    // What became of one entry handed to send.
+    enum class Sending { Sent, Refused, Stop };
+    // Hands the entries to send, oldest first, each removed once send says it went. One
+    // the server refuses (or this version cannot read) is set aside in the file, named in
+    // the result, and the rest go on; Stop ends the round (false, with send's reason).
+    // No lock is held while an entry goes: two programs sending at once may send the
+    // same entry, which the server recognises the second time.
+    bool sendAll(const std::function<Sending(const IssueRecord&, QString*)>& send, SendResult& result);
+    // How many were set aside.
+    qint64 setAsideCount();
 
     QString location() const { return path_; }
 
 private:
     bool openFile(bool create, QString* error);
+    // Moves an entry to the set-aside table; false when the file could not be written.
+    bool setAside(qint64 seq, const QString& why, SendResult& result);
     QString reason(const QString& what) const;
 
     QString path_;

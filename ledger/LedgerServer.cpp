@@ -85,7 +85,9 @@ ServerParameters serverParameters(const QString& connection) {
 }
 
 QString ledgerServerSetting(const platform::SettingsStore& settings) {
-    return settings.read(platform::kSettingsApplication, platform::kSettingsSection, kLedgerServerKey)
+    // As written: a connection string holds commas (several hosts) and quotes of its own.
+    return settings
+        .readAsWritten(platform::kSettingsApplication, platform::kSettingsSection, kLedgerServerKey)
         .trimmed();
 }
 

@@ -4,6 +4,7 @@
 #include "ledger/LedgerFilter.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -18,14 +19,19 @@ struct OpenResult {
     // The first entry whose chain does not hold, when one does not; the ledger is
     // still opened (and still records), so the evidence stays where it is.
     std::optional<qint64> brokenAt;
+    // The ledger's folder or file that others could read, made private on the way: to be said.
+    QStringList madePrivate;
 };
 
 struct AppendResult {
     bool ok = false;
     qint64 id = 0;
     QString error;
-    QString setAside;    // a damaged ledger found while recording, set aside
-    bool queued = false; // kept in the local queue while the ledger's server is away
+    QString setAside;     // a damaged ledger found while recording, set aside
+    bool queued = false;  // kept in the local queue while the ledger's server is away
+    bool busy = false;    // queued as the server did not finish in time
+    bool refused = false; // queued as the server answered but would not let the program in
+    QString queuedReason; // the server's reason, when it gave one
 };
 
 // How sending the entries that wait for the ledger's server went.
@@ -33,6 +39,9 @@ struct SendResult {
     bool ok = false;
     qint64 sent = 0;
     QString error;
+    // Entries the server refused, each named with its reason: kept apart in the queue's
+    // file, and the others sent on.
+    QStringList setAside;
 };
 
 // What a full check found: the first entry that does not match, and why.
@@ -41,6 +50,12 @@ struct VerifyResult {
     qint64 entries = 0;
     std::optional<qint64> firstBad;
     QString problem;
+};
+
+// How rebuilding what the searches read from the entries went.
+struct RepairResult {
+    bool ok = false;
+    QString error;
 };
 
 struct QueryResult {
@@ -85,8 +100,12 @@ public:
     // The counterparties, most recently issued to first.
     virtual std::vector<Counterparty> counterparties(int limit) = 0;
 
-    // Every entry's hash and link, and every stored file against its hash.
+    // Every entry's hash and link, every stored file against its hash, and what the
+    // searches read (the counterparties' table, the indexes, each value's type) against
+    // the entries.
     virtual VerifyResult verify() = 0;
+    // Rebuilds what the searches read from the entries; the entries are not touched.
+    virtual RepairResult repairSearch() { return {true, {}}; }
 
     // Where the ledger is, for messages.
     virtual QString location() const = 0;
@@ -94,7 +113,10 @@ public:
     // Entries recorded while the ledger's server could not be reached, not sent yet.
     virtual qint64 waiting() { return 0; }
     // Sends them, in the order they were issued.
-    virtual SendResult sendWaiting() { return {true, 0, {}}; }
+    virtual SendResult sendWaiting() { return {true, 0, {}, {}}; }
+    // What the user should be told of that happened on the way (entries of the queue set
+    // aside while sending, whichever call sent them), each once.
+    virtual QStringList takeNotices() { return {}; }
 };
 
 } // namespace ledger

@@ -35,6 +35,15 @@ QString PgResult::error() const {
     return result_ ? QString::fromUtf8(pq().resultErrorMessage(result_)).trimmed() : QString();
 }
 
+QByteArray PgResult::state() const {
+    const char* code = result_ ? pq().resultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+    return code ? QByteArray(code) : QByteArray();
+}
+
+qint64 PgResult::affected() const {
+    return result_ ? QByteArray(pq().cmdTuples(result_)).toLongLong() : 0;
+}
+
 int PgResult::rows() const {
     return result_ ? pq().ntuples(result_) : 0;
 }
@@ -105,6 +114,22 @@ bool PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>&
     return false;
 }
 
+bool PgConnection::serverAnswers(const std::vector<std::pair<QByteArray, QByteArray>>& parameters) {
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [keyword, value] : parameters) {
+        keywords.push_back(keyword.constData());
+        values.push_back(value.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    const PgLibrary* library = PgLibrary::get();
+    if (!library)
+        return false;
+    const PGPing ping = library->pingParams(keywords.data(), values.data(), 1);
+    return ping == PQPING_OK || ping == PQPING_REJECT;
+}
+
 bool PgConnection::connected() const {
     return conn_ && pq().status(conn_) == CONNECTION_OK;
 }
@@ -123,6 +148,7 @@ void PgConnection::close() {
 }
 
 PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgValue>& values) {
+    lastState_.clear();
     if (!conn_)
         return PgResult(nullptr);
     std::vector<const char*> data;
@@ -133,8 +159,10 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgValue>& v
         lengths.push_back(value.bytes ? static_cast<int>(value.bytes->size()) : 0);
         formats.push_back(value.binary ? 1 : 0);
     }
-    return PgResult(pq().execParams(conn_, sql.constData(), static_cast<int>(values.size()), nullptr,
+    PgResult result(pq().execParams(conn_, sql.constData(), static_cast<int>(values.size()), nullptr,
                                     data.data(), lengths.data(), formats.data(), 0));
+    lastState_ = result.state();
+    return result;
 }
 
 QString PgConnection::lastError() const {

@@ -34,7 +34,11 @@ public:
 
     bool ok() const;
     QString error() const;
+    // The server's five-character code for why the statement failed (empty: no answer).
+    QByteArray state() const;
     int rows() const;
+    // The rows an INSERT, UPDATE or DELETE touched.
+    qint64 affected() const;
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
     // The value's text as received, valid as long as the result.
@@ -61,6 +65,9 @@ public:
     // Connects with libpq's parameters (keywords and values); false with the reason.
     bool connect(const std::vector<std::pair<QByteArray, QByteArray>>& parameters, QString* error);
     bool connected() const;
+    // Whether a server answers at these parameters, even one that refuses to let this
+    // program in (no such role or database, not allowed from here).
+    static bool serverAnswers(const std::vector<std::pair<QByteArray, QByteArray>>& parameters);
     // Tries again after the connection was lost.
     bool reconnect();
     void close();
@@ -68,9 +75,12 @@ public:
     PgResult exec(const QByteArray& sql, const std::vector<PgValue>& values = {});
     bool run(const QByteArray& sql) { return exec(sql).ok(); }
     QString lastError() const;
+    // The code of the last statement that failed on the server, until the next statement.
+    QByteArray lastState() const { return lastState_; }
 
 private:
     pg_conn* conn_ = nullptr;
+    QByteArray lastState_;
 };
 
 } // namespace ledger

@@ -2,9 +2,11 @@
 
 #include "ledger/LedgerServer.h"
 #include "ledger/SqliteLedgerStore.h"
+#include "ledger/StoredEntryCheck.h"
 
 #include <QHash>
 #include <QMutex>
+#include <utility>
 
 namespace ledger {
 
@@ -19,6 +21,27 @@ constexpr qint64 kRetryAfterMs = 30000;
 constexpr qint64 kWaitedMs = 1000;
 // Entries with their files read at a time when copying.
 constexpr int kFilesBatchForCopy = 200;
+// Every statement of the session has a limit, so nothing waits without end on a lock
+// another program (or any user of the database) holds, nor on a server that stalls:
+// recording that cannot finish in time goes to the queue, as while the server is away.
+// The lock's limit is under the local ledger's 15 s.
+const char* const kSessionLimits[] = {
+    "SET lock_timeout = '10s'",
+    "SET statement_timeout = '60s'",
+    "SET idle_in_transaction_session_timeout = '60s'",
+};
+
+// The server gave up on the statement at its time limit: a lock not granted in time
+// (55P03) or a statement cancelled (57014).
+bool outOfTime(const QByteArray& state) {
+    return state == "55P03" || state == "57014";
+}
+
+// The server refused the entry itself (a value it cannot take, 22…, or a constraint,
+// 23…): another entry may still go.
+bool entryRefused(const QByteArray& state) {
+    return state.startsWith("22") || state.startsWith("23");
+}
 
 // Text compares by its bytes ("C"), as the local ledger compares it, whatever locale
 // the office's server was made with: the same filters find the same rows in the same
@@ -246,23 +269,36 @@ bool PgLedgerStore::connectNow(QString* error) {
     QString why;
     QElapsedTimer waited;
     waited.start();
+    refused_ = false;
     if (!db_.connect(parameters.parameters, &why)) {
         if (waited.elapsed() >= kWaitedMs)
             unansweredServers().remember(connection_);
-        *error = location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）");
+        // A server that answered quickly and would not let the program in is not away:
+        // waiting will not help, the setting or the server's accounts must change.
+        else
+            refused_ = PgConnection::serverAnswers(parameters.parameters);
+        *error = refused_ ? location() + QStringLiteral(" が接続を受け付けませんでした（") + why +
+                                QStringLiteral("）")
+                          : location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）");
         return false;
     }
     unansweredServers().forget(connection_);
-    keepQueriesSerial();
+    startSession();
     schemaReady_ = false;
     return true;
 }
 
-void PgLedgerStore::keepQueriesSerial() {
+void PgLedgerStore::startSession() {
     // The ledger's questions are small: starting parallel workers for each of them (each
     // keystroke of the window) costs more than it saves, several times over on a busy
-    // server. For this session only; the server's own setting is left as it is.
+    // server. For this session only; the server's own settings are left as they are.
     db_.run("SET max_parallel_workers_per_gather = 0");
+    for (const char* limit : kSessionLimits)
+        db_.run(limit);
+}
+
+bool PgLedgerStore::busy() const {
+    return busy_.isValid() && busy_.elapsed() < kRetryAfterMs;
 }
 
 bool PgLedgerStore::ensureSchema(bool create, QString* error) {
@@ -320,6 +356,7 @@ OpenResult PgLedgerStore::open(Access access) {
         if (access == Access::Record && !settingRefused) {
             // The documents are still issued: their entries wait here until the server answers.
             offline_ = true;
+            offlineError_ = error;
             unreachable_.start();
             result.ok = true;
             return result;
@@ -345,7 +382,9 @@ bool PgLedgerStore::ready(QString* error) {
     // A server that did not answer a moment ago is not asked again for each document of
     // a batch: each attempt may wait for the connection's timeout.
     if (unreachable_.isValid() && unreachable_.elapsed() < kRetryAfterMs) {
-        *error = location() + QStringLiteral(" に接続できません（応答がありません）");
+        *error = offline_ && !offlineError_.isEmpty()
+                     ? offlineError_
+                     : location() + QStringLiteral(" に接続できません（応答がありません）");
         return false;
     }
     if (offline_) {
@@ -359,7 +398,7 @@ bool PgLedgerStore::ready(QString* error) {
         unreachable_.start();
         return false;
     } else {
-        keepQueriesSerial();
+        startSession();
     }
     unreachable_.invalidate();
     schemaReady_ = false;
@@ -376,40 +415,89 @@ SendResult PgLedgerStore::sendWaiting() {
         result.ok = true;
         return result;
     }
+    if (busy()) {
+        result.error = busyError_;
+        return result;
+    }
     if (!ready(&result.error) || (empty_ && !ensureSchema(true, &result.error)))
         return result;
     result.ok = queue_.sendAll(
         [this](const IssueRecord& record, QString* error) {
             AppendResult appended;
             const StoredDocument files{record.slipFile, record.pdf};
-            if (appendRow(issueFields(record), &files, true, appended) == Sent::Ok)
-                return true;
+            const Sent sent = appendRow(issueFields(record), &files, true, appended);
             *error = appended.error;
-            return false;
+            switch (sent) {
+            case Sent::Ok:
+                return LedgerQueue::Sending::Sent;
+            case Sent::Refused:
+                return LedgerQueue::Sending::Refused;
+            case Sent::Busy:
+                busy_.start();
+                busyError_ = appended.error;
+                break;
+            case Sent::Unreachable:
+                unreachable_.start();
+                break;
+            case Sent::Failed:
+                break;
+            }
+            return LedgerQueue::Sending::Stop;
         },
-        &result.sent, &result.error);
+        result);
+    notices_ << result.setAside;
     return result;
+}
+
+QStringList PgLedgerStore::takeNotices() {
+    return std::exchange(notices_, {});
 }
 
 AppendResult PgLedgerStore::append(const IssueRecord& record) {
     AppendResult result;
-    QString error;
-    const bool reachable = ready(&error);
-    // What waits goes first, so the chain keeps the order of issue.
-    if (reachable && sendWaiting().ok) {
-        const StoredDocument files{record.slipFile, record.pdf};
-        const Sent sent = appendRow(issueFields(record), &files, false, result);
-        if (sent != Sent::Unreachable)
-            return result;
-        unreachable_.start();
+    // Refused here, not only by the server: the queue would keep it for a server that never takes it.
+    if (const std::optional<QString> problem = unstorableText(issueFields(record))) {
+        result.error = *problem;
+        return result;
     }
+    QString why;
+    bool busyNow = busy();
+    const bool reachable = !busyNow && ready(&why);
+    // What waits goes first, so the chain keeps the order of issue.
+    if (reachable) {
+        const SendResult waited = sendWaiting();
+        busyNow = busy();
+        if (waited.ok) {
+            const StoredDocument files{record.slipFile, record.pdf};
+            const Sent sent = appendRow(issueFields(record), &files, false, result);
+            if (sent == Sent::Ok || sent == Sent::Refused || sent == Sent::Failed)
+                return result;
+            why = result.error;
+            busyNow = sent == Sent::Busy;
+            if (busyNow) {
+                busy_.start();
+                busyError_ = why;
+            } else {
+                unreachable_.start();
+            }
+        } else {
+            why = waited.error;
+        }
+    } else if (busyNow) {
+        why = busyError_;
+    }
+    QString error;
     if (!queue_.add(record, &error)) {
+        result = AppendResult{};
         result.error = error;
         return result;
     }
     result = AppendResult{};
     result.ok = true;
     result.queued = true;
+    result.busy = busyNow;
+    result.refused = refused_ && !busyNow;
+    result.queuedReason = why;
     return result;
 }
 
@@ -423,10 +511,22 @@ AppendResult PgLedgerStore::voidEntry(qint64 id, const QString& reason) {
 
 PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, const StoredDocument* files,
                                              bool fromQueue, AppendResult& result) {
+    if (const std::optional<QString> problem = unstorableText(fields)) {
+        result.error = *problem;
+        return Sent::Refused;
+    }
     const auto fail = [&](const QString& what) {
+        const QByteArray state = db_.lastState();
         result.error = serverError(what);
         db_.run("ROLLBACK");
-        return db_.connected() ? Sent::Refused : Sent::Unreachable;
+        if (!db_.connected())
+            return Sent::Unreachable;
+        if (outOfTime(state)) {
+            result.error = location() + QStringLiteral(" が時間内に記録を終えられませんでした（") +
+                           result.error + QStringLiteral("）");
+            return Sent::Busy;
+        }
+        return entryRefused(state) ? Sent::Refused : Sent::Failed;
     };
     if (!db_.run("BEGIN"))
         return fail(QStringLiteral(" に記録できません"));
@@ -476,8 +576,19 @@ PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, cons
     fields[cId] = QByteArray::number(id);
     fields.push_back(previous);
     fields.push_back(entryHash(fields));
-    if (!insertRow(fields, files))
+    StoredEntryCheck stored{id, 0, std::nullopt, std::nullopt, *fields.back()};
+    if (!insertRow(fields, files, &stored))
         return fail(QStringLiteral(" に記録できません"));
+    PgResult readBack = db_.exec("SELECT hash FROM ledger_entries WHERE id = $1", {PgValue::number(id)});
+    if (!readBack.ok())
+        return fail(QStringLiteral(" を読めません"));
+    if (readBack.rows() == 1)
+        stored.hashReadBack = readBack.bytes(0, 0);
+    if (const std::optional<QString> problem = storedEntryProblem(location(), stored)) {
+        db_.run("ROLLBACK");
+        result.error = *problem;
+        return Sent::Refused;
+    }
     if (!db_.run("COMMIT"))
         return fail(QStringLiteral(" に記録できません"));
     result.ok = true;
@@ -486,23 +597,29 @@ PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, cons
     return Sent::Ok;
 }
 
-bool PgLedgerStore::insertRow(const std::vector<HashField>& fields, const StoredDocument* files) {
+bool PgLedgerStore::insertRow(const std::vector<HashField>& fields, const StoredDocument* files,
+                              StoredEntryCheck* stored) {
     std::vector<PgValue> values;
     for (int column = 0; column < kEntryColumnCount; ++column)
         values.push_back(valueOf(fields[static_cast<size_t>(column)], column));
-    if (!db_.exec(QByteArray("INSERT INTO ledger_entries(") + kAllColumns +
-                      ") VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, "
-                      "$18,"
-                      " $19, $20, $21)",
-                  values)
-             .ok())
+    const PgResult entry =
+        db_.exec(QByteArray("INSERT INTO ledger_entries(") + kAllColumns +
+                     ") VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, "
+                     "$18,"
+                     " $19, $20, $21)",
+                 values);
+    if (!entry.ok())
         return false;
+    if (stored)
+        stored->entryRows = entry.affected();
     if (!files)
         return true;
-    return db_
-        .exec("INSERT INTO ledger_documents(entry, slip, pdf) VALUES($1, $2, $3)",
-              {PgValue{fields[cId], false}, PgValue::blob(files->slipFile), PgValue::blob(files->pdf)})
-        .ok();
+    const PgResult documents =
+        db_.exec("INSERT INTO ledger_documents(entry, slip, pdf) VALUES($1, $2, $3)",
+                 {PgValue{fields[cId], false}, PgValue::blob(files->slipFile), PgValue::blob(files->pdf)});
+    if (stored)
+        stored->fileRows = documents.affected();
+    return documents.ok();
 }
 
 std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {

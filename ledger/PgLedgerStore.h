@@ -12,6 +12,7 @@
 namespace ledger {
 
 class SqliteLedgerStore;
+struct StoredEntryCheck;
 
 // How copying a local ledger to the server went.
 struct CopyResult {
@@ -44,20 +45,28 @@ public:
     QString location() const override;
     qint64 waiting() override;
     SendResult sendWaiting() override;
+    QStringList takeNotices() override;
 
     // Adds a local ledger's entries to an empty server ledger, or to one that holds the
     // same first entries, keeping their numbers and hashes.
     CopyResult copyFrom(SqliteLedgerStore& local);
 
 private:
-    enum class Sent { Ok, Refused, Unreachable };
+    // Refused: the server would not take this entry; Failed: it takes none now (rights,
+    // a table it cannot write); Busy: it did not finish within its time limit.
+    enum class Sent { Ok, Refused, Failed, Busy, Unreachable };
     bool connectNow(QString* error);
-    void keepQueriesSerial();
+    // The session's settings: its time limits, and queries kept serial.
+    void startSession();
+    // The server ran out of time a moment ago: the next entries go to the queue at once.
+    bool busy() const;
     bool ensureSchema(bool create, QString* error);
     // Appends under the lock; a queued issue that already reached the server is not added again.
     Sent appendRow(std::vector<HashField> fields, const StoredDocument* files, bool fromQueue,
                    AppendResult& result);
-    bool insertRow(const std::vector<HashField>& fields, const StoredDocument* files);
+    // stored, when given, learns how many rows went in.
+    bool insertRow(const std::vector<HashField>& fields, const StoredDocument* files,
+                   StoredEntryCheck* stored = nullptr);
     std::optional<qint64> firstBrokenLink();
     // The counterparties whose name holds part (none asked for: none), or nothing when
     // the server could not be read.
@@ -72,6 +81,11 @@ private:
     bool offline_ = false; // Record while the server is away: issues go to the queue
     bool schemaReady_ = false;
     QElapsedTimer unreachable_; // since the server last did not answer
+    QElapsedTimer busy_;        // since the server last ran out of time recording
+    QString busyError_;
+    QStringList notices_;
+    bool refused_ = false; // the last connection was refused by a server that answered
+    QString offlineError_; // why the server could not be used when recording began
 };
 
 } // namespace ledger

@@ -39,6 +39,9 @@ Loaded load() {
     resolve(handle, "PQexecParams", l.execParams, e);
     resolve(handle, "PQresultStatus", l.resultStatus, e);
     resolve(handle, "PQresultErrorMessage", l.resultErrorMessage, e);
+    resolve(handle, "PQresultErrorField", l.resultErrorField, e);
+    resolve(handle, "PQcmdTuples", l.cmdTuples, e);
+    resolve(handle, "PQpingParams", l.pingParams, e);
     resolve(handle, "PQntuples", l.ntuples, e);
     resolve(handle, "PQgetisnull", l.getisnull, e);
     resolve(handle, "PQgetvalue", l.getvalue, e);

@@ -17,6 +17,9 @@ struct PgLibrary {
     decltype(&PQexecParams) execParams;
     decltype(&PQresultStatus) resultStatus;
     decltype(&PQresultErrorMessage) resultErrorMessage;
+    decltype(&PQresultErrorField) resultErrorField;
+    decltype(&PQcmdTuples) cmdTuples;
+    decltype(&PQpingParams) pingParams;
     decltype(&PQntuples) ntuples;
     decltype(&PQgetisnull) getisnull;
     decltype(&PQgetvalue) getvalue;

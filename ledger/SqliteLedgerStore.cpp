@@ -2,6 +2,7 @@
 
 #include "ledger/EntryHash.h"
 #include "ledger/SqliteStatement.h"
+#include "ledger/StoredEntryCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -373,6 +374,22 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
                 ::close(fd);
         }
     }
+    // Anything but a regular file (a named pipe would hang the opening) is not a ledger.
+    struct stat there {};
+    if (::stat(QFile::encodeName(path_).constData(), &there) == 0) {
+        if (!S_ISREG(there.st_mode)) {
+            result.error = path_ + QStringLiteral(" は通常のファイルではないため、発行履歴として開けません");
+            return result;
+        }
+        // What was issued is the owner's to read: a folder or file open to others is closed.
+        for (const QString& path : {file.absolutePath(), path_}) {
+            struct stat info {};
+            const QByteArray name = QFile::encodeName(path);
+            if (::stat(name.constData(), &info) == 0 && (info.st_mode & 077) != 0 &&
+                info.st_uid == ::geteuid() && ::chmod(name.constData(), info.st_mode & 0700) == 0)
+                result.madePrivate << path;
+        }
+    }
     // A store and its connection are used by one thread at a time, so the connection
     // goes without its own lock, which every column read of a long list would take.
     int status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_,
@@ -383,7 +400,7 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     }
     QString error;
-    if (status != SQLITE_OK || !configure(&error) || !ensureSchema(&error)) {
+    if (status != SQLITE_OK || !configure(&error) || !ensureSchema(&error) || !onlyOwnObjects(&error)) {
         result.error = error.isEmpty() ? reason(path_ + QStringLiteral(" を開けません")) : error;
         openDamaged_ = damaged();
         close();
@@ -399,6 +416,10 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
 bool SqliteLedgerStore::configure(QString* error) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 0);
+    // The file may come from anyone who could write it: no SQL of its schema may reach
+    // beyond the file (defensive), nor call functions with side effects (schema not trusted).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Reading the schema is the first touch of the file: a file that is no database
     // says so here.
     if (!exec("SELECT count(*) FROM sqlite_master")) {
@@ -457,6 +478,41 @@ bool SqliteLedgerStore::ensureSchema(QString* error) {
         return false;
     }
     return true;
+}
+
+bool SqliteLedgerStore::onlyOwnObjects(QString* error) {
+    // A trigger can drop or change an entry as it goes in, a view can stand for what a
+    // search reads: a ledger holding one the program did not make is not used at all.
+    SqliteStatement objects(db_, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view')"
+                                 " AND name NOT IN ('parties_on_insert', 'parties_on_update') ORDER BY name");
+    QStringList found;
+    int step;
+    while (objects.prepared() && (step = objects.step()) == SQLITE_ROW)
+        found << (objects.text(0) == QLatin1String("view") ? QStringLiteral("ビュー ")
+                                                           : QStringLiteral("トリガー ")) +
+                     objects.text(1);
+    if (!objects.prepared() || step != SQLITE_DONE) {
+        *error = reason(path_ + QStringLiteral(" を開けません"));
+        return false;
+    }
+    // Ours, made again as they should be: a file's own version of them is not trusted.
+    // SQLite keeps their text without "IF NOT EXISTS".
+    QStringList made;
+    for (const char* statement : kSearchSchema)
+        if (QByteArray(statement).startsWith("CREATE TRIGGER"))
+            made << QString::fromLatin1(statement).replace(QStringLiteral(" IF NOT EXISTS"), QString());
+    SqliteStatement ours(db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name IN"
+                              " ('parties_on_insert', 'parties_on_update') AND sql NOT IN (?1, ?2)");
+    ours.bind(1, made.value(0));
+    ours.bind(2, made.value(1));
+    while (ours.prepared() && ours.step() == SQLITE_ROW)
+        found << QStringLiteral("トリガー ") + ours.text(0);
+    if (found.isEmpty())
+        return true;
+    *error = path_ + QStringLiteral(" には、ペリドが作成していない仕掛け（") +
+             found.join(QStringLiteral("、")) +
+             QStringLiteral("）があるため、使えません。発行履歴のファイルが書き換えられています。");
+    return false;
 }
 
 bool SqliteLedgerStore::ensureSearchSchema() {
@@ -526,6 +582,10 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
     AppendResult result;
     if (!db_ || empty_) {
         result.error = path_ + QStringLiteral(" が開かれていません");
+        return result;
+    }
+    if (const std::optional<QString> problem = unstorableText(row.fields)) {
+        result.error = *problem;
         return result;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -607,17 +667,29 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
                 continue;
             return result;
         }
+        StoredEntryCheck stored{id, sqlite3_changes(db_), std::nullopt, std::nullopt, hash};
         if (files) {
-            SqliteStatement stored(db_, "INSERT INTO documents(entry, slip, pdf) VALUES(?1, ?2, ?3)");
-            stored.bind(1, id);
-            stored.bindBlob(2, files->slipFile);
-            stored.bindBlob(3, files->pdf);
-            if (stored.step() != SQLITE_DONE) {
+            SqliteStatement storing(db_, "INSERT INTO documents(entry, slip, pdf) VALUES(?1, ?2, ?3)");
+            storing.bind(1, id);
+            storing.bindBlob(2, files->slipFile);
+            storing.bindBlob(3, files->pdf);
+            if (storing.step() != SQLITE_DONE) {
                 if (fail(QStringLiteral(" に書類を保存できません")) && attempt == 0 &&
                     reopenAfterDamage(result))
                     continue;
                 return result;
             }
+            stored.fileRows = sqlite3_changes(db_);
+        }
+        SqliteStatement readBack(db_, "SELECT hash FROM entries WHERE id = ?1");
+        readBack.bind(1, id);
+        if (readBack.prepared() && readBack.step() == SQLITE_ROW)
+            stored.hashReadBack = readBack.blob(0);
+        readBack.reset();
+        if (const std::optional<QString> problem = storedEntryProblem(path_, stored)) {
+            exec("ROLLBACK");
+            result.error = *problem;
+            return result;
         }
         if (!exec("COMMIT")) {
             if (fail(QStringLiteral(" に記録できません")) && attempt == 0 && reopenAfterDamage(result))
@@ -801,6 +873,17 @@ VerifyResult SqliteLedgerStore::verify() {
             return bad(id, QStringLiteral("前の記録とのつながりが合いません"));
         if (entryHash(fields) != select.blob(cHash))
             return bad(id, QStringLiteral("記録の内容がハッシュと一致しません（変更されています）"));
+        // The hash reads a value's bytes whatever its type, but a search compares numbers
+        // with numbers and texts with texts: a total stored as bytes is found by none.
+        for (int column = 0; column <= cHash; ++column) {
+            const int expected = isBlobEntryColumn(column)      ? SQLITE_BLOB
+                                 : isIntegerEntryColumn(column) ? SQLITE_INTEGER
+                                                                : SQLITE_TEXT;
+            if (select.type(column) != expected && select.type(column) != SQLITE_NULL)
+                return bad(
+                    id, QStringLiteral("記録の %1 の値の型が変更されています（検索で見つからなくなります）")
+                            .arg(select.columnName(column)));
+        }
         if (select.isNull(cVoids)) {
             files.reset();
             files.bind(1, id);
@@ -820,6 +903,66 @@ VerifyResult SqliteLedgerStore::verify() {
         result.problem = reason(path_ + QStringLiteral(" を読めません"));
         return result;
     }
+    select.reset();
+    files.reset();
+    if (const std::optional<QString> problem = searchProblem()) {
+        result.problem = *problem;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+std::optional<QString> SqliteLedgerStore::searchProblem() {
+    const QString repair = QStringLiteral("perido-ledger verify --repair で記録から作り直せます");
+    if (searchSchema_) {
+        SqliteStatement missing(db_,
+                                "SELECT DISTINCT e.party FROM entries e"
+                                " WHERE NOT EXISTS (SELECT 1 FROM parties p WHERE p.name = e.party) LIMIT 1");
+        const int step = missing.prepared() ? missing.step() : SQLITE_ERROR;
+        if (step == SQLITE_ROW)
+            return QStringLiteral("検索用の発行先の一覧に「%"
+                                  "1」がありません（その発行先の書類が検索で見つかりません。%2）")
+                .arg(missing.text(0), repair);
+        if (step != SQLITE_DONE)
+            return reason(path_ + QStringLiteral(" を読めません"));
+    }
+    // Every index against its table: a search reads the indexes alone.
+    SqliteStatement check(db_, "PRAGMA integrity_check(1)");
+    if (!check.prepared() || check.step() != SQLITE_ROW)
+        return reason(path_ + QStringLiteral(" を読めません"));
+    if (check.text(0) != QLatin1String("ok"))
+        return QStringLiteral("検索用の索引が記録と一致しません（%1。%2）").arg(check.text(0), repair);
+    return std::nullopt;
+}
+
+RepairResult SqliteLedgerStore::repairSearch() {
+    RepairResult result;
+    if (empty_) {
+        result.ok = true;
+        return result;
+    }
+    if (!db_ || sqlite3_db_readonly(db_, "main") != 0 || !exec("BEGIN IMMEDIATE")) {
+        result.error = reason(path_ + QStringLiteral(" に書き込めません"));
+        return result;
+    }
+    if (!searchSchema_) {
+        // A ledger of an earlier version gets the search's tables and indexes whole.
+        exec("ROLLBACK");
+        searchSchema_ = ensureSearchSchema();
+        if (!searchSchema_ || !exec("BEGIN IMMEDIATE")) {
+            result.error = reason(path_ + QStringLiteral(" の検索用の一覧を作り直せません"));
+            return result;
+        }
+    }
+    if (!exec("DELETE FROM parties") ||
+        !exec("INSERT INTO parties(name) SELECT DISTINCT party FROM entries") || !exec("REINDEX") ||
+        !exec("COMMIT")) {
+        result.error = reason(path_ + QStringLiteral(" の検索用の一覧を作り直せません"));
+        exec("ROLLBACK");
+        return result;
+    }
+    searchSchema_ = true;
     result.ok = true;
     return result;
 }

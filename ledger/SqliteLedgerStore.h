@@ -35,6 +35,7 @@ public:
     std::optional<StoredDocument> document(qint64 id) override;
     std::vector<Counterparty> counterparties(int limit) override;
     VerifyResult verify() override;
+    RepairResult repairSearch() override;
     QString location() const override { return path_; }
 
     // Entries as stored, from id on, at most count, with their files: for copying to
@@ -50,9 +51,13 @@ private:
     void close();
     bool configure(QString* error);
     bool ensureSchema(QString* error);
+    // False, naming them, when the file holds triggers or views the program did not make.
+    bool onlyOwnObjects(QString* error);
     // The search's indexes and table of counterparties, added to a ledger made without
     // them; false when it has none and cannot be given them.
     bool ensureSearchSchema();
+    // What the searches read, against the entries: a problem, or nothing when they agree.
+    std::optional<QString> searchProblem();
     // The numbering, the links and the newest entry's hash: quick enough for every open.
     std::optional<qint64> firstBrokenLink();
     QString setAsideDamaged();

@@ -63,6 +63,14 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(statement_);
 }
 
+int SqliteStatement::type(int column) const {
+    return sqlite3_column_type(statement_, column);
+}
+
+QString SqliteStatement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(statement_, column));
+}
+
 bool SqliteStatement::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }

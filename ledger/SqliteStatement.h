@@ -36,6 +36,9 @@ public:
 
     // Columns count from 0.
     bool isNull(int column) const;
+    // SQLITE_INTEGER, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL …: what the file holds, whatever the schema says.
+    int type(int column) const;
+    QString columnName(int column) const;
     QString text(int column) const;
     // The column's text as stored, valid until the next step.
     QByteArrayView view(int column) const;

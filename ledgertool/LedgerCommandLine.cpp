@@ -13,14 +13,15 @@ const QString kUsage = QStringLiteral(
     "使い方:\n"
     "  perido-ledger list [--from 日付] [--to 日付] [--issued-from 日付] [--issued-to 日付]\n"
     "                     [--min 円] [--max 円] [--party 文字] [--kind 種類] [--csv]\n"
-    "  perido-ledger verify\n"
+    "  perido-ledger verify [--repair]\n"
     "  perido-ledger export --to フォルダー [list と同じ条件]\n"
     "  perido-ledger void 番号 --reason 理由\n"
     "  perido-ledger copy --to-server\n"
     "\n"
     "ペリドと perido-pdf が発行した書類の記録（発行履歴）を検索し、確かめ、書き出します。\n"
     "  list     条件に合う書類の一覧（取り消したものは「取消」と表示）。--csv で CSV（UTF-8、BOM 付き）。\n"
-    "  verify   すべての記録のつながりと、保存された伝票ファイルと PDF を確かめる。\n"
+    "  verify   すべての記録のつながりと、保存された伝票ファイルと PDF、検索用の一覧と索引を確かめる。\n"
+    "           --repair で検索用の一覧と索引を記録から作り直してから確かめる（記録そのものは変えない）。\n"
     "  export   条件に合う書類の一覧（発行履歴.csv）と PDF をフォルダーに書き出す。\n"
     "  void     書類を取り消す。記録は消さず、取消の記録を理由とともに加える。\n"
     "  copy     この利用者の手元の発行履歴を、設定の発行履歴のサーバー（ledgerserver）へ写す。\n"
@@ -85,8 +86,9 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
                              party = valued("party"), kind = valued("kind"), reason = valued("reason");
     const QCommandLineOption csv(QStringLiteral("csv"), QString());
     const QCommandLineOption toServer(QStringLiteral("to-server"), QString());
-    for (const QCommandLineOption& option :
-         {help, version, from, to, issuedFrom, issuedTo, min, max, party, kind, reason, csv, toServer})
+    const QCommandLineOption repair(QStringLiteral("repair"), QString());
+    for (const QCommandLineOption& option : {help, version, from, to, issuedFrom, issuedTo, min, max, party,
+                                             kind, reason, csv, toServer, repair})
         parser.addOption(option);
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -133,6 +135,8 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     if (parser.isSet(toServer) != (command.action == LedgerAction::CopyToServer))
         return usageError(
             QStringLiteral("copy には --to-server を指定します（--to-server は copy にだけ指定できます）。"));
+    if (parser.isSet(repair) && command.action != LedgerAction::Verify)
+        return usageError(QStringLiteral("--repair は verify にだけ指定できます。"));
     if (parser.isSet(reason) && command.action != LedgerAction::Void)
         return usageError(QStringLiteral("--reason は void にだけ指定できます。"));
     if (parser.isSet(to) && !filters)
@@ -174,6 +178,7 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
                               QStringLiteral("」はありません。"));
     }
     command.csv = parser.isSet(csv);
+    command.repair = parser.isSet(repair);
 
     switch (command.action) {
     case LedgerAction::Export:

@@ -14,9 +14,10 @@ struct LedgerCommand {
     LedgerAction action = LedgerAction::UsageError;
     ledger::LedgerFilter filter;
     bool csv = false;
-    QString folder; // export --to
-    qint64 id = 0;  // void
-    QString reason; // void --reason
+    bool repair = false; // verify --repair
+    QString folder;      // export --to
+    qint64 id = 0;       // void
+    QString reason;      // void --reason
     // The help or version text for standard output, or the usage error for standard error.
     QString text;
 };

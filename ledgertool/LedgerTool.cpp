@@ -1,6 +1,7 @@
 #include "ledgertool/LedgerTool.h"
 
 #include "calc/NumberText.h"
+#include "ledger/IssueRecorder.h"
 #include "ledger/LedgerCsv.h"
 #include "ledger/LedgerExport.h"
 #include "ledger/LedgerStore.h"
@@ -15,6 +16,25 @@ QString entryName(qint64 id) {
     return QStringLiteral("発行記録 ") + QString::number(id);
 }
 
+// A stored text as one cell of the table: a tab or line break in it would forge a column
+// or a row, and other control characters would move the terminal; they are shown escaped.
+QString cell(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 // One line an entry, columns split by tabs, so the list reads in a terminal and in a script.
 // Each line goes into the text as it is made: a list of tens of thousands of entries is
 // not held once more as lines.
@@ -24,17 +44,17 @@ QByteArray listText(const std::vector<ledger::LedgerEntry>& entries) {
     for (const ledger::LedgerEntry& entry : entries) {
         line.resize(0); // keeps its room for the next line
         line += QString::number(entry.id) + QLatin1Char('\t') + entry.issuedDate.toString(Qt::ISODate) +
-                QLatin1Char('\t') + entry.slipDateShown() + QLatin1Char('\t') +
-                documents::kindInfo(entry.kind).previewName + QLatin1Char('\t') + entry.slipNumber +
-                QLatin1Char('\t') + entry.party;
+                QLatin1Char('\t') + cell(entry.slipDateShown()) + QLatin1Char('\t') +
+                documents::kindInfo(entry.kind).previewName + QLatin1Char('\t') + cell(entry.slipNumber) +
+                QLatin1Char('\t') + cell(entry.party);
         if (!entry.honorific.isEmpty())
-            line += QLatin1Char(' ') + entry.honorific;
+            line += QLatin1Char(' ') + cell(entry.honorific);
         line += QLatin1Char('\t');
         if (entry.total)
             line += calc::formatAmount(double(*entry.total));
         line += QLatin1Char('\t');
         if (entry.voided())
-            line += QStringLiteral("取消（") + entry.voidReason + QStringLiteral("）");
+            line += QStringLiteral("取消（") + cell(entry.voidReason) + QStringLiteral("）");
         line += QLatin1Char('\n');
         text += line.toUtf8();
     }
@@ -56,6 +76,8 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     if (!opened.setAside.isEmpty())
         err(QStringLiteral("perido-ledger: 注意: 発行履歴のファイルが壊れていたため、") + opened.setAside +
             QStringLiteral(" に移しました。"));
+    for (const QString& path : opened.madePrivate)
+        err(QStringLiteral("perido-ledger: 注意: ") + ledger::madePrivateNotice(path));
     if (!opened.ok) {
         if (const qint64 waiting = store.waiting(); waiting > 0)
             err(QStringLiteral(
@@ -71,11 +93,20 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
                     "perido-ledger: 送信待ちだった %1 件の記録を発行履歴のサーバーへ送信しました。")
                     .arg(sent.sent));
     }
+    for (const QString& line : store.takeNotices())
+        err(QStringLiteral("perido-ledger: 注意: ") + line);
     const qint64 waiting = store.waiting();
     const QString waitingLine =
         QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています（%2）。")
             .arg(waiting)
             .arg(store.location());
+
+    // What is listed or exported may not be what was recorded: said, and the exit says it too.
+    const bool listing = command.action == LedgerAction::List || command.action == LedgerAction::Export;
+    if (opened.brokenAt && listing)
+        err(QStringLiteral("perido-ledger: 注意: ") +
+            ledger::brokenChainNotice(*opened.brokenAt).replace(QLatin1Char('\n'), QString()));
+    const int listed = opened.brokenAt ? kExitFailed : kExitOk;
 
     switch (command.action) {
     case LedgerAction::List:
@@ -93,18 +124,24 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
                 out((QStringLiteral("送信待ち: ") + waitingLine + QLatin1Char('\n')).toUtf8());
             else if (waiting > 0)
                 err(QStringLiteral("perido-ledger: 送信待ち: ") + waitingLine);
-            return kExitOk;
+            return listed;
         }
         const ledger::ExportResult exported = ledger::exportEntries(store, found.entries, command.folder);
         for (const QString& error : exported.errors)
             err(QStringLiteral("perido-ledger: ") + error);
         out(QStringLiteral("%1 件の書類を %2 に書き出しました。\n")
-                .arg(exported.ok ? found.entries.size() : exported.written)
+                .arg(exported.documents)
                 .arg(command.folder)
                 .toUtf8());
-        return exported.ok ? kExitOk : kExitFailed;
+        return exported.ok ? listed : kExitFailed;
     }
     case LedgerAction::Verify: {
+        if (command.repair) {
+            const ledger::RepairResult repaired = store.repairSearch();
+            if (!repaired.ok)
+                return fail(repaired.error);
+            out(QStringLiteral("検索用の一覧と索引を記録から作り直しました。\n").toUtf8());
+        }
         const ledger::VerifyResult verified = store.verify();
         if (!verified.ok) {
             if (verified.firstBad)

@@ -6,36 +6,54 @@
 #include "ledgertool/LedgerCommandLine.h"
 #include "ledgertool/LedgerTool.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/StandardStream.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 
-void write(std::FILE* stream, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fflush(stream);
+platform::StandardStream& standardOutput() {
+    static platform::StandardStream stream(stdout);
+    return stream;
+}
+
+platform::StandardStream& standardError() {
+    static platform::StandardStream stream(stderr);
+    return stream;
+}
+
+// The tool's exit code, unless what it wrote to standard output did not all arrive.
+int finished(int code) {
+    if (!standardOutput().failed())
+        return code;
+    standardError().write((QStringLiteral("perido-ledger: 標準出力に書き込めません（") +
+                           standardOutput().reason() + QStringLiteral("）\n"))
+                              .toUtf8());
+    return code == ledgertool::kExitOk ? ledgertool::kExitFailed : code;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::StandardStream::reportFileSizeLimit();
+    standardOutput();
+    standardError();
     QCoreApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("perido-ledger"));
     const ledgertool::LedgerCommand command = ledgertool::parseLedgerCommand(application.arguments());
     switch (command.action) {
     case ledgertool::LedgerAction::Help:
     case ledgertool::LedgerAction::Version:
-        write(stdout, command.text.toUtf8());
-        return ledgertool::kExitOk;
+        standardOutput().write(command.text.toUtf8());
+        return finished(ledgertool::kExitOk);
     case ledgertool::LedgerAction::UsageError:
-        write(stderr, (command.text + QLatin1Char('\n')).toUtf8());
+        standardError().write((command.text + QLatin1Char('\n')).toUtf8());
         return ledgertool::kExitUsage;
     default:
         break;
     }
-    const auto out = [](const QByteArray& bytes) { write(stdout, bytes); };
-    const auto err = [](const QString& line) { write(stderr, (line + QLatin1Char('\n')).toUtf8()); };
+    const auto out = [](const QByteArray& bytes) { standardOutput().write(bytes); };
+    const auto err = [](const QString& line) { standardError().write((line + QLatin1Char('\n')).toUtf8()); };
     const platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());
     if (command.action == ledgertool::LedgerAction::CopyToServer) {
         const QString server = ledger::ledgerServerSetting(settings);
@@ -47,8 +65,8 @@ int main(int argc, char** argv) {
         }
         ledger::SqliteLedgerStore local(ledger::SqliteLedgerStore::defaultPath());
         ledger::PgLedgerStore remote(server, ledger::LedgerQueue::defaultPath());
-        return ledgertool::runCopyToServer(local, remote, out, err);
+        return finished(ledgertool::runCopyToServer(local, remote, out, err));
     }
     const std::unique_ptr<ledger::LedgerStore> store = ledger::chosenLedgerStore(settings);
-    return ledgertool::runLedgerCommand(command, *store, out, err);
+    return finished(ledgertool::runLedgerCommand(command, *store, out, err));
 }

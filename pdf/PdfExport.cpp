@@ -3,6 +3,7 @@
 #include "documents/PdfDocument.h"
 #include "documents/QualifiedInvoice.h"
 
+#include "crypt/OutputFile.h"
 #include "pdf/PdfFile.h"
 #include "pdf/SlipPageMaker.h"
 #include "platform/FileSystem.h"
@@ -67,11 +68,22 @@ bool PdfExport::outputAllowed(const QString& pdfPath, const QString& slip) {
         reportError(pdfPath, QStringLiteral("出力先はフォルダーです"));
         return false;
     }
-    if (pdf.exists() && !options_.force) {
-        reportError(pdfPath, QStringLiteral("既にあります。置き換えるには --force を指定してください"));
+    // Checked again as the file takes its name; here, before the page is made.
+    const cipher::PlaceResult allowed = cipher::OutputFile::checkTarget(pdfPath, options_.force);
+    switch (allowed.status) {
+    case cipher::PlaceResult::Status::Placed:
+        return true;
+    case cipher::PlaceResult::Status::Exists:
+        reportError(pdfPath, cipher::kTargetExists);
         return false;
+    case cipher::PlaceResult::Status::NotAFile:
+        reportError(pdfPath, cipher::kTargetNotAFile);
+        return false;
+    case cipher::PlaceResult::Status::Failed:
+        break;
     }
-    return true;
+    reportError(pdfPath, QStringLiteral("調べられません（") + allowed.error + QStringLiteral("）"));
+    return false;
 }
 
 SlipPageMaker PdfExport::pageMaker() {
@@ -125,7 +137,7 @@ int PdfExport::runEach() {
             allWritten = false;
             continue;
         }
-        PdfFile file(pdfPath, pdfTitle(slip));
+        PdfFile file(pdfPath, pdfTitle(slip), options_.force);
         if (!file.addPage(*made.page) || !file.commit()) {
             reportError(pdfPath, QStringLiteral("書き込めません（") + file.error() + QStringLiteral("）"));
             allWritten = false;
@@ -148,7 +160,7 @@ int PdfExport::runCombined() {
     const SlipPageMaker maker = pageMaker();
 
     bool allWritten = true;
-    PdfFile file(options_.output, documents::kindInfo(options_.kind).previewName);
+    PdfFile file(options_.output, documents::kindInfo(options_.kind).previewName, options_.force);
     int pages = 0;
     std::vector<std::pair<QString, SlipPageMaker::Result>> issued;
     for (const QString& slip : options_.slips) {

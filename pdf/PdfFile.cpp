@@ -1,12 +1,11 @@
 #include "pdf/PdfFile.h"
 
-#include "platform/FileSystem.h"
-
-#include <QSaveFile>
+#include "crypt/OutputFile.h"
 
 namespace pdf {
 
-PdfFile::PdfFile(const QString& path, const QString& title) : path_(path), document_(title) {}
+PdfFile::PdfFile(const QString& path, const QString& title, bool replace)
+    : path_(path), replace_(replace), document_(title) {}
 
 void PdfFile::fail(const QString& error) {
     if (error_.isEmpty())
@@ -26,15 +25,28 @@ bool PdfFile::commit() {
         fail(document_.error());
         return false;
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(file.errorString());
+    cipher::OutputFile file(path_);
+    if (!file.isOpen()) {
+        fail(file.error());
         return false;
     }
     // The whole document or nothing: a short write fails the commit.
-    QString error;
-    if (file.write(*bytes) != bytes->size() || !platform::commitWhole(file, &error)) {
-        fail(error.isEmpty() ? file.errorString() : error);
+    if (file.device().write(*bytes) != bytes->size()) {
+        fail(file.device().errorString());
+        return false;
+    }
+    const cipher::PlaceResult placed = file.place(replace_);
+    switch (placed.status) {
+    case cipher::PlaceResult::Status::Placed:
+        break;
+    case cipher::PlaceResult::Status::Exists:
+        fail(cipher::kTargetExists);
+        return false;
+    case cipher::PlaceResult::Status::NotAFile:
+        fail(cipher::kTargetNotAFile);
+        return false;
+    case cipher::PlaceResult::Status::Failed:
+        fail(placed.error);
         return false;
     }
     bytes_ = *bytes;

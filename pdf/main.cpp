@@ -4,6 +4,7 @@
 #include "pdf/PdfExport.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/Japanese.h"
+#include "platform/StandardStream.h"
 
 #include <QGuiApplication>
 #include <QTranslator>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     // a further document costs a fifth less.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    platform::StandardStream::reportFileSizeLimit();
     // Pages are drawn with the fonts and painter of the desktop program, which need a
     // platform; the offscreen one needs no display, whatever the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -47,7 +49,11 @@ int main(int argc, char** argv) {
     switch (commandLine.status) {
     case pdf::CommandLineStatus::Help:
     case pdf::CommandLineStatus::Version:
-        write(stdout, commandLine.text);
+        if (platform::StandardStream out(stdout); !out.write(commandLine.text.toLocal8Bit())) {
+            write(stderr, QStringLiteral("perido-pdf: 標準出力に書き込めません（") + out.reason() +
+                              QStringLiteral("）\n"));
+            return pdf::kExitSomeFailed;
+        }
         return pdf::kExitAllWritten;
     case pdf::CommandLineStatus::UsageError:
         write(stderr, commandLine.text + QLatin1Char('\n'));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -70,6 +71,38 @@ QString IniSettingsStore::read(const QString& application, const QString& sectio
         return settings.value(address).toString();
     const QStringList spellings = spellingsOf(settings, address);
     return spellings.isEmpty() ? QString() : settings.value(spellings.first()).toString();
+}
+
+QString IniSettingsStore::readAsWritten(const QString& application, const QString& section,
+                                        const QString& key) const {
+    QFile file(fileFor(application));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString current;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || current.compare(section, Qt::CaseInsensitive) != 0 ||
+            line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString value = line.mid(equals + 1).trimmed();
+        // Written by this store: one quoted text, its quotes and backslashes escaped.
+        static const QRegularExpression quoted(QStringLiteral("^\"((?:[^\"\\\\]|\\\\[\"\\\\])*)\"$"));
+        const QRegularExpressionMatch match = quoted.match(value);
+        if (!match.hasMatch())
+            return value;
+        const QString inner = match.captured(1);
+        QString text;
+        for (qsizetype i = 0; i < inner.size(); ++i)
+            text += inner[i] == QLatin1Char('\\') ? inner[++i] : inner[i];
+        return text;
+    }
+    return QString();
 }
 
 SettingsWriteResult IniSettingsStore::write(const QString& application, const QString& section,

@@ -14,6 +14,10 @@ public:
     static QString defaultFolder();
 
     QString read(const QString& application, const QString& section, const QString& key) const override;
+    // The text after "=" on the key's line; a value this store wrote in quotes comes back
+    // as it was given.
+    QString readAsWritten(const QString& application, const QString& section,
+                          const QString& key) const override;
     SettingsWriteResult write(const QString& application, const QString& section, const QString& key,
                               const QString& value) override;
 

@@ -24,6 +24,13 @@ public:
     virtual ~SettingsStore() = default;
     // A value never written reads as the empty text.
     virtual QString read(const QString& application, const QString& section, const QString& key) const = 0;
+    // The value character for character as it was written, for values that are texts of
+    // another program's syntax (a connection string: commas, quotes), which the store's
+    // own reading could split into a list or read as nothing.
+    virtual QString readAsWritten(const QString& application, const QString& section,
+                                  const QString& key) const {
+        return read(application, section, key);
+    }
     // Reaches the disk before it returns; a value that could not be stored says so.
     [[nodiscard]] virtual SettingsWriteResult write(const QString& application, const QString& section,
                                                     const QString& key, const QString& value) = 0;

@@ -16,7 +16,8 @@ TEST(LedgerCsv, Utf8WithAMarkQuotedTextAndNoFormulaFromANameOrNumber) {
     entry.total = 4625;
     entry.rates = {{QStringLiteral("10"), 3750, 375}};
     entry.nonTaxable = 500;
-    entry.rules = QStringLiteral("current");
+    // A stored text changed behind the program's back is neutralised as any other.
+    entry.rules = QStringLiteral("=SUM(1)");
     entry.voidedBy = 13;
     entry.voidReason = QStringLiteral("@宛名の誤り");
 
@@ -29,7 +30,7 @@ TEST(LedgerCsv, Utf8WithAMarkQuotedTextAndNoFormulaFromANameOrNumber) {
     EXPECT_EQ(lines[1],
               QStringLiteral("12,2026-03-16T01:02:03Z,2026-03-16,\"2026-03-15\",請求書,\"'=1+1\","
                              "\"喫茶\"\"ミモザ\"\", 本店\",\"様\",4625,\"10%対象 3750 消費税 375\",500,外税,"
-                             "current,\"\",取消,\"'@宛名の誤り\","));
+                             "\"'=SUM(1)\",\"\",取消,\"'@宛名の誤り\","));
     EXPECT_EQ(lines[2], QString());
     EXPECT_EQ(ledger::exportedPdfName(entry), QStringLiteral("000012_請求書.pdf"));
 }

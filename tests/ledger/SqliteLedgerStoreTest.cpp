@@ -199,6 +199,63 @@ TEST(SqliteLedgerStore, AFileOfAnotherKindIsNeitherUsedNorSetAside) {
     EXPECT_TRUE(opened.error.contains(QStringLiteral("ペリドの発行履歴ではありません")));
 }
 
+// Two triggers that drop every entry and file as it goes in, as anyone who can write
+// the file could add.
+const char kDroppingTriggers[] =
+    "CREATE TRIGGER drop_entry BEFORE INSERT ON entries BEGIN SELECT RAISE(IGNORE); END;"
+    "CREATE TRIGGER drop_files BEFORE INSERT ON documents BEGIN SELECT RAISE(IGNORE); END";
+
+qint64 entryCount(const LedgerFolder& folder) {
+    SqliteLedgerStore store(folder.path());
+    EXPECT_TRUE(store.open(LedgerStore::Access::Glance).ok);
+    return qint64(store.query({}, {}).entries.size());
+}
+
+TEST(SqliteLedgerStore, TriggersOrViewsItDidNotMakeAreNamedAndTheLedgerIsNeverWritten) {
+    LedgerFolder folder;
+    {
+        SqliteLedgerStore store(folder.path());
+        ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok);
+    }
+    folder.tamper(kDroppingTriggers);
+    for (const LedgerStore::Access access : {LedgerStore::Access::Record, LedgerStore::Access::Read}) {
+        SqliteLedgerStore store(folder.path());
+        const ledger::OpenResult opened = store.open(access);
+        EXPECT_FALSE(opened.ok);
+        EXPECT_TRUE(opened.setAside.isEmpty());
+        EXPECT_TRUE(opened.error.contains(QStringLiteral("トリガー drop_entry、トリガー drop_files")))
+            << opened.error.toStdString();
+        EXPECT_FALSE(store.append(issue(QStringLiteral("山田工務店"), "2026-03-05", 1)).ok);
+    }
+    // One of the program's own triggers rewritten to do something else is not its own.
+    folder.tamper("DROP TRIGGER drop_entry; DROP TRIGGER drop_files; DROP TRIGGER parties_on_insert;"
+                  "CREATE TRIGGER parties_on_insert AFTER INSERT ON entries BEGIN DELETE FROM entries; END;"
+                  "CREATE VIEW latest AS SELECT * FROM entries");
+    SqliteLedgerStore store(folder.path());
+    const ledger::OpenResult opened = store.open(LedgerStore::Access::Record);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_TRUE(opened.error.contains(QStringLiteral("ビュー latest、トリガー parties_on_insert")))
+        << opened.error.toStdString();
+}
+
+TEST(SqliteLedgerStore, AnEntryDroppedAsItGoesInIsNotReportedAsRecorded) {
+    LedgerFolder folder;
+    SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok);
+    // Added by another program while this one has the ledger open.
+    folder.tamper(kDroppingTriggers);
+    const ledger::AppendResult appended = store.append(issue(QStringLiteral("山田工務店"), "2026-03-05", 1));
+    EXPECT_FALSE(appended.ok);
+    EXPECT_TRUE(appended.error.contains(QStringLiteral("発行記録 2 を記録できませんでした")))
+        << appended.error.toStdString();
+    const ledger::AppendResult voided = store.voidEntry(1, QStringLiteral("誤り"));
+    EXPECT_FALSE(voided.ok);
+    folder.tamper("DROP TRIGGER drop_entry; DROP TRIGGER drop_files");
+    EXPECT_EQ(entryCount(folder), 1);
+}
+
 TEST(SqliteLedgerStore, TwoStoresOnOneFileKeepOneWholeChain) {
     LedgerFolder folder;
     SqliteLedgerStore first(folder.path());

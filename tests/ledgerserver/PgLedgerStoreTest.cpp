@@ -1,14 +1,17 @@
 // The ledger on the tests' PostgreSQL server: the same entries, chain, searches and
 // faults as the local ledger, appends from many connections at once, and the queue.
 #include "ledger/PgLedgerStore.h"
+#include "ledger/IssueRecorder.h"
 #include "ledger/LedgerQueue.h"
 #include "tests/ledger/LedgerTestSupport.h"
+#include "tests/ledgerserver/HeldAppendLock.h"
 #include "tests/ledgerserver/ServerTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -368,6 +371,173 @@ TEST(PgLedgerStore, AServerLedgerNotMadeYetReadsEmptyAndIsNotCreatedByReading) {
     PgLedgerStore recorder(database.connection(), queueIn(home));
     ASSERT_TRUE(recorder.open(LedgerStore::Access::Record).ok);
     EXPECT_EQ(recorder.append(sampleIssues()[0]).id, 1);
+}
+
+TEST(PgLedgerStore, AHeldLockMakesRecordingGiveUpInTimeAndQueueAndTheQueueGoesOnAfterwards) {
+    TestDatabase database;
+    QTemporaryDir home;
+    {
+        PgLedgerStore made(database.connection(), queueIn(home));
+        ASSERT_TRUE(made.open(LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(made.append(sampleIssues()[0]).ok);
+    }
+    servertest::HeldAppendLock held(database.connection());
+    PgLedgerStore server(database.connection(), queueIn(home));
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+    QElapsedTimer timer;
+    timer.start();
+    const ledger::AppendResult appended = server.append(sampleIssues()[1]);
+    EXPECT_TRUE(appended.ok && appended.queued && appended.busy) << appended.error.toStdString();
+    EXPECT_TRUE(appended.queuedReason.contains(QStringLiteral("時間内に記録を終えられませんでした")))
+        << appended.queuedReason.toStdString();
+    // The next of a batch goes to the queue at once, without waiting once more.
+    const ledger::AppendResult next = server.append(sampleIssues()[2]);
+    EXPECT_TRUE(next.ok && next.queued && next.busy);
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_EQ(server.waiting(), 2);
+    // A void cannot wait in the queue: it is refused in time, with the reason.
+    PgLedgerStore voiding(database.connection(), queueIn(home));
+    ASSERT_TRUE(voiding.open(LedgerStore::Access::Read).ok);
+    timer.restart();
+    const ledger::AppendResult voided = voiding.voidEntry(1, QStringLiteral("誤り"));
+    EXPECT_FALSE(voided.ok);
+    EXPECT_TRUE(voided.error.contains(QStringLiteral("時間内に記録を終えられませんでした")))
+        << voided.error.toStdString();
+    EXPECT_LT(timer.elapsed(), 15000);
+    held.release();
+    PgLedgerStore later(database.connection(), queueIn(home));
+    ASSERT_TRUE(later.open(LedgerStore::Access::Record).ok);
+    EXPECT_EQ(later.waiting(), 0);
+    EXPECT_EQ(later.query({}, {}).entries.size(), 3u);
+    EXPECT_TRUE(later.verify().ok);
+}
+
+TEST(PgLedgerStore, AnEntryTheServerRefusesOrThisVersionCannotReadIsSetAsideAndTheRestGoOn) {
+    TestDatabase database;
+    QTemporaryDir home;
+    {
+        PgLedgerStore made(database.connection(), queueIn(home));
+        ASSERT_TRUE(made.open(LedgerStore::Access::Record).ok);
+    }
+    // A rule of the office's server that this one entry breaks.
+    database.sql("ALTER TABLE ledger_entries ADD CONSTRAINT no_refused CHECK (party <> '拒否される')");
+    ledger::LedgerQueue queue(queueIn(home));
+    QString error;
+    ASSERT_TRUE(queue.add(sampleIssues()[0], &error)) << error.toStdString();
+    ASSERT_TRUE(queue.add(issue(QStringLiteral("拒否される"), "2026-03-03", 10), &error));
+    ASSERT_TRUE(queue.add(sampleIssues()[1], &error));
+    ASSERT_EQ(queue.count(), 3);
+    {
+        // An entry written by a later version, in a format this one does not know.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(queueIn(home).toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db, "INSERT INTO waiting(record) VALUES(x'00000063')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(queue.add(sampleIssues()[2], &error));
+    PgLedgerStore server(database.connection(), queueIn(home));
+    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok);
+    const ledger::SendResult sent = server.sendWaiting();
+    EXPECT_TRUE(sent.ok) << sent.error.toStdString();
+    EXPECT_EQ(sent.sent, 3);
+    ASSERT_EQ(sent.setAside.size(), 2);
+    EXPECT_TRUE(sent.setAside[0].startsWith(QStringLiteral("送信待ちの記録 2 をサーバーが受け付けないため")))
+        << sent.setAside[0].toStdString();
+    EXPECT_TRUE(sent.setAside[1].contains(QStringLiteral("この版のペリドでは読めない形式です")));
+    EXPECT_EQ(server.takeNotices(), sent.setAside);
+    EXPECT_TRUE(server.takeNotices().isEmpty());
+    EXPECT_EQ(server.waiting(), 0);
+    EXPECT_EQ(queue.setAsideCount(), 2);
+    const ledger::QueryResult found = server.query({}, {});
+    ASSERT_EQ(found.entries.size(), 3u);
+    EXPECT_EQ(found.entries[0].party, sampleIssues()[0].party);
+    EXPECT_EQ(found.entries[1].party, sampleIssues()[1].party);
+    EXPECT_EQ(found.entries[2].party, sampleIssues()[2].party);
+}
+
+TEST(PgLedgerStore, AnEntryTheServerDropsAsItGoesInIsNotReportedAsRecorded) {
+    TestDatabase database;
+    QTemporaryDir home;
+    PgLedgerStore server(database.connection(), queueIn(home));
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(server.append(sampleIssues()[0]).ok);
+    database.sql("CREATE RULE drop_entries AS ON INSERT TO ledger_entries DO INSTEAD NOTHING");
+    // An issue's files then find no entry to belong to; a void has no files.
+    const ledger::AppendResult appended = server.append(sampleIssues()[1]);
+    EXPECT_FALSE(appended.ok);
+    EXPECT_FALSE(appended.queued);
+    const ledger::AppendResult voided = server.voidEntry(1, QStringLiteral("誤り"));
+    EXPECT_FALSE(voided.ok);
+    EXPECT_TRUE(voided.error.contains(QStringLiteral("発行記録 2 を記録できませんでした")))
+        << voided.error.toStdString();
+    EXPECT_EQ(server.waiting(), 0);
+}
+
+TEST(PgLedgerStore, ATextHoldingANulIsRefusedBeforeRecordingInBothStores) {
+    TestDatabase database;
+    QTemporaryDir home;
+    ledgertest::LedgerFolder local;
+    PgLedgerStore server(database.connection(), queueIn(home));
+    SqliteLedgerStore file(local.path());
+    ledger::IssueRecord record = sampleIssues()[0];
+    record.party = QStringLiteral("喫茶") + QChar(0) + QStringLiteral("ミモザ");
+    for (LedgerStore* store : std::initializer_list<LedgerStore*>{&server, &file}) {
+        SCOPED_TRACE(store->location().toStdString());
+        ASSERT_TRUE(store->open(LedgerStore::Access::Record).ok);
+        const ledger::AppendResult appended = store->append(record);
+        EXPECT_FALSE(appended.ok);
+        EXPECT_FALSE(appended.queued);
+        EXPECT_EQ(appended.error,
+                  QStringLiteral("発行先に記録できない文字（NUL）が含まれているため、記録できません"));
+        EXPECT_FALSE(store->voidEntry(1, QStringLiteral("誤") + QChar(0)).ok);
+        ASSERT_TRUE(store->append(sampleIssues()[1]).ok);
+        EXPECT_TRUE(store->verify().ok);
+    }
+    EXPECT_EQ(server.waiting(), 0);
+}
+
+TEST(PgLedgerStore, AServerThatAnswersButRefusesTheRoleIsToldAsSuchAndTheIssueStillWaits) {
+    TestDatabase database;
+    QTemporaryDir home;
+    PgLedgerStore server(QString(database.connection())
+                             .replace(QStringLiteral("user=perido"), QStringLiteral("user=no_such_role")),
+                         queueIn(home));
+    ledger::IssueRecorder recorder(server);
+    const ledger::RecordOutcome outcome = recorder.record(sampleIssues()[0]);
+    EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_TRUE(outcome.notice.startsWith(ledger::refusedQueuedNotice() + QStringLiteral("\n理由: ")))
+        << outcome.notice.toStdString();
+    EXPECT_TRUE(outcome.notice.contains(QStringLiteral("no_such_role"))) << outcome.notice.toStdString();
+    EXPECT_EQ(server.waiting(), 1);
+}
+
+TEST(LedgerQueue, NoLockIsHeldWhileAnEntryIsSent) {
+    QTemporaryDir home;
+    ledger::LedgerQueue queue(queueIn(home));
+    QString error;
+    ASSERT_TRUE(queue.add(sampleIssues()[0], &error)) << error.toStdString();
+    // Another program queues an issue while this one sends over a slow network.
+    ledger::LedgerQueue other(queueIn(home));
+    QElapsedTimer timer;
+    bool added = false;
+    ledger::SendResult result;
+    const bool ok = queue.sendAll(
+        [&](const ledger::IssueRecord&, QString*) {
+            if (!added) {
+                timer.start();
+                QString why;
+                added = other.add(sampleIssues()[1], &why);
+                EXPECT_TRUE(added) << why.toStdString();
+                EXPECT_LT(timer.elapsed(), 2000);
+            }
+            return ledger::LedgerQueue::Sending::Sent;
+        },
+        result);
+    EXPECT_TRUE(ok) << result.error.toStdString();
+    EXPECT_EQ(result.sent, 2);
+    EXPECT_EQ(queue.count(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
 #include "tests/ledger/LedgerTestSupport.h"
+#include "tests/ledgerserver/HeldAppendLock.h"
 #include "tests/ledgerserver/ServerTestSupport.h"
 #include "tests/ledgertool/LedgerToolTestSupport.h"
 
@@ -120,6 +121,27 @@ TEST(ServerRecording, TheServerStoppedInTheMiddleOfABatchLosesNothing) {
     const QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 5, 5), QStringLiteral("s0 御中"));
     EXPECT_EQ(lines[60].section(QLatin1Char('\t'), 5, 5), QStringLiteral("s59 御中"));
+}
+
+TEST(ServerRecording, AHeldLockDoesNotFreezePerido_pdfItsIssueWaitsInTheQueue) {
+    TestDatabase database;
+    Workspace work;
+    chooseServer(work, database.connection());
+    const QStringList slips = writeBatch(work, QStringLiteral("h"), 3);
+    const QString out = work.path(QStringLiteral("out"));
+    ASSERT_EQ(work.pdf({QStringLiteral("-O"), out, slips[0]}).exitCode, 0);
+    servertest::HeldAppendLock held(database.connection());
+    QElapsedTimer timer;
+    timer.start();
+    const ToolRun printed = work.pdf({QStringLiteral("-O"), out, slips[1], slips[2]});
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    EXPECT_EQ(pdfCount(out), 3);
+    EXPECT_EQ(printed.err.count(QStringLiteral("発行履歴のサーバーが時間内に記録を終えられなかったため")), 1)
+        << printed.err.toStdString();
+    held.release();
+    const ToolRun listed = work.ledger({QStringLiteral("list")});
+    EXPECT_EQ(listedIds(listed.out), oneToN(3)) << listed.err.toStdString();
 }
 
 TEST(ServerRecording, ALocalLedgerCopiedToTheServerKeepsItsRowsAndHashes) {

@@ -4,10 +4,16 @@
 #include "ledger/LedgerServerForm.h"
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
+#include "platform/IniSettingsStore.h"
+#include "tests/ledger/LedgerTestSupport.h"
+#include "tests/ledgerserver/ServerTestSupport.h"
 #include "tests/support/MemorySettingsStore.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using servertest::TestDatabase;
 
 namespace {
 
@@ -75,6 +81,63 @@ TEST(ServerSetting, ARefusedSettingIsSaidWhenRecordingAndNothingIsQueued) {
     EXPECT_FALSE(opened.ok);
     EXPECT_TRUE(opened.error.contains(QStringLiteral("パスワード")));
     EXPECT_EQ(server.waiting(), 0);
+}
+
+// The settings file as an administrator writes it by hand, or as the program wrote it.
+void writeSettingsFile(const QTemporaryDir& config, const QByteArray& text) {
+    QFile file(config.filePath(QStringLiteral("perido.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+TEST(ServerSetting, TheSettingIsReadAsWrittenWithItsCommasAndQuotes) {
+    const QString written =
+        QStringLiteral("host=a.example,b.example port=5432,5433 options='-c x=\"y\"' dbname=台帳");
+    QTemporaryDir config;
+    platform::IniSettingsStore settings(config.path());
+    ASSERT_TRUE(settings
+                    .write(platform::kSettingsApplication, platform::kSettingsSection,
+                           ledger::kLedgerServerKey, written)
+                    .ok);
+    EXPECT_EQ(ledger::ledgerServerSetting(settings), written);
+    writeSettingsFile(config, "[Setting]\nLedgerServer = " + written.toUtf8() + "\n");
+    EXPECT_EQ(ledger::ledgerServerSetting(settings), written);
+}
+
+TEST(ServerSetting, SeveralHostsWrittenByHandReachTheServer) {
+    TestDatabase database;
+    QTemporaryDir config;
+    QTemporaryDir nowhere;
+    // The first host has no server; libpq goes on to the second.
+    QString connection = database.connection();
+    const QString host = connection.section(QLatin1Char(' '), 0, 0).mid(5);
+    connection
+        .replace(QStringLiteral("host=") + host,
+                 QStringLiteral("host=") + nowhere.path() + QLatin1Char(',') + host)
+        .replace(QStringLiteral("port=55432"), QStringLiteral("port=55432,55432"));
+    writeSettingsFile(config, "[Setting]\nledgerserver=" + connection.toUtf8() + "\n");
+    const platform::IniSettingsStore settings(config.path());
+    QTemporaryDir home;
+    ledger::PgLedgerStore server(ledger::ledgerServerSetting(settings),
+                                 home.filePath(QStringLiteral("queue.sqlite3")));
+    ASSERT_TRUE(server.open(ledger::LedgerStore::Access::Record).ok);
+    const ledger::AppendResult appended =
+        server.append(ledgertest::issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500));
+    EXPECT_TRUE(appended.ok) << appended.error.toStdString();
+    EXPECT_FALSE(appended.queued);
+}
+
+TEST(ServerSetting, AnUnreadableSettingIsRefusedAndNothingIsRecordedLocallyInItsPlace) {
+    QTemporaryDir config;
+    writeSettingsFile(config, "[Setting]\nledgerserver=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\n)\n");
+    const platform::IniSettingsStore settings(config.path());
+    const std::unique_ptr<ledger::LedgerStore> store = ledger::chosenLedgerStore(settings);
+    ASSERT_TRUE(dynamic_cast<ledger::PgLedgerStore*>(store.get()));
+    const ledger::OpenResult opened = store->open(ledger::LedgerStore::Access::Record);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_TRUE(opened.error.startsWith(QStringLiteral("発行履歴のサーバーの接続文字列を読めません")))
+        << opened.error.toStdString();
+    EXPECT_EQ(store->waiting(), 0);
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // perido-pdf records what it writes; perido-ledger finds, voids and checks it.
+#include "tests/ledger/LedgerTestSupport.h"
 #include "tests/ledgertool/LedgerToolTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 using ledgertooltest::listedIds;
 using ledgertooltest::ToolRun;
@@ -162,10 +166,152 @@ TEST_F(ThreeInvoices, ExportWritesTheListAndEachPdfAsStored) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly) && stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), written.readAll());
 
-    // A second export into the same folder leaves the files there alone.
+    EXPECT_EQ(exported.out, QStringLiteral("2 件の書類を %1 に書き出しました。\n").arg(folder).toUtf8());
+    // Private, as the ledger they come from.
+    EXPECT_EQ(QFile::permissions(folder) & 0x0077, 0);
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/発行履歴.csv")) & 0x0077, 0);
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/000001_請求書.pdf")) & 0x0077, 0);
+
+    // A second export into the same folder leaves the files there alone, and a link
+    // there is not written through.
+    const QString elsewhere = work_.path(QStringLiteral("elsewhere.pdf"));
+    ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral("/000002_請求書.pdf")));
     const ToolRun again = work_.ledger({QStringLiteral("export"), QStringLiteral("--to"), folder});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("発行履歴.csv: 既にあります"))) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("000002_請求書.pdf: 既にあります")))
+        << again.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(again.out, QStringLiteral("0 件の書類を %1 に書き出しました。\n").arg(folder).toUtf8());
+}
+
+// What a search reads besides the entries, changed with the shell: verify names it,
+// --repair rebuilds it from the entries and the search finds the entry again.
+TEST_F(ThreeInvoices, ASearchTableOrAValuesTypeChangedIsNamedByVerifyAndRepairFindsTheEntryAgain) {
+    work_.sqlite(QStringLiteral("DELETE FROM parties WHERE name = '喫茶ミモザ'"));
+    EXPECT_EQ(list({QStringLiteral("--party"), QStringLiteral("ミモザ")}), std::vector<qint64>({3}));
+    const ToolRun verified = work_.ledger({QStringLiteral("verify")});
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_TRUE(verified.err.contains(QStringLiteral("検索用の発行先の一覧に「喫茶ミモザ」がありません")))
+        << verified.err.toStdString();
+    const ToolRun repaired = work_.ledger({QStringLiteral("verify"), QStringLiteral("--repair")});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(repaired.out)
+                    .startsWith(QStringLiteral("検索用の一覧と索引を記録から作り直しました。")));
+    EXPECT_EQ(list({QStringLiteral("--party"), QStringLiteral("ミモザ")}), std::vector<qint64>({1, 3}));
+
+    // The same bytes, so the same hash, but no longer a number a search compares.
+    work_.sqlite(QStringLiteral("UPDATE entries SET total = CAST(total AS BLOB) WHERE id = 2"));
+    EXPECT_EQ(list({QStringLiteral("--max"), QStringLiteral("200000")}), std::vector<qint64>({1, 3}));
+    const ToolRun typed = work_.ledger({QStringLiteral("verify")});
+    EXPECT_EQ(typed.exitCode, 1);
+    EXPECT_EQ(typed.err, QStringLiteral("perido-ledger: 発行記録 2: 記録の total "
+                                        "の値の型が変更されています（検索で見つからなくなります）\n"));
+}
+
+TEST(LedgerTool, AStoredTextCannotForgeARowAndTheLedgerIsOnlyARegularPrivateFile) {
+    Workspace work;
+    {
+        ledger::SqliteLedgerStore store(work.ledgerPath());
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(store
+                        .append(ledgertest::issue(QStringLiteral("喫茶\t2026-01-01\n99\t偽の行\x1b[2J"),
+                                                  "2026-03-01", 1))
+                        .ok);
+    }
+    const ToolRun listed = work.ledger({QStringLiteral("list")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 5, 5),
+              QStringLiteral("喫茶\\t2026-01-01\\n99\\t偽の行\\x1b[2J 御中"));
+
+    // Open to others: closed, and said.
+    ASSERT_EQ(::chmod(QFile::encodeName(work.ledgerPath()).constData(), 0644), 0);
+    const ToolRun closed = work.ledger({QStringLiteral("list")});
+    EXPECT_EQ(closed.exitCode, 0);
+    EXPECT_TRUE(
+        closed.err.contains(work.ledgerPath() + QStringLiteral(" を他の利用者も読めるようになっていたため")))
+        << closed.err.toStdString();
+    EXPECT_EQ(QFile::permissions(work.ledgerPath()) & 0x0077, 0);
+
+    // A named pipe in the ledger's place is refused at once instead of waited on.
+    QFile::remove(work.ledgerPath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(work.ledgerPath()).constData(), 0600), 0);
+    const ToolRun piped = work.ledger({QStringLiteral("list")});
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_TRUE(piped.err.contains(QStringLiteral("は通常のファイルではないため、発行履歴として開けません")))
+        << piped.err.toStdString();
+}
+
+TEST(LedgerTool, OutputThatDidNotAllArriveMakesTheExitCodeSaySo) {
+    Workspace work;
+    {
+        // Enough entries for a CSV above the limit below; the ledger's own files stay under it.
+        ledger::SqliteLedgerStore store(work.ledgerPath());
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+        for (int i = 0; i < 400; ++i)
+            ASSERT_TRUE(
+                store
+                    .append(ledgertest::issue(QStringLiteral("喫茶ミモザ %1").arg(i), "2026-03-01", 1000 + i))
+                    .ok);
+    }
+    const ToolRun whole = work.ledger({QStringLiteral("list"), QStringLiteral("--csv")});
+    ASSERT_EQ(whole.exitCode, 0);
+    ASSERT_GT(whole.out.size(), 128 * 512);
+    const struct {
+        const char* name;
+        const char* script; // runs the tool, $0, with its arguments
+        QStringList arguments;
+    } cases[] = {
+        // A file size limit of 128 blocks of 512 bytes, below the CSV's size.
+        {"file size limit", "ulimit -f 128; exec \"$0\" \"$@\" > list.csv", {"list", "--csv"}},
+        {"standard output closed", "exec \"$0\" \"$@\" >&-", {"verify"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run =
+            work.run(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), QString::fromLatin1(c.script),
+                                                       QStringLiteral(PERIDO_LEDGER)} +
+                                               c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("perido-ledger: 標準出力に書き込めません")))
+            << run.err.toStdString();
+    }
+}
+
+TEST_F(ThreeInvoices, AChainBrokenAtOpeningIsSaidByListExportAndPerido_pdf) {
+    const struct {
+        const char* name;
+        const char* sql;
+        qint64 brokenAt;
+    } cases[] = {
+        {"newest changed", "UPDATE entries SET total = 1 WHERE id = 3", 3},
+        {"middle deleted", "DELETE FROM documents WHERE entry = 2; DELETE FROM entries WHERE id = 2", 2},
+    };
+    work_.writeSlip(QStringLiteral("later.prf"),
+                    ledgertooltest::invoiceSlip(QStringLiteral("後の発行先"), QDate(2026, 6, 1), "700"));
+    QFile::copy(work_.ledgerPath(), work_.path(QStringLiteral("untouched.sqlite3")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        work_.sqlite(QString::fromLatin1(c.sql));
+        const QString said =
+            QStringLiteral("発行履歴の記録 %1 が、記録したときの内容と一致しません").arg(c.brokenAt);
+        const ToolRun listed = work_.ledger({QStringLiteral("list")});
+        EXPECT_EQ(listed.exitCode, 1);
+        EXPECT_TRUE(listed.err.contains(said)) << listed.err.toStdString();
+        EXPECT_FALSE(listed.out.isEmpty());
+        const ToolRun exported = work_.ledger(
+            {QStringLiteral("export"), QStringLiteral("--to"), work_.path(QStringLiteral("out"))});
+        EXPECT_EQ(exported.exitCode, 1);
+        EXPECT_TRUE(exported.err.contains(said)) << exported.err.toStdString();
+        const ToolRun printed = work_.pdf({QStringLiteral("--force"), QStringLiteral("later.prf")});
+        EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+        EXPECT_TRUE(printed.err.contains(said)) << printed.err.toStdString();
+        QDir(work_.path(QStringLiteral("out"))).removeRecursively();
+        QFile::remove(work_.ledgerPath());
+        QFile::copy(work_.path(QStringLiteral("untouched.sqlite3")), work_.ledgerPath());
+    }
 }
 
 } // namespace

@@ -107,6 +107,24 @@ TEST(Recording, AReadOnlyLedgerFolderStillGetsThePdfsAndSaysSoOnce) {
         << run.err.toStdString();
 }
 
+TEST(Recording, TriggersThatDropEntriesMakeRecordingFailNamingThem) {
+    Workspace work;
+    const QStringList slips = writeBatch(work, QStringLiteral("t"), 2);
+    const QString out = work.path(QStringLiteral("out"));
+    ASSERT_EQ(work.pdf({QStringLiteral("-O"), out, slips[0]}).exitCode, 0);
+    work.sqlite(
+        QStringLiteral("CREATE TRIGGER a BEFORE INSERT ON entries BEGIN SELECT RAISE(IGNORE); END;"
+                       "CREATE TRIGGER b BEFORE INSERT ON documents BEGIN SELECT RAISE(IGNORE); END;"));
+    const ToolRun printed = work.pdf({QStringLiteral("-O"), out, slips[1]});
+    EXPECT_EQ(printed.exitCode, 1);
+    EXPECT_TRUE(printed.err.contains(QStringLiteral("トリガー a、トリガー b"))) << printed.err.toStdString();
+    const ToolRun voided = work.ledger(
+        {QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--reason"), QStringLiteral("誤り")});
+    EXPECT_EQ(voided.exitCode, 1);
+    EXPECT_TRUE(voided.err.contains(QStringLiteral("トリガー a、トリガー b"))) << voided.err.toStdString();
+    EXPECT_FALSE(voided.out.contains("取り消しました"));
+}
+
 TEST(Recording, DraftsAreNotRecordedAndACombinedFileIsOneEntryASlip) {
     Workspace work;
     const QStringList slips = writeBatch(work, QStringLiteral("c"), 3);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using pdftest::Result;
@@ -147,6 +148,49 @@ TEST(PdfExport, AnExistingPdfIsReplacedOnlyWithForce) {
     EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_TRUE(isPdf(pdf));
     EXPECT_EQ(work.entries(), QStringList({QStringLiteral("a.pdf"), QStringLiteral("a.prf")}));
+}
+
+// What is under the output's name and is not a regular file is never replaced, and a
+// link is never written through: a named pipe even with --force, a dangling link without
+// it (its target is not made); with --force the link itself is replaced.
+TEST(PdfExport, NeverPlacedOverWhatIsNotAFileNorThroughALink) {
+    const struct {
+        const char* name;
+        bool fifo;
+        bool force;
+        const char16_t* said; // empty: written
+    } cases[] = {
+        {"named pipe, --force", true, true, u"a.pdf: ファイルではありません"},
+        {"dangling link", false, false, u"a.pdf: 既にあります"},
+        {"dangling link, --force", false, true, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace work;
+        work.writeSlip(QStringLiteral("a.prf"));
+        const QString pdf = work.path(QStringLiteral("a.pdf"));
+        const QString target = work.path(QStringLiteral("elsewhere.pdf"));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(target, pdf));
+        QStringList arguments{QStringLiteral("a.prf")};
+        if (c.force)
+            arguments.prepend(QStringLiteral("--force"));
+        const Result run = work.run(arguments);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        struct stat there {};
+        ASSERT_EQ(::lstat(QFile::encodeName(pdf).constData(), &there), 0);
+        if (QString::fromUtf16(c.said).isEmpty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_TRUE(S_ISREG(there.st_mode));
+            EXPECT_TRUE(isPdf(pdf));
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.said))) << run.err.toStdString();
+            EXPECT_TRUE(c.fifo ? S_ISFIFO(there.st_mode) : S_ISLNK(there.st_mode));
+        }
+    }
 }
 
 // A PDF that would land on one of the slips it is made from is refused, even with

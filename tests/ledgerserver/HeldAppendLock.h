@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ledger/LedgerServer.h"
+#include "ledger/PgConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace servertest {
+
+// Holds the append lock ("perido") from a connection of its own, as any user of the
+// database can (no privilege needed), or a client stuck in the middle of an append.
+class HeldAppendLock {
+public:
+    explicit HeldAppendLock(const QString& connection) {
+        QString error;
+        EXPECT_TRUE(db_.connect(ledger::serverParameters(connection).parameters, &error))
+            << error.toStdString();
+        EXPECT_TRUE(db_.exec("SELECT pg_advisory_lock(123581013517360)").ok());
+    }
+    void release() { db_.close(); }
+
+private:
+    ledger::PgConnection db_;
+};
+
+} // namespace servertest
