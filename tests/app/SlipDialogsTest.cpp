@@ -103,11 +103,34 @@ TEST_F(SlipDialogsTest, AStoreThatCannotBeWrittenIsReportedNotCalledSuccess) {
                 "発行者情報を記録できませんでした。\n設定ファイル: /home/user/.config/perido/perido.ini\n"
                 "理由: Not a directory",
                 MessageIcon::Error);
-        EXPECT_FALSE(withNumber ? issuer.store(kEdited, "T1234567890123") : issuer.store(kEdited));
+        EXPECT_FALSE(withNumber ? issuer.store(kEdited, "T1234567890122") : issuer.store(kEdited));
         EXPECT_EQ(readStoredIssuer(settings), kStored);
         EXPECT_EQ(issuer.registrationNumber(), "");
         EXPECT_EQ(slipIssuer(slip()), kStored);
     }
+}
+
+// A number whose check digit does not match the other twelve cannot exist: the user is
+// told so in plain words and may keep it. A number typed with hyphens is stored plain.
+TEST_F(SlipDialogsTest, ANumberThatCannotExistIsQuestionedBeforeItIsStored) {
+    const QString warning = QStringLiteral(
+        "登録番号「T1234567890123」は、T の次の1桁（チェック用の数字）が残りの12桁と合わないため、"
+        "実在しない番号です。入力に誤りがないか確かめてください。\n\nこの番号のまま記録しますか？");
+    prompter.expect(warning, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
+    EXPECT_FALSE(issuer.store(kEdited, "T1234567890123"));
+    EXPECT_EQ(issuer.registrationNumber(), "");
+
+    prompter.expect(warning, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expect(kStoreQuestion, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expectNotice("正常に記録されました", MessageIcon::Information);
+    EXPECT_TRUE(issuer.store(kEdited, "T1234567890123"));
+    EXPECT_EQ(issuer.registrationNumber(), "T1234567890123");
+
+    // A valid number, however it is written, asks nothing more than the store does.
+    prompter.expect(kStoreQuestion, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expectNotice("正常に記録されました", MessageIcon::Information);
+    EXPECT_TRUE(issuer.store(kEdited, "Ｔ１２３４－５６７８－９０１２－２"));
+    EXPECT_EQ(issuer.registrationNumber(), "T1234567890122");
 }
 
 TEST_F(SlipDialogsTest, StoringEmptyFieldsEmptiesTheNextSlip) {
