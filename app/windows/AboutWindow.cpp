@@ -25,8 +25,11 @@ const QColor kNoteRed(0xFF, 0, 0);
 // (Tab), shows it, and Enter or Space opens it. A screen reader meets it as a link.
 class LinkLabel : public QLabel {
 public:
+    // The text is set here, not by QLabel's constructor: a screen reader that asks about
+    // the label as its text is set must find a link already.
     LinkLabel(const QString& text, std::function<void()> open, QWidget* parent)
-        : QLabel(text, parent), open_(std::move(open)) {
+        : QLabel(parent), open_(std::move(open)) {
+        setText(text);
         QFont font = this->font();
         font.setPointSize(9);
         font.setUnderline(true);
