@@ -123,7 +123,8 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     // Nothing waits unseen: the entries kept while the server was away, and a way to send them.
     waiting_ = new QLabel(this);
     waiting_->setObjectName(QStringLiteral("送信待ち"));
-    waiting_->setAccessibleName(QStringLiteral("送信待ち"));
+    // Read as the sentence it shows (how many wait), like the count above it.
+    waiting_->setAccessibleDescription(QStringLiteral("送信待ち"));
     send_ = new QPushButton(QStringLiteral("送信(&U)"), this);
     send_->setObjectName(QStringLiteral("送信"));
     send_->setAccessibleName(QStringLiteral("送信"));
