@@ -2,7 +2,8 @@
 # What the desktop's screen reader says, on the real program under Xvfb with its own
 # session and accessibility buses: Orca runs with its speech written to its debug log
 # (no sound needed), and after 計算開始 (Alt+C) it speaks the total and the tax while
-# the focus stays in the box where the user typed.
+# the focus stays in the box where the user typed; Ctrl+T in a line's box is heard as
+# the line's new tax mark.
 # Usage: screenreader.sh PROGRAM
 set -uo pipefail
 
@@ -59,6 +60,22 @@ echo "-- Orca after Alt+C:"
 tail -n +$((before + 1)) "$said" | grep -F "SPEECH OUTPUT" | head -20
 [ "$spoken" -ge 1 ] || fail "Orca did not speak '$expected' after 計算開始"
 [ "$spoken" -le 1 ] || fail "Orca spoke the result $spoken times"
+
+# From 単価 1行目 on to 名称 2行目, where Ctrl+T ticks line 2 as 対象外: said as a sentence.
+keys "$main" Tab Tab
+sleep 1
+before=$(wc -l <"$said")
+keys "$main" ctrl+t
+expected="2行目は消費税の対象外です"
+spoken=0
+for _ in $(seq 50); do
+  spoken="$(tail -n +$((before + 1)) "$said" | grep -F "SPEECH OUTPUT" | grep -cF "$expected")"
+  [ "$spoken" -ge 1 ] && break
+  sleep 0.2
+done
+echo "-- Orca after Ctrl+T:"
+tail -n +$((before + 1)) "$said" | grep -F "SPEECH OUTPUT" | head -20
+[ "$spoken" -eq 1 ] || fail "Orca spoke '$expected' $spoken times after Ctrl+T, not once"
 
 [ "$failures" -eq 0 ] || { echo "program output:"; cat "$work/program.log"; }
 exit $((failures > 0))
