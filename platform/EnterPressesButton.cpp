@@ -1,5 +1,6 @@
 #include "platform/EnterPressesButton.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -9,6 +10,12 @@ void EnterPressesButton::installOn(QWidget* window) {
     auto* filter = new EnterPressesButton(window);
     for (QPushButton* button : window->findChildren<QPushButton*>())
         button->installEventFilter(filter);
+}
+
+void EnterPressesButton::installOnApplication() {
+    if (qApp->findChild<EnterPressesButton*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installEventFilter(new EnterPressesButton(qApp));
 }
 
 bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {

@@ -14,6 +14,9 @@ class EnterPressesButton : public QObject {
 public:
     // Watches every push button of the window as it is now.
     static void installOn(QWidget* window);
+    // Watches every push button of every window of the program, those made later too
+    // (a preview's PDF保存, the ledger's buttons); once is enough.
+    static void installOnApplication();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -28,6 +28,8 @@ perido_packages_test=(
   desktop-file-utils appstream shared-mime-info libglib2.0-bin xclip imagemagick dpkg-dev lintian
   # the accessibility bus and a screen reader's view of the windows, on a session bus of its own
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-bin
+  # the desktop's screen reader, its speech written to its debug log: what a blind user hears
+  orca
 )
 
 # Installs what is missing of the given packages; apt-get update only when needed.

@@ -94,7 +94,7 @@ QString lineTaxName(LineTax tax) {
     case LineTax::Reduced:
         return QStringLiteral("軽減税率");
     case LineTax::NonTaxable:
-        return QStringLiteral("非課税");
+        return QStringLiteral("対象外");
     case LineTax::Standard:
         break;
     }

@@ -90,7 +90,8 @@ bool isTracked(SlipField field);
 // all. A line carries at most one of the two marks, so these are all its states.
 enum class LineTax { Standard, Reduced, NonTaxable };
 
-// The state as the user reads it: "標準税率", "軽減税率" or "非課税".
+// The state as the user reads it: "標準税率", "軽減税率" or "対象外" (outside the tax,
+// which the law tells apart from an exempt sale).
 QString lineTaxName(LineTax tax);
 
 // The one slip being edited. Every field holds exactly the text shown, computed

@@ -5,9 +5,13 @@
 #include "platform/Prompter.h"
 #include "slip/AppVersion.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <functional>
 
 namespace app {
@@ -17,11 +21,15 @@ namespace {
 const QColor kLinkBlue(0, 0, 0xFF);
 const QColor kNoteRed(0xFF, 0, 0);
 
-// A label that opens an address when clicked.
+// A label that opens an address when clicked, or from the keyboard: it takes the focus
+// (Tab), shows it, and Enter or Space opens it. A screen reader meets it as a link.
 class LinkLabel : public QLabel {
 public:
+    // The text is set here, not by QLabel's constructor: a screen reader that asks about
+    // the label as its text is set must find a link already.
     LinkLabel(const QString& text, std::function<void()> open, QWidget* parent)
-        : QLabel(text, parent), open_(std::move(open)) {
+        : QLabel(parent), open_(std::move(open)) {
+        setText(text);
         QFont font = this->font();
         font.setPointSize(9);
         font.setUnderline(true);
@@ -30,17 +38,64 @@ public:
         palette.setColor(QPalette::WindowText, kLinkBlue);
         setPalette(palette);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
     }
+
+    void open() { open_(); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             open_();
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            !event->isAutoRepeat()) {
+            open_();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 
 private:
     std::function<void()> open_;
 };
+
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        if (t == QAccessible::Value)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+    void doAction(const QString& name) override {
+        if (name == pressAction())
+            static_cast<LinkLabel*>(widget())->open();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* linkFactory(const QString&, QObject* object) {
+    if (auto* label = dynamic_cast<LinkLabel*>(object))
+        return new LinkAccessible(label);
+    return nullptr;
+}
 
 // The application's icon, or a drawn slip when the desktop gave it none.
 QPixmap applicationIcon(int size) {
@@ -69,6 +124,11 @@ QPixmap applicationIcon(int size) {
 } // namespace
 
 AboutWindow::AboutWindow(HelpCommands& help, QWidget* parent) : QDialog(parent), links_(help) {
+    static const bool linksSpoken = [] {
+        QAccessible::installFactory(linkFactory);
+        return true;
+    }();
+    Q_UNUSED(linksSpoken);
     setObjectName(QStringLiteral("H_About"));
     setWindowTitle(QStringLiteral("製品情報"));
     layout::fixDialog(this, 5985, 6975);
@@ -114,6 +174,8 @@ AboutWindow::AboutWindow(HelpCommands& help, QWidget* parent) : QDialog(parent),
         auto* label = new LinkLabel(link.address, link.open, this);
         label->setObjectName(QString::fromUtf16(link.name));
         label->setToolTip(link.tip);
+        // Named by what it opens and the address it shows: "開発者E-mail perido@…".
+        label->setAccessibleName(QStringLiteral("%1 %2").arg(QString::fromUtf16(link.caption), link.address));
         // An address longer than its box runs on to the right instead of being cut.
         QRect box = platform::twipRect(3120, top, link.width, layout::kLabelHeight);
         box.setWidth(std::max(box.width(), std::min(label->sizeHint().width(), width() - box.left() - 4)));

@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "platform/AnnouncingLabel.h"
 #include "platform/KeyIndicators.h"
+
+#include <QTimer>
 
 namespace app {
 
@@ -33,15 +36,35 @@ KeyStatusBar::KeyStatusBar(QWidget* parent) : QStatusBar(parent) {
         addPermanentWidget(label);
         panels_[static_cast<size_t>(i)] = label;
     }
-    // A screen reader hears the note too: the bar's name is the note while it shows.
-    connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        setAccessibleName(message);
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    });
+    note_ = new platform::AnnouncingLabel(this);
+    note_->setObjectName(QStringLiteral("お知らせ"));
+    note_->hide();
+    addWidget(note_, 1);
+    noteTimer_ = new QTimer(this);
+    noteTimer_->setSingleShot(true);
+    connect(noteTimer_, &QTimer::timeout, this, [this] { announce(QString(), 0); });
     qApp->installEventFilter(this);
     refresh();
     startTimer(500);
+}
+
+void KeyStatusBar::announce(const QString& note, int shownMs) {
+    for (int i = Caps; i <= Kana; ++i)
+        panels_[static_cast<size_t>(i)]->setVisible(note.isEmpty());
+    note_->announce(note);
+    if (note.isEmpty())
+        noteTimer_->stop();
+    else
+        noteTimer_->start(shownMs);
+}
+
+// Permanent panels stand right of every normal widget: the note is the one normal one.
+void KeyStatusBar::addPanelBeforeKeys(QWidget* panel) {
+    insertPermanentWidget(1, panel);
+}
+
+QString KeyStatusBar::note() const {
+    return note_->isVisibleTo(this) ? note_->text() : QString();
 }
 
 bool KeyStatusBar::eventFilter(QObject*, QEvent* event) {

@@ -2,6 +2,8 @@
 
 #include "slip/Slip.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
@@ -26,14 +28,77 @@ Qt::CheckState stateOf(LineTax tax) {
     return Qt::Unchecked;
 }
 
+// Qt's own reading of a partly set box is "checked and mixed": a reduced line would be
+// heard as 対象外. Here 対象外 alone is checked and the reduced state alone is mixed.
+class LineTaxAccessible : public QAccessibleWidget {
+public:
+    explicit LineTaxAccessible(LineTaxBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        const LineTax tax = box()->tax();
+        s.checked = tax == LineTax::NonTaxable;
+        s.checkStateMixed = tax == LineTax::Reduced;
+        return s;
+    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << toggleAction(); }
+    void doAction(const QString& name) override {
+        if (name == toggleAction())
+            box()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    LineTaxBox* box() const { return static_cast<LineTaxBox*>(widget()); }
+};
+
+QAccessibleInterface* lineTaxFactory(const QString&, QObject* object) {
+    if (auto* box = qobject_cast<LineTaxBox*>(object))
+        return new LineTaxAccessible(box);
+    return nullptr;
+}
+
 } // namespace
 
 LineTaxBox::LineTaxBox(QWidget* parent) : QCheckBox(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(lineTaxFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setTristate(false);
     connect(this, &QCheckBox::stateChanged, this, [this] {
         updateToolTip();
         updateSpokenName();
+        tellStates();
     });
+}
+
+// One event per state that changed (the bridge passes on one state per event).
+void LineTaxBox::tellStates() {
+    QAccessible::State checked;
+    checked.checked = true;
+    QAccessibleStateChangeEvent checkedChanged(this, checked);
+    QAccessible::updateAccessibility(&checkedChanged);
+    QAccessible::State mixed;
+    mixed.checkStateMixed = true;
+    QAccessibleStateChangeEvent mixedChanged(this, mixed);
+    QAccessible::updateAccessibility(&mixedChanged);
+}
+
+QString LineTaxBox::changeSentence(int line) const {
+    switch (tax()) {
+    case LineTax::Reduced:
+        return QStringLiteral("%1行目は軽減税率（8%）です").arg(line);
+    case LineTax::NonTaxable:
+        return QStringLiteral("%1行目は消費税の対象外です").arg(line);
+    case LineTax::Standard:
+        break;
+    }
+    return threeStates_ ? QStringLiteral("%1行目は標準税率です").arg(line)
+                        : QStringLiteral("%1行目は課税の対象です").arg(line);
 }
 
 void LineTaxBox::setThreeStates(bool on) {
@@ -50,10 +115,13 @@ void LineTaxBox::setSpokenCaption(const QString& caption) {
 void LineTaxBox::showTax(LineTax tax) {
     if (this->tax() == tax)
         return;
-    const QSignalBlocker blocker(this);
-    setCheckState(stateOf(tax));
+    {
+        const QSignalBlocker blocker(this);
+        setCheckState(stateOf(tax));
+    }
     updateToolTip();
     updateSpokenName();
+    tellStates();
 }
 
 LineTax LineTaxBox::tax() const {

@@ -10,9 +10,11 @@ namespace app {
 
 // The tax mark of one item line. Under today's rules it has three states, each clear
 // without hovering: empty (the slip's rate), ※ (the reduced rate, the mark the
-// documents print) and ticked (non-taxable); a click or the space key moves on to the
-// next, and the tool tip names the state. Under the program's own rules it is the
-// two-state non-taxable box, but a reduced line read from a file still shows its ※.
+// documents print) and ticked (outside the tax, 対象外); a click or the space key moves
+// on to the next, and the tool tip names the state. Under the program's own rules it is
+// the two-state 対象外 box, but a reduced line read from a file still shows its ※.
+// A screen reader reads the state from the box's name and its states (checked for
+// 対象外, mixed for reduced, never both), each change sent as it happens.
 class LineTaxBox : public QCheckBox {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ public:
     void showTax(slip::LineTax tax);
     slip::LineTax tax() const;
 
+    // What the window says when the user has changed line n's mark to this state.
+    QString changeSentence(int line) const;
+
 protected:
     void nextCheckState() override;
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +40,7 @@ protected:
 private:
     void updateToolTip();
     void updateSpokenName();
+    void tellStates();
 
     bool threeStates_ = false;
     QString spokenCaption_;

@@ -11,6 +11,7 @@
 #include "files/SlipFileCommands.h"
 #include "files/windows/DataConvertDialog.h"
 #include "platform/EnterPressesButton.h"
+#include "platform/FocusRingStyle.h"
 #include "platform/PrinterService.h"
 #include "platform/Twips.h"
 #include "platform/WindowLayout.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace app {
@@ -80,13 +82,17 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
         client, [](QLineEdit* box, const QString& message) { tellBesideBox(box, message); });
     table_->setTabOrder();
     wireCommands();
-    platform::EnterPressesButton::installOn(client);
+    // Every window of the program, the previews and the ledger's among them: Enter
+    // presses the focused button, and the focus shows at once.
+    platform::EnterPressesButton::installOnApplication();
+    platform::FocusRingStyle::installOnApplication();
     auto* bar = new KeyStatusBar(this);
+    statusBar_ = bar;
     setStatusBar(bar);
     rulesPanel_ = new QLabel(bar);
     rulesPanel_->setObjectName(QStringLiteral("現行税制表示"));
     rulesPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bar->insertPermanentWidget(0, rulesPanel_);
+    bar->addPanelBeforeKeys(rulesPanel_);
     bindSlip();
     showRules();
 
@@ -255,7 +261,16 @@ void MainWindow::bindSlip() {
     for (int n = 1; n <= slip::kSlipLineCount; ++n) {
         LineTaxBox* check = table_->check(n);
         check->showTax(slip.lineTax(n));
-        connect(check, &QCheckBox::clicked, this, [&slip, check, n] { slip.setLineTax(n, check->tax()); });
+        // Said wherever the focus is: the key below changes a mark out of focus.
+        connect(check, &QCheckBox::clicked, this, [this, &slip, check, n] {
+            slip.setLineTax(n, check->tax());
+            statusBar_->announce(check->changeSentence(n), kResultShownMs);
+        });
+        // Ctrl+T in the line's boxes sets its mark: the marks come last in the tab order.
+        for (slip::SlipField f : {slip::名称(n), slip::数量(n), slip::単価(n), slip::合計(n)})
+            new QShortcut(
+                QKeySequence(Qt::CTRL | Qt::Key_T), field(f), [check] { check->click(); },
+                Qt::WidgetShortcut);
     }
 
     slip.setFieldListener([this, &slip](slip::SlipField f) {
@@ -339,11 +354,10 @@ void MainWindow::withResultAnnounced(const std::function<void()>& command) {
     announceResult_ = false;
 }
 
-// The total and the tax in the status bar for a while, which is also what a screen
-// reader hears (the bar's name follows its note): without this the result is
-// 43 Tab presses away.
+// The total and the tax in the status bar for a while, which a screen reader speaks
+// where the user is: without this the result is 43 Tab presses away.
 void MainWindow::announceResult() {
-    statusBar()->showMessage(resultAnnouncement(session_.slip(), session_.vars()), kResultShownMs);
+    statusBar_->announce(resultAnnouncement(session_.slip(), session_.vars()), kResultShownMs);
 }
 
 void MainWindow::印刷設定() {

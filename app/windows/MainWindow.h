@@ -33,6 +33,7 @@ class SlipSession;
 
 namespace app {
 
+class KeyStatusBar;
 class SlipFieldTable;
 
 // The main window "Main": lays out the slip's fields, mirrors the slip in both
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<documents::PreviewOpener> previews_;
     std::unique_ptr<SlipFieldTable> table_;
     QLabel* rulesPanel_ = nullptr;
+    KeyStatusBar* statusBar_ = nullptr;
     bool announceResult_ = false;
     QString waitingFile_;
     QTimer* waitingFileTimer_ = nullptr;

@@ -245,7 +245,7 @@ void SlipFieldTable::buildItemTable(QWidget* client) {
     QLabel* quantityHead = addLabel(client, QStringLiteral("数量"), 3960, 2400);
     QLabel* priceHead = addLabel(client, QStringLiteral("単価"), 5040, 2400);
     QLabel* amountHead = addLabel(client, QStringLiteral("合計"), 6960, 2400);
-    marksHeading_ = addLabel(client, QStringLiteral("非課税"), 8640, 2400);
+    marksHeading_ = addLabel(client, QStringLiteral("対象外"), 8640, 2400);
     for (int n = 1; n <= slip::kSlipLineCount; ++n) {
         const int top = kLineTop + kLinePitch * (n - 1);
         addField(client, slip::名称(n), 600, top, 3015, lineName(nameHead, n));
@@ -290,7 +290,7 @@ void SlipFieldTable::buildTotals(QWidget* client) {
     // What the three marks mean, under the marks' column.
     marksLegend_ = {addLabel(client, QStringLiteral("□ 標準税率"), 8520, 7560),
                     addLabel(client, QStringLiteral("※ 軽減税率"), 8520, 8040),
-                    addLabel(client, QStringLiteral("✓ 非課税"), 8520, 8520)};
+                    addLabel(client, QStringLiteral("✓ 対象外"), 8520, 8520)};
     for (QLabel* legend : marksLegend_)
         legend->hide();
 
@@ -358,12 +358,18 @@ void SlipFieldTable::setTabOrder() const {
 void SlipFieldTable::showThreeStateMarks(bool on) {
     for (LineTaxBox* check : checks_)
         check->setThreeStates(on);
-    marksHeading_->setText(on ? QStringLiteral("税区分") : QStringLiteral("非課税"));
+    marksHeading_->setText(on ? QStringLiteral("税区分") : QStringLiteral("対象外"));
     // A mark is named by its column's heading, which the rules change.
     for (int n = 1; n <= slip::kSlipLineCount; ++n)
         check(n)->setSpokenCaption(lineName(marksHeading_, n));
+    // The key that sets a line's mark from the line's own boxes, so no Tab is needed.
     marksHeading_->setToolTip(
-        on ? QStringLiteral("空欄は標準税率、※は軽減税率（8%）、チェックは非課税（対象外）") : QString());
+        on ? QStringLiteral("空欄は標準税率、※は軽減税率（8%）、チェックは消費税の対象外。"
+                            "名称・数量・単価の欄で Ctrl+T を押すと、その行の税区分が"
+                            "標準税率→軽減税率→対象外の順に変わります")
+           : QStringLiteral("チェックした行は消費税の対象外。"
+                            "名称・数量・単価の欄で Ctrl+T を押すと、その行のチェックが"
+                            "付いたり外れたりします"));
     for (QLabel* legend : marksLegend_)
         legend->setVisible(on);
 }

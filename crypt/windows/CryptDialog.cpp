@@ -239,6 +239,10 @@ CryptDialog::CryptDialog(CryptDirection direction, platform::Prompter& prompter,
     platform::nameBox(key1_, QStringLiteral("パスワード"));
     platform::nameBox(keyfile_, QStringLiteral("キーファイル"));
     command6_ = platform::place(new QPushButton(QStringLiteral("参照"), this), "Command6", at.command6);
+    // Three buttons read 参照: each is named by what it looks for.
+    command1->setAccessibleName(QStringLiteral("参照 元のファイル"));
+    command2->setAccessibleName(QStringLiteral("参照 保存先のファイル"));
+    command6_->setAccessibleName(QStringLiteral("参照 キーファイル"));
     if (encrypt) {
         platform::place(new QLabel(QStringLiteral("暗号の形式"), this), "formatLabel",
                         {840, at.formatTop, 0, 0});

@@ -39,6 +39,7 @@ DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::Fil
     platform::linkCaption(label1_, text1_);
     command1_ = platform::place(new QPushButton(QStringLiteral("参照　(&S)"), frame1_), "Command1",
                                 {4560, 1080, 1695, 375});
+    command1_->setAccessibleName(QStringLiteral("参照 変換元ファイル"));
 
     frame2_ = platform::place(new QGroupBox(QStringLiteral("変換元ファイルを作成したバージョン"), frame1_),
                               "Frame2", {360, 1680, 5775, 1455});
@@ -53,6 +54,10 @@ DataConvertDialog::DataConvertDialog(platform::Prompter& prompter, platform::Fil
                             frame2_),
                         "Label2", {240, 840, 5295, 495});
     platform::setTextColour(label2_, QColor(255, 0, 0));
+    // The question the two options answer is the inner group's: said with each option,
+    // where a screen reader would otherwise give the outer group's name.
+    for (QRadioButton* option : {option1_, option2_})
+        option->setAccessibleDescription(QStringLiteral("変換元ファイルを作成したバージョン"));
 
     command2_ = platform::place(new QPushButton(QStringLiteral("Ver.3.02形式に変換する (C&onvert)"), this),
                                 "Command2", {2160, 4920, 3135, 375});

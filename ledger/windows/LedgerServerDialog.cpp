@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerServer.h"
 #include "ledger/LedgerServerForm.h"
+#include "platform/AnnouncingLabel.h"
 #include "platform/SettingsStore.h"
 
 #include <QDialogButtonBox>
@@ -59,9 +60,10 @@ LedgerServerDialog::LedgerServerDialog(platform::SettingsStore& settings, QWidge
             "ほかを選ぶときは設定ファイルの ledgerserver に sslmode を書きます（ヘルプを参照）。"),
         this);
     note->setWordWrap(true);
-    problem_ = new QLabel(this);
+    // Read as the problem it shows, and spoken when it appears.
+    problem_ = new platform::AnnouncingLabel(this);
     problem_->setObjectName(QStringLiteral("設定の問題"));
-    problem_->setAccessibleName(QStringLiteral("設定の問題"));
+    problem_->setAccessibleDescription(QStringLiteral("設定の問題"));
     problem_->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -107,7 +109,7 @@ void LedgerServerDialog::store() {
         problem = QStringLiteral("設定を保存できません（") + written.file + QStringLiteral(": ") +
                   written.reason + QStringLiteral("）");
     }
-    problem_->setText(problem);
+    problem_->announce(problem);
 }
 
 } // namespace ledger

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AnnouncingLabel.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -28,7 +30,7 @@ public:
 private:
     platform::SettingsStore& settings_;
     QStringList others_; // words of the stored string the boxes do not show
-    QLabel* problem_ = nullptr;
+    platform::AnnouncingLabel* problem_ = nullptr;
 };
 
 } // namespace ledger

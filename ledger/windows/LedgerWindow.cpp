@@ -3,6 +3,7 @@
 #include "calc/NumberText.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/windows/LedgerTableModel.h"
+#include "platform/AnnouncingLabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -105,6 +106,8 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Arrows move within the table; Tab leaves it, as in every desktop table.
+    table_->setTabKeyNavigation(false);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     // The newest first until a heading is clicked.
@@ -112,14 +115,16 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     table_->setSortingEnabled(true);
     connect(table_, &QTableView::doubleClicked, this, [this] { openPdf(); });
 
-    summary_ = new QLabel(this);
+    // Read as its text (the count, the total, a date typed wrongly), not by a fixed name.
+    summary_ = new platform::AnnouncingLabel(this);
     summary_->setObjectName(QStringLiteral("件数と合計"));
-    summary_->setAccessibleName(QStringLiteral("件数と合計"));
+    summary_->setAccessibleDescription(QStringLiteral("件数と合計"));
 
     // Nothing waits unseen: the entries kept while the server was away, and a way to send them.
     waiting_ = new QLabel(this);
     waiting_->setObjectName(QStringLiteral("送信待ち"));
-    waiting_->setAccessibleName(QStringLiteral("送信待ち"));
+    // Read as the sentence it shows (how many wait), like the count above it.
+    waiting_->setAccessibleDescription(QStringLiteral("送信待ち"));
     send_ = new QPushButton(QStringLiteral("送信(&U)"), this);
     send_->setObjectName(QStringLiteral("送信"));
     send_->setAccessibleName(QStringLiteral("送信"));
@@ -202,9 +207,14 @@ void LedgerWindow::showWaiting() {
 void LedgerWindow::showSummary(const QString& problem) {
     showWaiting();
     const LedgerSummary& summary = model_->summary();
-    summary_->setText(QString::number(summary.count) + QStringLiteral(" 件　合計 ") +
-                      calc::formatAmount(double(summary.total)) + QStringLiteral(" 円（取消分を除く）") +
-                      problem);
+    const QString text = QString::number(summary.count) + QStringLiteral(" 件　合計 ") +
+                         calc::formatAmount(double(summary.total)) + QStringLiteral(" 円（取消分を除く）") +
+                         problem;
+    // A condition that cannot be read is said at once; the count follows typing quietly.
+    if (problem.isEmpty())
+        summary_->showQuietly(text);
+    else
+        summary_->announce(text);
 }
 
 const LedgerEntry* LedgerWindow::chosen() const {

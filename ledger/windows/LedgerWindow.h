@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AnnouncingLabel.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -41,7 +43,7 @@ private:
     LedgerTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QComboBox* kind_ = nullptr;
-    QLabel* summary_ = nullptr;
+    platform::AnnouncingLabel* summary_ = nullptr;
     QLabel* waiting_ = nullptr;
     QPushButton* send_ = nullptr;
 };

@@ -1,5 +1,6 @@
 // The main window and its dialogs as a screen reader and the keyboard meet them.
 #include "app/windows/DialogCommands.h"
+#include "app/windows/KeyStatusBar.h"
 #include "app/windows/MainWindow.h"
 #include "files/windows/DataConvertDialog.h"
 #include "slip/SlipSession.h"
@@ -14,6 +15,7 @@
 #include "tests/support/ScriptedShell.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -29,6 +31,14 @@ using testsupport::childNamed;
 using testsupport::spokenName;
 
 namespace {
+
+struct ShowCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Show;
+        return false;
+    }
+};
 
 class AccessibilityTest : public ::testing::Test {
 protected:
@@ -75,7 +85,7 @@ TEST_F(AccessibilityTest, EveryBoxOfTheMainWindowHasItsOwnName) {
         {"発行先", "発行先"},         {"コメント", "コメント"},
         {"名称3", "商品名等 3行目"},  {"数量3", "数量 3行目"},
         {"単価3", "単価 3行目"},      {"合計3", "合計 3行目"},
-        {"Check3", "非課税 3行目"},   {"Check10", "非課税 10行目"},
+        {"Check3", "対象外 3行目"},   {"Check10", "対象外 10行目"},
         {"税率", "課税率"},           {"小計", "小計"},
         {"消費税", "消費税"},         {"印紙額", "収入印紙額"},
         {"税込合計金額", "合計金額"}, {"tax1", "総額(内税)表示"},
@@ -103,24 +113,102 @@ TEST_F(AccessibilityTest, ResultBoxesAreReadOnlyAndReadTheirValue) {
     EXPECT_EQ(window.findChild<QLineEdit*>("合計1")->text(), "3,600");
 }
 
+// The result is a notification that appears in the status bar: what a screen reader
+// speaks wherever the focus is. Each command the user ran says it once.
 TEST_F(AccessibilityTest, TheResultOfAComputationIsAnnouncedInTheStatusBar) {
     session.slip().setText(数量(1), "3");
     session.slip().setText(単価(1), "1200");
-    QStatusBar* bar = window.statusBar();
+    auto* bar = static_cast<KeyStatusBar*>(window.statusBar());
+    auto* note = childNamed<QLabel>(bar, "お知らせ");
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(note);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Notification);
+    // Each appearance is the event the bridge sends (QAccessible::ObjectShow).
+    ShowCounter shown;
+    note->installEventFilter(&shown);
+
     // Save and Open compute too, but the user did not ask to see a result there.
     session.計算開始処理();
-    EXPECT_EQ(bar->currentMessage(), "");
+    EXPECT_EQ(bar->note(), "");
+    EXPECT_EQ(shown.count, 0);
 
+    auto* price = window.field(単価(1));
+    price->setFocus();
     childNamed<QPushButton>(&window, "計算開始")->click();
     const QString said = "計算結果　合計金額 3,600円、消費税 171円";
-    EXPECT_EQ(bar->currentMessage(), said);
-    EXPECT_EQ(spokenName(bar), said);
+    EXPECT_EQ(bar->note(), said);
+    EXPECT_EQ(spoken->text(QAccessible::Name), said);
+    EXPECT_EQ(shown.count, 1);
+    // Said whole: the lock-key panels make room while it shows.
+    QApplication::processEvents();
+    EXPECT_GE(note->width(), note->sizeHint().width());
+    EXPECT_EQ(QApplication::focusWidget(), price);
 
-    // Clicking 総額(内税)表示 computes again, and says the new result.
-    bar->clearMessage();
-    EXPECT_EQ(spokenName(bar), "");
+    // Clicking 総額(内税)表示 computes again, and says the new result once more.
     QTest::mouseClick(childNamed<QCheckBox>(&window, "tax1"), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(bar->currentMessage(), "計算結果　合計金額 3,780円、消費税 180円");
+    EXPECT_EQ(bar->note(), "計算結果　合計金額 3,780円、消費税 180円");
+    EXPECT_EQ(shown.count, 2);
+}
+
+// Ctrl+T in a line's boxes sets that line's mark without leaving the box. The mark reads
+// its state as a screen reader asks for it: its name, checked for 対象外 alone, mixed for
+// the reduced rate alone; and the change is said in the status bar.
+TEST_F(AccessibilityTest, CtrlTSetsTheLinesMarkWhichReadsItsState) {
+    auto* bar = static_cast<KeyStatusBar*>(window.statusBar());
+    // The key is the focused box's: the window must have the keyboard.
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QAccessibleInterface* mark =
+        QAccessible::queryAccessibleInterface(childNamed<QWidget>(&window, "Check2"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->role(), QAccessible::CheckBox);
+
+    // Under the program's own rules: two states, from 数量 as from any box of the line.
+    auto* quantity = window.field(数量(2));
+    quantity->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), quantity);
+    QTest::keyClick(quantity, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(session.slip().lineTax(2), LineTax::NonTaxable);
+    EXPECT_EQ(mark->text(QAccessible::Name), "対象外 2行目");
+    EXPECT_TRUE(mark->state().checked);
+    EXPECT_EQ(bar->note(), "2行目は消費税の対象外です");
+    QTest::keyClick(quantity, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(session.slip().lineTax(2), LineTax::Standard);
+    EXPECT_EQ(bar->note(), "2行目は課税の対象です");
+
+    prompter.expect("現行の税制で作成します。開いている伝票の税率を10%にしますか？",
+                    platform::MessageIcon::Question, platform::MessageButtons::YesNo,
+                    platform::MessageAnswer::No);
+    window.chooseCurrentRules(true);
+    const struct {
+        LineTax tax;
+        const char* name;
+        bool checked;
+        bool mixed;
+        const char* said;
+    } turns[] = {
+        {LineTax::Reduced, "税区分 2行目 軽減税率", false, true, "2行目は軽減税率（8%）です"},
+        {LineTax::NonTaxable, "税区分 2行目 対象外", true, false, "2行目は消費税の対象外です"},
+        {LineTax::Standard, "税区分 2行目 標準税率", false, false, "2行目は標準税率です"},
+    };
+    for (QLineEdit* box : {window.field(名称(2)), window.field(単価(2))}) {
+        box->setFocus();
+        for (const auto& turn : turns) {
+            QTest::keyClick(box, Qt::Key_T, Qt::ControlModifier);
+            EXPECT_EQ(session.slip().lineTax(2), turn.tax) << turn.name;
+            EXPECT_EQ(mark->text(QAccessible::Name), QString::fromUtf8(turn.name));
+            EXPECT_EQ(mark->state().checked, turn.checked) << turn.name;
+            EXPECT_EQ(mark->state().checkStateMixed, turn.mixed) << turn.name;
+            EXPECT_EQ(bar->note(), QString::fromUtf8(turn.said));
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
+    // Another line's mark is left alone, and the key is shown where the column is named.
+    EXPECT_EQ(session.slip().lineTax(3), LineTax::Standard);
+    bool told = false;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        told |= label->text() == "税区分" && label->toolTip().contains("Ctrl+T");
+    EXPECT_TRUE(told);
 }
 
 TEST_F(AccessibilityTest, EnterOnAFocusedButtonPressesIt) {

@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedShell.h"
 #include "tests/support/TypeText.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -305,19 +306,36 @@ TEST_F(DialogWindowsTest, AboutWindowAsLaidOut) {
 }
 
 TEST_F(DialogWindowsTest, AboutLinksOpenTheirAddresses) {
-    withModal([&] { trigger("製品情報メニュー"); },
-              [&](QDialog* d) {
-                  shell.expect("https://www.example.com/perido/", "", platform::shellresult::kNoAssociation);
-                  QTest::mouseClick(childNamed<QLabel>(d, "URL"), Qt::LeftButton);
-                  shell.expect("mailto:perido@example.com?subject=ペリドについて", "",
-                               platform::shellresult::kStarted);
-                  QTest::mouseClick(childNamed<QLabel>(d, "Mail"), Qt::LeftButton);
-                  shell.expect("https://www.example.com/perido/mail.html", "",
-                               platform::shellresult::kStarted);
-                  QTest::mouseClick(childNamed<QLabel>(d, "Mail_Form"), Qt::LeftButton);
-                  EXPECT_TRUE(shell.done());
-                  QTest::keyClick(childNamed<QPushButton>(d, "OK"), Qt::Key_Return);
-              });
+    withModal(
+        [&] { trigger("製品情報メニュー"); },
+        [&](QDialog* d) {
+            shell.expect("https://www.example.com/perido/", "", platform::shellresult::kNoAssociation);
+            QTest::mouseClick(childNamed<QLabel>(d, "URL"), Qt::LeftButton);
+            shell.expect("mailto:perido@example.com?subject=ペリドについて", "",
+                         platform::shellresult::kStarted);
+            QTest::mouseClick(childNamed<QLabel>(d, "Mail"), Qt::LeftButton);
+            shell.expect("https://www.example.com/perido/mail.html", "", platform::shellresult::kStarted);
+            QTest::mouseClick(childNamed<QLabel>(d, "Mail_Form"), Qt::LeftButton);
+            EXPECT_TRUE(shell.done());
+            // From the keyboard too: each link takes the focus and opens with Enter or
+            // Space, and a screen reader meets a link it can press.
+            shell.expect("mailto:perido@example.com?subject=ペリドについて", "",
+                         platform::shellresult::kStarted);
+            QTest::keyClick(childNamed<QLabel>(d, "Mail"), Qt::Key_Return);
+            shell.expect("https://www.example.com/perido/mail.html", "", platform::shellresult::kStarted);
+            QTest::keyClick(childNamed<QLabel>(d, "Mail_Form"), Qt::Key_Space);
+            EXPECT_TRUE(shell.done());
+            auto* form = childNamed<QLabel>(d, "Mail_Form");
+            EXPECT_EQ(form->focusPolicy(), Qt::StrongFocus);
+            QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form);
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(link->role(), QAccessible::Link);
+            EXPECT_EQ(link->text(QAccessible::Name),
+                      "電子メール送信フォーム https://www.example.com/perido/mail.html");
+            EXPECT_TRUE(
+                link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            QTest::keyClick(childNamed<QPushButton>(d, "OK"), Qt::Key_Return);
+        });
 }
 
 TEST_F(DialogWindowsTest, HelpCommandsFromMenuButtonAndF1) {

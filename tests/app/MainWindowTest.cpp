@@ -409,8 +409,10 @@ TEST_F(MainWindowTest, TabOrder) {
 
 TEST_F(MainWindowTest, StatusBarPanels) {
     QStringList tips;
+    // The panels, not the note left of them.
     for (QLabel* panel : window.statusBar()->findChildren<QLabel*>())
-        tips << panel->toolTip();
+        if (panel->objectName() != "お知らせ")
+            tips << panel->toolTip();
     EXPECT_EQ(
         tips,
         QStringList(
@@ -607,7 +609,7 @@ TEST_F(MainWindowTest, LineTaxMarks) {
     prompter.expect("現行の税制で作成します。開いている伝票の税率を10%にしますか？", MessageIcon::Question,
                     MessageButtons::YesNo, MessageAnswer::No);
     window.action("現行税制")->trigger();
-    const QString expected[] = {"軽減税率", "非課税", "標準税率"};
+    const QString expected[] = {"軽減税率", "対象外", "標準税率"};
     const LineTax states[] = {LineTax::Reduced, LineTax::NonTaxable, LineTax::Standard};
     EXPECT_EQ(box->toolTip(), "標準税率");
     for (int i = 0; i < 3; ++i) {

@@ -7,6 +7,12 @@
   atspi.py status TITLE       the name of the window's status bar
   atspi.py page TITLE         the description of the document page in the window
   atspi.py text TITLE NAME    the text of the box of that name
+  atspi.py mark TITLE PREFIX  the check box whose name starts with PREFIX: its name
+                              and its states checked / indeterminate, on one line
+  atspi.py focused TITLE      role and name of the object that has the focus
+  atspi.py grab TITLE NAME    gives the focus to the object of that name (a button)
+  atspi.py listen FILE        until stopped, one line per event of ペリド to FILE:
+                              "EVENT|ROLE|NAME|DETAIL1|TEXT"; "ready" once listening
 Exit status 1 when the window is not found or a check fails.
 """
 import sys
@@ -90,8 +96,45 @@ def find_role(window, role):
     sys.exit(f"FAIL: '{window.name}' has no {pyatspi.Role(role)}")
 
 
+def listen(path):
+    """Events as a screen reader receives them: state changes (checked, indeterminate,
+    showing), name changes and the text of what appeared."""
+    out = open(path, "a", encoding="utf-8", buffering=1)
+
+    def on_event(event):
+        try:
+            source = event.source
+            if source is None or source.getApplication().name != "perido":
+                return
+            role = source.getRoleName()
+            name = source.name
+            text = text_of(source) if event.type.startswith("object:text") else ""
+            if not text and source.getRole() in (pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_ALERT):
+                text = name
+            out.write(f"{event.type}|{role}|{name}|{event.detail1}|{text}\n")
+        except Exception as error:  # an object gone meanwhile is no fault of the check
+            out.write(f"error|{error}\n")
+
+    for kind in ("object:state-changed", "object:property-change:accessible-name",
+                 "object:text-changed", "object:announcement", "window:activate"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    out.write("ready\n")
+    pyatspi.Registry.start()
+
+
+def focused(window):
+    for node in descendants(window):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
 def main(args):
-    command, title = args[0], args[1]
+    command = args[0]
+    if command == "listen":
+        listen(args[1])
+        return 0
+    title = args[1]
     window = find_window(title)
     if command == "names":
         return 0 if check_names(window) else 1
@@ -104,6 +147,26 @@ def main(args):
                 print(node.description)
                 return 0
         sys.exit(f"FAIL: '{title}' has no document page")
+    if command == "mark":
+        for node in descendants(window):
+            if node.getRole() == pyatspi.ROLE_CHECK_BOX and node.name.startswith(args[2]):
+                states = node.getState()
+                said = [s for s, state in (("checked", pyatspi.STATE_CHECKED),
+                                           ("indeterminate", pyatspi.STATE_INDETERMINATE))
+                        if states.contains(state)]
+                print(f"{node.name}|{' '.join(said)}")
+                return 0
+        sys.exit(f"FAIL: '{title}' has no check box '{args[2]}'")
+    if command == "focused":
+        node = focused(window)
+        print(f"{node.getRoleName()}|{node.name}" if node else "none|")
+        return 0
+    if command == "grab":
+        for node in descendants(window):
+            if node.name == args[2]:
+                node.queryComponent().grabFocus()
+                return 0
+        sys.exit(f"FAIL: '{title}' has no object '{args[2]}'")
     if command == "text":
         for node in descendants(window):
             if node.name == args[2] and node.getRole() in BOXES:

@@ -18,6 +18,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/ScriptedShell.h"
 
+#include <QAccessible>
 #include <QCompleter>
 #include <QFile>
 #include <QLabel>
@@ -169,6 +170,10 @@ TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     EXPECT_TRUE(
         window->summary()->text().contains(QStringLiteral("日付は YYYY-MM-DD の形で入力してください")));
     EXPECT_EQ(column(5).size(), 2);
+    // A screen reader reads what the line shows, the hint included, not a fixed name.
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(window->summary());
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->text(QAccessible::Name), window->summary()->text());
 
     // Each column sorts; the amounts as numbers.
     window->box(QStringLiteral("発行先検索"))->clear();

@@ -47,5 +47,5 @@ TEST(Slip, ALineHasOneOfThreeTaxStates) {
 
     EXPECT_EQ(lineTaxName(LineTax::Standard), "標準税率");
     EXPECT_EQ(lineTaxName(LineTax::Reduced), "軽減税率");
-    EXPECT_EQ(lineTaxName(LineTax::NonTaxable), "非課税");
+    EXPECT_EQ(lineTaxName(LineTax::NonTaxable), "対象外");
 }
