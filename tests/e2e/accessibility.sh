@@ -60,7 +60,9 @@ events="$work/events"
 for _ in $(seq 100); do grep -q '^ready' "$events" && break; sleep 0.1; done
 sleep 1 # the program learns of the listener through the registry
 keys "$main" alt+c
-sleep 1
+# Waited for rather than slept on: a loaded machine may take its time.
+for _ in $(seq 50); do grep -q '^object:state-changed:showing|notification|.*|1|計算結果' "$events" && break; sleep 0.1; done
+sleep 1 # a second announcement would come within this
 total="$(atspi text "$main_title" 合計金額)"
 tax="$(atspi text "$main_title" 消費税)"
 [ -n "$total" ] || fail "合計金額 is empty after 計算開始"
@@ -86,7 +88,11 @@ for expected in "軽減税率|indeterminate|2行目は軽減税率（8%）です
   : >"$events.step"
   lines_before=$(wc -l <"$events")
   keys "$main" ctrl+t
-  sleep 0.7
+  for _ in $(seq 50); do
+    tail -n +$((lines_before + 1)) "$events" | grep -qF "|${sentence}" && break
+    sleep 0.1
+  done
+  sleep 0.5
   tail -n +$((lines_before + 1)) "$events" >"$events.step"
   read_mark="$(atspi mark "$main_title" "税区分 2行目")"
   echo "-- mark: $read_mark"
