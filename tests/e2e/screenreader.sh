@@ -68,7 +68,8 @@ before=$(wc -l <"$said")
 keys "$main" ctrl+t
 expected="2行目は消費税の対象外です"
 spoken=0
-for _ in $(seq 50); do
+# Keys pass through Orca before the program sees them: on a loaded machine that takes a while.
+for _ in $(seq 150); do
   spoken="$(tail -n +$((before + 1)) "$said" | grep -F "SPEECH OUTPUT" | grep -cF "$expected")"
   [ "$spoken" -ge 1 ] && break
   sleep 0.2
