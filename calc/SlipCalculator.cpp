@@ -135,7 +135,7 @@ bool SlipCalculator::run() {
                              slip_.reducedRate()};
     const slip::TaxRounding rounding =
         rules_ == slip::TaxRules::Current ? rounding_ : slip::TaxRounding::HalfUp;
-    const double tax = computeTaxBreakdown(lines, standard, reduced, slip_.tax1(), rounding).tax();
+    const double tax = computeTaxBreakdown(lines, standard, reduced, slip_.tax1(), rounding, rules_).tax();
     if (!std::isfinite(tax)) {
         writeNoAmount();
         return true;

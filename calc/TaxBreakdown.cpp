@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace calc {
 
@@ -39,8 +40,56 @@ double roundTax(double tax, TaxRounding rounding) {
     return rounded == 0 ? 0 : rounded; // no "-0"
 }
 
+namespace {
+
+// Rates have at most three characters ("10", "8", "2.5"): thousandths hold them exactly.
+constexpr long long kRateScale = 1000;
+// Past this the totals are no whole yen a slip can hold: left to the double expressions.
+constexpr double kExactLimit = 1e18;
+
+// q = numerator / denominator brought to a whole number the way given; the denominator
+// is positive.
+long long dividedRounded(__int128 numerator, __int128 denominator, TaxRounding rounding) {
+    const __int128 quotient = numerator / denominator; // towards zero
+    const __int128 remainder = numerator % denominator;
+    if (remainder == 0 || rounding == TaxRounding::Down)
+        return static_cast<long long>(quotient);
+    const int away = numerator < 0 ? -1 : 1;
+    const __int128 twice = (remainder < 0 ? -remainder : remainder) * 2;
+    if (rounding == TaxRounding::Up || twice >= denominator)
+        return static_cast<long long>(quotient + away);
+    return static_cast<long long>(quotient);
+}
+
+// The tax of one rate's total in whole numbers: tax-exclusive total × rate / 100,
+// tax-inclusive total × rate / (100 + rate). Nothing when the total or the rate is
+// beyond what whole numbers hold, or the rate is -100 % tax-inclusive.
+std::optional<double> exactTax(double total, double rate, bool taxIncluded, TaxRounding rounding) {
+    const double scaledRate = rate * kRateScale;
+    if (!std::isfinite(total) || std::abs(total) >= kExactLimit || total != std::trunc(total) ||
+        !std::isfinite(scaledRate) || std::abs(scaledRate) >= kExactLimit)
+        return std::nullopt;
+    if (std::abs(scaledRate - std::round(scaledRate)) > 1e-6)
+        return std::nullopt; // a rate finer than thousandths of a percent
+    const __int128 a = std::llround(scaledRate);
+    const __int128 yen = static_cast<long long>(total);
+    __int128 denominator = taxIncluded ? 100 * kRateScale + a : 100 * kRateScale;
+    __int128 numerator = yen * a;
+    if (denominator == 0)
+        return std::nullopt;
+    if (denominator < 0) {
+        denominator = -denominator;
+        numerator = -numerator;
+    }
+    const double tax = static_cast<double>(dividedRounded(numerator, denominator, rounding));
+    return tax == 0 ? 0 : tax; // no "-0"
+}
+
+} // namespace
+
 TaxBreakdown computeTaxBreakdown(const std::vector<TaxedLine>& lines, const RateOfSlip& standard,
-                                 const RateOfSlip& reduced, bool taxIncluded, TaxRounding rounding) {
+                                 const RateOfSlip& reduced, bool taxIncluded, TaxRounding rounding,
+                                 slip::TaxRules rules) {
     TaxBreakdown breakdown;
     breakdown.taxIncluded = taxIncluded;
     for (const TaxedLine& line : lines) {
@@ -62,6 +111,12 @@ TaxBreakdown computeTaxBreakdown(const std::vector<TaxedLine>& lines, const Rate
     std::stable_sort(breakdown.rates.begin(), breakdown.rates.end(),
                      [](const RateShare& a, const RateShare& b) { return a.rate > b.rate; });
     for (RateShare& share : breakdown.rates) {
+        if (rules == slip::TaxRules::Current) {
+            if (const std::optional<double> tax = exactTax(share.total, share.rate, taxIncluded, rounding)) {
+                share.tax = *tax;
+                continue;
+            }
+        }
         // The expressions the single-rate slip has always been computed with.
         const double raw = taxIncluded ? share.total - share.total / (share.rate * 0.01 + 1)
                                        : share.rate * 0.01 * share.total;
@@ -70,7 +125,8 @@ TaxBreakdown computeTaxBreakdown(const std::vector<TaxedLine>& lines, const Rate
     return breakdown;
 }
 
-std::optional<TaxBreakdown> slipTaxBreakdown(const slip::Slip& slip, TaxRounding rounding) {
+std::optional<TaxBreakdown> slipTaxBreakdown(const slip::Slip& slip, TaxRounding rounding,
+                                             slip::TaxRules rules) {
     if (!parseNumber(slip.text(SlipField::消費税)))
         return std::nullopt;
     std::vector<TaxedLine> lines;
@@ -82,7 +138,7 @@ std::optional<TaxBreakdown> slipTaxBreakdown(const slip::Slip& slip, TaxRounding
     const RateOfSlip standard{parseNumber(rateText).value_or(0), rateText};
     const RateOfSlip reduced{parseNumber(slip.reducedRate()).value_or(slip::kReducedRate),
                              slip.reducedRate()};
-    return computeTaxBreakdown(lines, standard, reduced, slip.tax1(), rounding);
+    return computeTaxBreakdown(lines, standard, reduced, slip.tax1(), rounding, rules);
 }
 
 } // namespace calc

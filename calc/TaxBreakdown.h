@@ -45,9 +45,12 @@ struct RateOfSlip {
 
 // Each rate's tax over its lines, brought to whole yen once the way given: tax-exclusive
 // rate × the lines' total, tax-inclusive the lines' total less the total divided by
-// 1 + rate. Lines at equal rates share one total.
+// 1 + rate. Lines at equal rates share one total. Under today's rules in whole numbers,
+// exact at every amount; under the program's own in the double expressions it has
+// always used, so its slips keep their figures.
 TaxBreakdown computeTaxBreakdown(const std::vector<TaxedLine>& lines, const RateOfSlip& standard,
-                                 const RateOfSlip& reduced, bool taxIncluded, slip::TaxRounding rounding);
+                                 const RateOfSlip& reduced, bool taxIncluded, slip::TaxRounding rounding,
+                                 slip::TaxRules rules = slip::TaxRules::Current);
 
 // A tax amount in whole yen the way given. Down and up go towards and away from zero;
 // a value a hair from a whole number (1.1 × 3) counts as that number.
@@ -58,6 +61,7 @@ double roundTax(double tax, slip::TaxRounding rounding);
 // Nothing when the calculation left no tax amount (never run, nothing to compute,
 // stopped by the user). Use the rounding the slip was computed with: half up under the
 // program's own rules, the stored choice under today's.
-std::optional<TaxBreakdown> slipTaxBreakdown(const slip::Slip& slip, slip::TaxRounding rounding);
+std::optional<TaxBreakdown> slipTaxBreakdown(const slip::Slip& slip, slip::TaxRounding rounding,
+                                             slip::TaxRules rules = slip::TaxRules::Current);
 
 } // namespace calc

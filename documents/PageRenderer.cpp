@@ -311,6 +311,58 @@ double PageRenderer::drawnPointSize(const PageItem& item) {
     return kSmallestReadablePoints;
 }
 
+bool PageRenderer::fitsAt(const PageItem& item, double pointSize) {
+    return item.text.isEmpty() || fitsBox(item, fontAt(item, pointSize));
+}
+
+double PageRenderer::lineWidth(const PageItem& item, const QString& text, double pointSize) {
+    return QFontMetricsF(fontAt(item, pointSize)).horizontalAdvance(displayed(text));
+}
+
+QRectF PageRenderer::inkBox(const PageItem& item) {
+    if (item.kind != PageItemKind::Text || item.text.isEmpty())
+        return {};
+    const QFont font = fontOf(item);
+    const QFontMetricsF metrics(font);
+    const QRectF box = textBox(item, font);
+    const double inkHeight = metrics.ascent() + metrics.descent();
+    if (item.caption && box.height() < 2 * metrics.lineSpacing()) {
+        // As paintCaption: the full-width spaces narrow to the box, the rest runs past.
+        const QStringList parts = item.text.split(kFullWidthSpace);
+        double width = 0;
+        for (const QString& part : parts)
+            width += metrics.horizontalAdvance(displayed(part));
+        const double spaces = double(parts.size() - 1) * metrics.horizontalAdvance(kFullWidthSpace);
+        width = width + spaces > box.width() ? qMax(width, box.width()) : width + spaces;
+        double x = box.left();
+        if (width < box.width())
+            x = item.align == TextAlign::Right    ? box.right() - width
+                : item.align == TextAlign::Centre ? box.left() + (box.width() - width) / 2
+                                                  : box.left();
+        return QRectF(x, box.top(), width, inkHeight);
+    }
+    if (item.autoWidth || item.oneLine) {
+        const double width = metrics.horizontalAdvance(item.text);
+        // textBox has widened the box to hold the line.
+        const double x = item.align == TextAlign::Right    ? box.right() - width
+                         : item.align == TextAlign::Centre ? box.left() + (box.width() - width) / 2
+                                                           : box.left();
+        return QRectF(x, box.top(), width, inkHeight);
+    }
+    const double pitch = font.pixelSize();
+    QTextLayout layout;
+    layOut(layout, item, font, box.width(), item.caption ? box.height() : box.height() - pitch + 0.5);
+    QRectF ink;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.textLength() == 0)
+            continue;
+        const QRectF natural = line.naturalTextRect().translated(box.topLeft());
+        ink |= QRectF(natural.left(), natural.top(), natural.width(), inkHeight);
+    }
+    return ink.intersected(box);
+}
+
 bool PageRenderer::print(QPagedPaintDevice& device, const DocumentPage& page) {
     QPainter painter;
     if (!painter.begin(&device))

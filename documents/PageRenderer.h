@@ -2,6 +2,8 @@
 
 #include "documents/DocumentPage.h"
 
+#include <QRectF>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -21,6 +23,15 @@ public:
     // The size an item's text is drawn at: its own, or for an item that shrinks to fit,
     // the largest that fits its box (not below kSmallestReadablePoints).
     static double drawnPointSize(const PageItem& item);
+
+    // Whether the item's whole text stands inside its box at that size (see shrinkToFit).
+    static bool fitsAt(const PageItem& item, double pointSize);
+    // How wide one line of text is in the item's font at that size, in twips.
+    static double lineWidth(const PageItem& item, const QString& text, double pointSize);
+    // Where the item's glyphs stand on the page, in twips: the lines as laid out and
+    // aligned, cut where the box cuts them; an amount or auto-width text grows past its
+    // box as drawn. Empty for an item without text.
+    static QRectF inkBox(const PageItem& item);
 };
 
 } // namespace documents

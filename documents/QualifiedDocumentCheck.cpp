@@ -1,13 +1,13 @@
 #include "documents/QualifiedDocumentCheck.h"
 
 #include "calc/NumberSyntax.h"
+#include "documents/ReceiptPage.h"
 #include "platform/Prompter.h"
 #include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
+#include "slip/SlipDate.h"
 #include "slip/TaxRules.h"
 
-#include <QDate>
-#include <QRegularExpression>
 
 namespace documents {
 
@@ -18,68 +18,10 @@ namespace {
 // Today's standard rate, the one a qualified invoice of this program is made at.
 constexpr double kStandardRate = 10;
 
-QString plainDigits(const QString& text) {
-    QString plain = text.trimmed();
-    for (QChar& c : plain) {
-        const char16_t u = c.unicode();
-        if (u >= u'０' && u <= u'９')
-            c = QChar(u - u'０' + u'0');
-        else if (u >= u'Ａ' && u <= u'Ｚ')
-            c = QChar(u - u'Ａ' + u'A');
-        else if (u >= u'ａ' && u <= u'ｚ')
-            c = QChar(u - u'ａ' + u'A');
-    }
-    return plain.toUpper();
-}
-
-// The year before each era's first: Meiji 1 is 1868, Reiwa 1 is 2019.
-int eraOffset(QChar letter) {
-    switch (letter.unicode()) {
-    case u'M':
-        return 1867;
-    case u'T':
-        return 1911;
-    case u'S':
-        return 1925;
-    case u'H':
-        return 1988;
-    case u'R':
-        return 2018;
-    default:
-        return -1;
-    }
-}
-
-std::optional<int> westernYear(const QString& typed) {
-    const QString year = plainDigits(typed);
-    static const QRegularExpression western(QStringLiteral("^[0-9]{4}$"));
-    static const QRegularExpression era(QStringLiteral("^([MTSHR])([0-9]{1,2})$"));
-    if (western.match(year).hasMatch())
-        return year.toInt();
-    const QRegularExpressionMatch match = era.match(year);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int inEra = match.captured(2).toInt();
-    if (inEra < 1)
-        return std::nullopt;
-    return eraOffset(match.captured(1).at(0)) + inEra;
-}
-
-std::optional<int> smallNumber(const QString& typed) {
-    const QString digits = plainDigits(typed);
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,2}$"));
-    if (!number.match(digits).hasMatch())
-        return std::nullopt;
-    return digits.toInt();
-}
-
 } // namespace
 
 bool isRealDate(const QString& year, const QString& month, const QString& day) {
-    const std::optional<int> y = westernYear(year);
-    const std::optional<int> m = smallNumber(month);
-    const std::optional<int> d = smallNumber(day);
-    return y && m && d && *y > 0 && QDate::isValid(*y, *m, *d);
+    return slip::slipDate(year, month, day).has_value();
 }
 
 QualifiedDocumentCheck::QualifiedDocumentCheck(DocumentKind kind, const slip::Slip& slip,
@@ -119,11 +61,23 @@ QStringList QualifiedDocumentCheck::problems() const {
         points << QStringLiteral("発行会社「%1」が、発行者情報に記録された会社「%2」と異なります。"
                                  "登録番号は印字されません。")
                       .arg(company, rules_.issuerCompany.trimmed());
+    if (kind_ == DocumentKind::Receipt) {
+        if (provisoIsEmpty(slip_.text(SlipField::但し)) && proposedProviso(slip_).isEmpty())
+            points << QStringLiteral("但し書き（何の代金か）がありません。領収証の「但し」に品名などを"
+                                     "入力してください。");
+    } else {
+        for (int n = 1; n <= slip::kSlipLineCount; ++n) {
+            if (calc::parseNumber(slip_.text(slip::合計(n))) && slip_.text(slip::名称(n)).trimmed().isEmpty())
+                points << QStringLiteral("%1行目に金額がありますが、商品名がありません。").arg(n);
+        }
+    }
     const QString& rate = slip_.text(SlipField::税率);
     if (calc::parseNumber(rate) != kStandardRate)
         points << QStringLiteral("税率が%1%です。現行の標準税率は10%です。").arg(rate);
     if (slip_.hasReducedLine() && calc::parseNumber(slip_.reducedRate()) != slip::kReducedRate)
         points << QStringLiteral("軽減税率が%1%です。現行の軽減税率は8%です。").arg(slip_.reducedRate());
+    if (!rules_.registrationNumber.isEmpty() && !slip::registrationCheckDigitMatches(rules_.registrationNumber))
+        points << slip::registrationCheckDigitWarning(rules_.registrationNumber);
     return points;
 }
 

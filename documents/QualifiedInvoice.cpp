@@ -3,6 +3,7 @@
 #include "calc/NumberSyntax.h"
 #include "calc/NumberText.h"
 #include "calc/TaxBreakdown.h"
+#include "documents/PageRenderer.h"
 #include "platform/Prompter.h"
 #include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
@@ -21,6 +22,18 @@ namespace {
 constexpr double kSummaryPoints = 8.25;
 // Two lines of the summary below the screen layout's remarks.
 constexpr int kTwoLinesHeight = 345;
+// A rule's half-width and a hair: text boxes keep this far from the frames around them.
+constexpr int kRuleGap = 15;
+// The print layouts' item table and totals block start at these x positions; the screen
+// summary at the remarks' caption.
+constexpr int kTableLeft = 120;
+constexpr int kTotalsLeft = 3600;
+constexpr int kScreenSummaryLeft = 600;
+// The rates, the legend and the non-taxable total share the print band down to this
+// size; below it the legend and the non-taxable total go beside the totals instead.
+constexpr double kBandSmallest = 7.0;
+// The receipt's issuer company line.
+constexpr int kReceiptCompanyTop = 5880;
 
 QString registrationText(const slip::DocumentRules& rules) {
     return QStringLiteral("登録番号 ") + rules.registrationNumber;
@@ -32,10 +45,21 @@ std::optional<double> amountIn(const slip::Slip& slip, SlipField field) {
 
 } // namespace
 
-QStringList perRateSummaryLines(const slip::Slip& slip, slip::TaxRounding rounding) {
-    const std::optional<calc::TaxBreakdown> breakdown = calc::slipTaxBreakdown(slip, rounding);
+namespace {
+
+// The summary's pieces, each kept whole on a line: one per rate, then what the ※ means
+// and the non-taxable total.
+struct SummaryParts {
+    QStringList rates;
+    QString legend;
+    QString nonTaxable;
+};
+
+std::optional<SummaryParts> summaryParts(const slip::Slip& slip, slip::TaxRounding rounding,
+                                         slip::TaxRules rules) {
+    const std::optional<calc::TaxBreakdown> breakdown = calc::slipTaxBreakdown(slip, rounding, rules);
     if (!breakdown)
-        return {};
+        return std::nullopt;
     std::vector<calc::RateShare> shares = breakdown->rates;
     const bool anyReduced =
         std::any_of(shares.begin(), shares.end(), [](const calc::RateShare& share) { return share.reduced; });
@@ -44,24 +68,164 @@ QStringList perRateSummaryLines(const slip::Slip& slip, slip::TaxRounding roundi
         shares.push_back({0, slip.text(SlipField::税率), false, 0, 0});
     const QString kind =
         slip.tax1() ? QStringLiteral("円(税込)  内消費税 ") : QStringLiteral("円(税抜)  消費税 ");
-    QStringList rates;
+    SummaryParts parts;
     for (const calc::RateShare& share : shares)
-        rates << (share.reduced ? QStringLiteral("※") : QString()) + share.rateText +
-                     QStringLiteral("%対象 ") + calc::formatAmount(share.total) + kind +
-                     calc::formatAmount(share.tax) + QStringLiteral("円");
-    const QString nonTaxable =
-        breakdown->anyNonTaxable
-            ? QStringLiteral("対象外 ") + calc::formatAmount(breakdown->nonTaxable) + QStringLiteral("円")
-            : QString();
-    if (!anyReduced) {
-        if (!nonTaxable.isEmpty())
-            rates << nonTaxable;
-        return {rates.join(QStringLiteral("  "))};
+        parts.rates << (share.reduced ? QStringLiteral("※") : QString()) + share.rateText +
+                           QStringLiteral("%対象 ") + calc::formatAmount(share.total) + kind +
+                           calc::formatAmount(share.tax) + QStringLiteral("円");
+    if (breakdown->anyNonTaxable)
+        parts.nonTaxable =
+            QStringLiteral("対象外 ") + calc::formatAmount(breakdown->nonTaxable) + QStringLiteral("円");
+    if (anyReduced)
+        parts.legend = QStringLiteral("※は軽減税率対象");
+    return parts;
+}
+
+// What follows the rates: the legend, then the non-taxable total.
+QStringList tailOf(const SummaryParts& parts) {
+    QStringList tail;
+    if (!parts.legend.isEmpty())
+        tail << parts.legend;
+    if (!parts.nonTaxable.isEmpty())
+        tail << parts.nonTaxable;
+    return tail;
+}
+
+constexpr double kSizeStep = 0.25;
+
+// Lays the pieces into the item's box: the head lines as they are, then as many pieces
+// a line as its width holds, two blanks apart, never a piece cut in two; at the largest
+// size from the summary's own down to smallest at which every line stands inside the
+// box. False when none does: the item is left at the smallest size, cut as any text.
+bool fitPieces(PageItem& item, const QStringList& head, const QStringList& pieces, double smallest) {
+    for (double size = kSummaryPoints;; size -= kSizeStep) {
+        size = std::max(size, smallest);
+        QStringList lines = head;
+        QString line;
+        for (const QString& piece : pieces) {
+            const QString joined = line.isEmpty() ? piece : line + QStringLiteral("  ") + piece;
+            if (line.isEmpty() || PageRenderer::lineWidth(item, joined, size) <= item.width) {
+                line = joined;
+                continue;
+            }
+            lines << line;
+            line = piece;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        item.text = lines.join(QLatin1Char('\n'));
+        item.pointSize = size;
+        if (PageRenderer::fitsAt(item, size))
+            return true;
+        if (size <= smallest)
+            return false;
     }
-    QString legend = QStringLiteral("※は軽減税率対象");
-    if (!nonTaxable.isEmpty())
-        legend += QStringLiteral("  ") + nonTaxable;
-    return {rates.join(QStringLiteral("  ")), legend};
+}
+
+// The pieces from the front that the item holds whole at a readable size, as many as
+// it takes; none leaves it empty.
+int fitLeading(PageItem& item, const QStringList& pieces) {
+    for (qsizetype count = pieces.size(); count > 0; --count)
+        if (fitPieces(item, {}, pieces.mid(0, count), kSmallestReadablePoints))
+            return static_cast<int>(count);
+    item.text.clear();
+    return 0;
+}
+
+PageItem summaryItem(const QString& name, int left, int top, int width, int height) {
+    PageItem item;
+    item.name = name;
+    item.left = left;
+    item.top = top;
+    item.width = width;
+    item.height = height;
+    item.align = TextAlign::Right;
+    return item;
+}
+
+// The item on the page when it holds anything.
+void addSummaryItem(DocumentPage& page, const PageItem& item) {
+    if (item.text.isEmpty())
+        return;
+    PageItem& added = page.addText(item.name, item.left, item.top, item.width, item.height, item.text);
+    added.pointSize = item.pointSize;
+    added.align = item.align;
+}
+
+// Under today's rules the tax row names the one rate the slip is taxed at, an all-8 %
+// slip included, and no rate when there are several: the summary gives each.
+void nameTheRate(DocumentPage& page, Layout layout, const std::vector<calc::RateShare>& rates) {
+    PageItem* rate = page.find(QStringLiteral("税率"));
+    if (!rate || rates.empty())
+        return;
+    if (rates.size() > 1) {
+        rate->text.clear();
+        return;
+    }
+    rate->text = (layout == Layout::Screen ? QStringLiteral("( 税率 ") : QStringLiteral("(税率 ")) +
+                 rates.front().rateText + QStringLiteral("%)");
+}
+
+// The summary under today's rules, whole at every amount. Print: the rates in the band
+// between the item table and the totals block, from the table's left edge to where the
+// amounts end; when they and the rest do not all hold there at a readable size, what
+// the ※ means and the non-taxable total go left of the totals block, under the tax note.
+// Screen: below the remarks, above the rule over the buttons, wrapped over two lines.
+void addTodaysSummary(DocumentPage& page, Layout layout, const SummaryParts& parts) {
+    const bool print = layout == Layout::Print;
+    const PageItem lastRow = page.item(QStringLiteral("商品名10"));
+    const PageItem lastRemark = page.item(QStringLiteral("備考2"));
+    const PageItem amount = page.item(QStringLiteral("合計1"));
+    const PageItem subtotalCaption = page.item(QStringLiteral("Label21"));
+    const int right = amount.left + amount.width;
+    // Print: from just below the table's frame to just above the totals' frame, which
+    // starts 120 above its first caption. Screen: from the remarks' frame to the rule
+    // over the buttons, 600 below the last remark.
+    const int left = print ? kTableLeft + kRuleGap : kScreenSummaryLeft;
+    const int top = lastRemark.top + 255;
+    const int bandTop = print ? lastRow.top + 255 : top;
+    const int bottom = print ? subtotalCaption.top - 120 - kRuleGap : lastRemark.top + 600 - kRuleGap;
+    PageItem band = summaryItem(QStringLiteral("税率別内訳"), left, bandTop, right - left, bottom - bandTop);
+    QStringList rest = parts.rates + tailOf(parts);
+    if (!print || fitPieces(band, {}, rest, kBandSmallest)) {
+        if (!print)
+            fitPieces(band, {}, rest, kSmallestReadablePoints);
+        addSummaryItem(page, band);
+        return;
+    }
+    // The band holds one line: as many rates as it takes, the rest beside the totals
+    // block under the tax note, and what is left below the remarks, at the page's foot.
+    rest = rest.mid(fitLeading(band, parts.rates));
+    addSummaryItem(page, band);
+    const PageItem taxNote = page.item(QStringLiteral("tax1"));
+    const PageItem xLegend = page.item(QStringLiteral("Label24"));
+    const int noteTop = taxNote.top + taxNote.height;
+    PageItem note = summaryItem(QStringLiteral("税率別内訳注記"), left, noteTop, kTotalsLeft - kRuleGap - left,
+                                xLegend.top - noteTop);
+    rest = rest.mid(fitLeading(note, rest));
+    addSummaryItem(page, note);
+    if (rest.isEmpty())
+        return;
+    const int footTop = lastRemark.top + 255;
+    PageItem foot =
+        summaryItem(QStringLiteral("税率別内訳続き"), left, footTop, right - left, page.height() - kRuleGap - footTop);
+    fitPieces(foot, {}, rest, kSmallestReadablePoints);
+    addSummaryItem(page, foot);
+}
+
+} // namespace
+
+QStringList perRateSummaryLines(const slip::Slip& slip, slip::TaxRounding rounding, slip::TaxRules rules) {
+    const std::optional<SummaryParts> parts = summaryParts(slip, rounding, rules);
+    if (!parts)
+        return {};
+    if (parts->legend.isEmpty()) {
+        QStringList line = parts->rates;
+        if (!parts->nonTaxable.isEmpty())
+            line << parts->nonTaxable;
+        return {line.join(QStringLiteral("  "))};
+    }
+    return {parts->rates.join(QStringLiteral("  ")), tailOf(*parts).join(QStringLiteral("  "))};
 }
 
 QString perRateSummary(const slip::Slip& slip, slip::TaxRounding rounding) {
@@ -86,13 +250,26 @@ void addQualifiedInvoiceItems(DocumentPage& page, Layout layout, const slip::Sli
     const PageItem amount = page.item(QStringLiteral("合計1"));
     // Under the person in charge, the last line of the issuer block; on screen the box
     // ends where the framed total begins.
-    if (rules.qualified() && rules.numberBelongsTo(issuer.company))
-        page.addText(QStringLiteral("登録番号"), person.left, person.top + (print ? 300 : 255), person.width,
-                     print ? 255 : 225, registrationText(rules));
+    if (rules.qualified() && rules.numberBelongsTo(issuer.company)) {
+        PageItem& number = page.addText(QStringLiteral("登録番号"), person.left, person.top + (print ? 300 : 255),
+                                        person.width, print ? 255 : 225, registrationText(rules));
+        number.shrinkToFit = rules.rules == slip::TaxRules::Current;
+    }
 
     if (!rules.qualified() && !slip.hasReducedLine())
         return;
-    const QStringList summary = perRateSummaryLines(slip, rules.rounding);
+    if (rules.rules == slip::TaxRules::Current) {
+        const std::optional<calc::TaxBreakdown> breakdown =
+            calc::slipTaxBreakdown(slip, rules.rounding, rules.rules);
+        const std::optional<SummaryParts> parts = summaryParts(slip, rules.rounding, rules.rules);
+        if (!breakdown || !parts)
+            return;
+        nameTheRate(page, layout, breakdown->rates);
+        addTodaysSummary(page, layout, *parts);
+        return;
+    }
+    // The program's own rules: as that program laid it out.
+    const QStringList summary = perRateSummaryLines(slip, rules.rounding, rules.rules);
     if (summary.isEmpty())
         return;
     // Print: in the band between the item table and the totals block, ending where the
@@ -127,16 +304,44 @@ void addQualifiedInvoiceItems(DocumentPage& page, Layout layout, const slip::Sli
 QString receiptSummary(const slip::Slip& slip, const slip::DocumentRules& rules) {
     if (!rules.qualified() && !slip.hasReducedLine())
         return {};
-    const QStringList summary = perRateSummaryLines(slip, rules.rounding);
+    const QStringList summary = perRateSummaryLines(slip, rules.rounding, rules.rules);
     if (summary.isEmpty())
         return {};
     return (QStringList{kReceiptIncludesTax} + summary).join(QLatin1Char('\n'));
 }
 
+void fillReceiptSummary(PageItem& item, const slip::Slip& slip, const slip::DocumentRules& rules) {
+    item.text.clear();
+    if (rules.rules != slip::TaxRules::Current) {
+        item.text = receiptSummary(slip, rules);
+        return;
+    }
+    if (!rules.qualified() && !slip.hasReducedLine())
+        return;
+    const std::optional<SummaryParts> parts = summaryParts(slip, rules.rounding, rules.rules);
+    if (!parts)
+        return;
+    fitPieces(item, {kReceiptIncludesTax}, parts->rates + tailOf(*parts), kSmallestReadablePoints);
+}
+
 void addQualifiedReceiptItems(DocumentPage& page, const slip::Slip& slip, const slip::IssuerInfo& issuer,
                               const slip::DocumentRules& rules) {
-    const QString summary = receiptSummary(slip, rules);
-    if (!summary.isEmpty()) {
+    const bool today = rules.rules == slip::TaxRules::Current;
+    if (today) {
+        // Right of the stamp box, under the acknowledgement, down to the issuer company.
+        PageItem item;
+        item.name = QStringLiteral("税率別内訳");
+        item.left = 3960;
+        item.top = 4920;
+        item.width = 6840;
+        item.height = kReceiptCompanyTop - 15 - 4920;
+        fillReceiptSummary(item, slip, rules);
+        if (!item.text.isEmpty()) {
+            PageItem& added = page.addText(item.name, item.left, item.top, item.width, item.height, item.text);
+            added.pointSize = item.pointSize;
+            added.transparent = true;
+        }
+    } else if (const QString summary = receiptSummary(slip, rules); !summary.isEmpty()) {
         // Right of the stamp box, under the acknowledgement: one line a summary line.
         const int lines = static_cast<int>(summary.count(QLatin1Char('\n'))) + 1;
         PageItem& item =
@@ -147,7 +352,10 @@ void addQualifiedReceiptItems(DocumentPage& page, const slip::Slip& slip, const 
     if (!rules.qualified())
         return;
     // Above the signature rule, on the background picture like every slip value.
-    page.addText(QStringLiteral("発行会社"), 3960, 5880, 6840, 255, issuer.company).transparent = true;
+    PageItem& company =
+        page.addText(QStringLiteral("発行会社"), 3960, kReceiptCompanyTop, 6840, 255, issuer.company);
+    company.transparent = true;
+    company.shrinkToFit = today;
     if (rules.numberBelongsTo(issuer.company))
         page.addText(QStringLiteral("登録番号"), 3960, 6240, 6840, 255, registrationText(rules)).transparent =
             true;

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentKind.h"
 #include "documents/DocumentPage.h"
+#include "slip/TaxRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,7 @@ class Prompter;
 }
 namespace slip {
 class Slip;
-struct DocumentRules;
 struct IssuerInfo;
-enum class TaxRounding;
 } // namespace slip
 
 namespace documents {
@@ -42,7 +41,9 @@ void addQualifiedReceiptItems(DocumentPage& page, const slip::Slip& slip, const 
 // calculation rounded it) and the non-taxable lines' total when any has an amount. A slip
 // with reduced-rate lines takes two lines: the rates, the reduced one marked ※, then what
 // the ※ means and the non-taxable total. Empty when the calculation left no amounts.
-QStringList perRateSummaryLines(const slip::Slip& slip, slip::TaxRounding rounding);
+// Under today's rules each rate's tax is the exact one (see calc::computeTaxBreakdown).
+QStringList perRateSummaryLines(const slip::Slip& slip, slip::TaxRounding rounding,
+                                slip::TaxRules rules = slip::TaxRules::Current);
 // The lines joined by line feeds.
 QString perRateSummary(const slip::Slip& slip);
 QString perRateSummary(const slip::Slip& slip, slip::TaxRounding rounding);
@@ -51,6 +52,9 @@ QString perRateSummary(const slip::Slip& slip, slip::TaxRounding rounding);
 // tax: on a qualified receipt and on any slip with reduced-rate lines, as on the
 // itemised documents; empty otherwise and without amounts.
 QString receiptSummary(const slip::Slip& slip, const slip::DocumentRules& rules);
+// Sets the receipt's summary item to it. Under today's rules its pieces are laid out and
+// sized to stand whole in the item's box at every amount.
+void fillReceiptSummary(PageItem& item, const slip::Slip& slip, const slip::DocumentRules& rules);
 // The receipt's first summary line.
 inline const QString kReceiptIncludesTax = QStringLiteral("上記金額は消費税等を含みます（税率別内訳）");
 

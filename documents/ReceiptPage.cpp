@@ -1,13 +1,16 @@
 #include "documents/ReceiptPage.h"
 
 #include "calc/NumberSyntax.h"
+#include "calc/TaxBreakdown.h"
 #include "calc/StampDuty.h"
 #include "documents/PageBuilder.h"
+#include "documents/PageRenderer.h"
 #include "documents/QualifiedInvoice.h"
 #include "documents/SlipTexts.h"
 #include "slip/Slip.h"
 #include "slip/TaxRules.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 namespace documents {
@@ -28,6 +31,21 @@ QImage uniform(const QColor& colour) {
     return image;
 }
 
+// The proposal cut to the names that fit the proviso line, the rest said as ほか.
+QString fittedProviso(const PageItem& line, const slip::Slip& slip) {
+    QString proposal = proposedProviso(slip);
+    if (proposal.isEmpty() || PageRenderer::lineWidth(line, proposal, line.pointSize) <= line.width)
+        return proposal;
+    QStringList names = proposal.mid(3, proposal.size() - 3 - 4).split(QStringLiteral("、"));
+    while (names.size() > 1) {
+        names.removeLast();
+        proposal = QStringLiteral("但し、%1ほか代として").arg(names.join(QStringLiteral("、")));
+        if (PageRenderer::lineWidth(line, proposal, line.pointSize) <= line.width)
+            break;
+    }
+    return proposal;
+}
+
 } // namespace
 
 QImage defaultReceiptBackground() {
@@ -41,6 +59,45 @@ QString receiptTaxLine(const slip::Slip& slip) {
         .arg(slip.text(SlipField::消費税), slip.text(SlipField::税率));
 }
 
+QString receiptTaxLine(const slip::Slip& slip, const slip::DocumentRules& rules) {
+    if (rules.rules != slip::TaxRules::Current)
+        return receiptTaxLine(slip);
+    // Today: the rate or rates the slip's lines are taxed at, and no ※ after the tax,
+    // which marks the reduced-rate share alone.
+    const std::optional<calc::TaxBreakdown> breakdown =
+        calc::slipTaxBreakdown(slip, rules.rounding, rules.rules);
+    const QString& tax = slip.text(SlipField::消費税);
+    if (breakdown && breakdown->rates.size() > 1)
+        return QStringLiteral("上記金額の内、¥%1は、消費税　　(消費税課税率　%2%・%3% )")
+            .arg(tax, breakdown->rates.at(0).rateText, breakdown->rates.at(1).rateText);
+    const QString rate = breakdown && breakdown->rates.size() == 1 ? breakdown->rates.front().rateText
+                                                                   : slip.text(SlipField::税率);
+    return QStringLiteral("上記金額の内、¥%1は、消費税　　　　(消費税課税率　%2% )").arg(tax, rate);
+}
+
+QString proposedProviso(const slip::Slip& slip) {
+    QStringList names;
+    for (int n = 1; n <= slip::kSlipLineCount; ++n) {
+        const QString name = slip.text(slip::名称(n)).trimmed();
+        if (name.isEmpty() || !calc::parseNumber(slip.text(slip::合計(n))))
+            continue;
+        const QString entry = name + (slip.reduced(n) ? QStringLiteral("※") : QString());
+        if (!names.contains(entry))
+            names << entry;
+    }
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("但し、%1代として").arg(names.join(QStringLiteral("、")));
+}
+
+bool provisoIsEmpty(const QString& proviso) {
+    QString rest = proviso.trimmed();
+    if (rest.startsWith(QStringLiteral("但し")))
+        rest = rest.mid(2);
+    rest.remove(QRegularExpression(QStringLiteral("^[、，,\s　]+")));
+    return rest.isEmpty();
+}
+
 QString stampDutyWithoutTaxLine(const slip::Slip& slip, const slip::DocumentRules& rules) {
     const std::optional<double> amount = calc::parseNumber(slip.text(SlipField::税込合計金額));
     if (!amount)
@@ -50,9 +107,13 @@ QString stampDutyWithoutTaxLine(const slip::Slip& slip, const slip::DocumentRule
 
 void setReceiptTaxLine(DocumentPage& page, const slip::Slip& slip, bool printed,
                        const slip::DocumentRules& rules) {
-    page.item(QStringLiteral("消費税")).text = printed ? receiptTaxLine(slip) : QString();
-    if (PageItem* summary = page.find(QStringLiteral("税率別内訳")))
-        summary->text = printed ? receiptSummary(slip, rules) : QString();
+    page.item(QStringLiteral("消費税")).text = printed ? receiptTaxLine(slip, rules) : QString();
+    if (PageItem* summary = page.find(QStringLiteral("税率別内訳"))) {
+        if (printed)
+            fillReceiptSummary(*summary, slip, rules);
+        else
+            summary->text.clear();
+    }
     page.item(QStringLiteral("印紙額")).text =
         printed ? slip.text(SlipField::印紙額) : stampDutyWithoutTaxLine(slip, rules);
 }
@@ -167,6 +228,22 @@ DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) 
 DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background,
                               const slip::DocumentRules& rules, const slip::IssuerInfo& issuer) {
     DocumentPage page = buildReceiptPage(slip, background);
+    if (rules.rules == slip::TaxRules::Current) {
+        // The amount is the whole receipt's, reduced-rate or not: no ※ after it.
+        page.item(QStringLiteral("金額")).text = QStringLiteral("￥") + slip.text(SlipField::税込合計金額);
+        page.item(QStringLiteral("消費税")).text = receiptTaxLine(slip, rules);
+        // Without a recipient the honorific would stand alone.
+        if (slip.text(SlipField::発行先).trimmed().isEmpty())
+            page.item(QStringLiteral("Label9")).text.clear();
+        // A receipt says what was sold: without a proviso of its own, the items' names.
+        if (provisoIsEmpty(slip.text(SlipField::但し))) {
+            const QString proposal = fittedProviso(page.item(QStringLiteral("但し")), slip);
+            if (!proposal.isEmpty()) {
+                page.item(QStringLiteral("但し")).text = proposal;
+                page.item(QStringLiteral("但し内容")).text = proposal;
+            }
+        }
+    }
     addQualifiedReceiptItems(page, slip, issuer, rules);
     return page;
 }

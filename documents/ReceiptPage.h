@@ -23,6 +23,15 @@ QImage defaultReceiptBackground();
 // The tax line under the amount, the same whenever it is written: at opening and
 // each time 印字する is chosen again.
 QString receiptTaxLine(const slip::Slip& slip);
+// Under today's rules the line names the rate or rates the slip's lines are taxed at.
+QString receiptTaxLine(const slip::Slip& slip, const slip::DocumentRules& rules);
+
+// What the receipt's proviso says was sold, from the names of the lines with an amount,
+// each once, a reduced-rate one marked ※: "但し、食パン※、器材レンタル代として". Empty
+// when no line with an amount has a name.
+QString proposedProviso(const slip::Slip& slip);
+// Whether a proviso says nothing: empty, or "但し" and a comma alone.
+bool provisoIsEmpty(const QString& proviso);
 
 // Edits of the open page; the window repaints after them.
 // 印字する (on) or 印字しない (off). Without the tax line (and the per-rate summary) the

@@ -50,7 +50,7 @@ IssueRecord issueRecordOf(DocumentKind kind, const slip::Slip& slip, const slip:
             : nullptr;
     record.total = voucherTotal ? yen(voucherTotal->text) : yen(slip.text(SlipField::税込合計金額));
     // The same breakdown the documents print, rounded as the slip was computed.
-    if (const std::optional<calc::TaxBreakdown> breakdown = calc::slipTaxBreakdown(slip, rules.rounding)) {
+    if (const std::optional<calc::TaxBreakdown> breakdown = calc::slipTaxBreakdown(slip, rules.rounding, rules.rules)) {
         for (const calc::RateShare& share : breakdown->rates)
             record.rates.push_back({share.rateText, std::llround(share.total), std::llround(share.tax)});
         record.nonTaxable = std::llround(breakdown->nonTaxable);
@@ -58,7 +58,10 @@ IssueRecord issueRecordOf(DocumentKind kind, const slip::Slip& slip, const slip:
     }
     record.rules =
         rules.rules == slip::TaxRules::Current ? QStringLiteral("current") : QStringLiteral("seed");
-    record.registrationNumber = rules.qualified() && documents::carriesRegistrationNumber(kind)
+    // The number the document carries: none where it printed none (a slip of another
+    // company, the vouchers), whatever the settings hold.
+    const documents::PageItem* number = page.find(QStringLiteral("登録番号"));
+    record.registrationNumber = number && rules.qualified() && documents::carriesRegistrationNumber(kind)
                                     ? rules.registrationNumber
                                     : QString();
     record.slipFile = files::slipFileBytes(slipPath, slip);

@@ -72,18 +72,43 @@ platform::SettingsWriteResult storeRegistrationNumber(platform::SettingsStore& s
 }
 
 std::optional<QString> normalisedRegistrationNumber(const QString& typed) {
-    QString text = typed.trimmed();
-    for (QChar& c : text) {
+    QString text;
+    for (QChar c : typed) {
         const char16_t u = c.unicode();
+        // Blanks and hyphens between groups of digits, as numbers are often written.
+        if (c.isSpace() || u == u'-' || u == u'－' || u == u'‐' || u == u'‑' || u == u'−' || u == u'ー')
+            continue;
         if (u >= u'０' && u <= u'９')
             c = QChar(u - u'０' + u'0');
         else if (u == u't' || u == u'Ｔ' || u == u'ｔ')
             c = QLatin1Char('T');
+        text += c;
     }
     static const QRegularExpression form(QStringLiteral("^T[0-9]{13}$"));
     if (text.isEmpty() || form.match(text).hasMatch())
         return text;
     return std::nullopt;
+}
+
+bool registrationCheckDigitMatches(const QString& number) {
+    if (number.size() != 14 || number.at(0) != QLatin1Char('T'))
+        return false;
+    int sum = 0;
+    // Digits counted from the right of the twelve after the check digit: odd ones once,
+    // even ones twice.
+    for (int n = 1; n <= 12; ++n) {
+        const QChar digit = number.at(14 - n);
+        if (!digit.isDigit())
+            return false;
+        sum += digit.digitValue() * (n % 2 == 1 ? 1 : 2);
+    }
+    return number.at(1).digitValue() == 9 - sum % 9;
+}
+
+QString registrationCheckDigitWarning(const QString& number) {
+    return QStringLiteral("登録番号「%1」は、T の次の1桁（チェック用の数字）が残りの12桁と合わないため、"
+                          "実在しない番号です。入力に誤りがないか確かめてください。")
+        .arg(number);
 }
 
 DocumentRules storedDocumentRules(const platform::SettingsStore& settings) {

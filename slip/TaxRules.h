@@ -40,11 +40,19 @@ QString storedRegistrationNumber(const platform::SettingsStore& settings);
 platform::SettingsWriteResult storeRegistrationNumber(platform::SettingsStore& settings,
                                                       const QString& number);
 
-// What the user typed as a registration number, in its one written form: blanks at
-// either end dropped, full-width digits and a lower-case or full-width t made plain.
+// What the user typed as a registration number, in its one written form: blanks and
+// hyphens dropped, full-width digits and a lower-case or full-width t made plain.
 // Empty text stays empty (no number); anything else that is not "T" and 13 digits
 // has no form.
 std::optional<QString> normalisedRegistrationNumber(const QString& typed);
+
+// Whether the first digit of a number in its written form ("T" and 13 digits) is the
+// check digit of the other twelve: 9 less the sum of those digits, taken from the right,
+// the odd ones once and the even ones twice, modulo 9. A number whose digit does not
+// match was never issued: it was mistyped.
+bool registrationCheckDigitMatches(const QString& number);
+// The warning that says so, for the issuer dialog, the checks and perido-pdf alike.
+QString registrationCheckDigitWarning(const QString& number);
 
 // What the documents are built under: the rules and, with today's rules, the number.
 struct DocumentRules {

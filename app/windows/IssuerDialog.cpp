@@ -45,7 +45,7 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
     number_ = layout::textBox(frame, QStringLiteral("Text5"), 1920, 2160, 4335);
     platform::linkCaption(numberCaption, number_);
     number_->setValidator(new platform::Cp932Validator(28, number_));
-    number_->setPlaceholderText(QStringLiteral("T と13桁の数字（例: T1234567890123）"));
+    number_->setPlaceholderText(QStringLiteral("T と13桁の数字（例: T1234567890122）"));
     layout::label(
         frame, QStringLiteral("Label5"),
         QStringLiteral("※　会社名などの各項目は推奨する入力項目で、無視して所在地の２行目に電話番号などを"

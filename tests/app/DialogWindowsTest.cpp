@@ -343,8 +343,8 @@ TEST_F(DialogWindowsTest, HelpCommandsFromMenuButtonAndF1) {
 namespace {
 
 const QString kNumberRefused =
-    QStringLiteral("登録番号は、T に続けて13桁の数字で入力してください（例: T1234567890123）。"
-                   "全角の数字や小文字の t も使えます。登録番号がない場合は空欄にしてください。");
+    QStringLiteral("登録番号は、T に続けて13桁の数字で入力してください（例: T1234567890122）。"
+                   "全角の数字や小文字の t、空白やハイフンを含めても構いません。登録番号がない場合は空欄にしてください。");
 
 } // namespace
 
@@ -366,23 +366,23 @@ TEST_F(DialogWindowsTest, IssuerRegistrationNumber) {
             EXPECT_EQ(readStoredIssuer(settings), kStored);
 
             number->clear();
-            testsupport::typeText(number, "ｔ１２３４５６７８９０１２３");
+            testsupport::typeText(number, "ｔ１２３４５６７８９０１２２");
             prompter
                 .expect(
                     "今までレジストリに記録されていた値は新しく設定した値に変更されます。\r続行しますか？",
                     MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
                 .expectNotice("正常に記録されました", MessageIcon::Information);
             childNamed<QPushButton>(d, "Command1")->click();
-            EXPECT_EQ(settings.read("perido", "Setting", "regnumber"), "T1234567890123");
-            EXPECT_EQ(number->text(), "T1234567890123");
+            EXPECT_EQ(settings.read("perido", "Setting", "regnumber"), "T1234567890122");
+            EXPECT_EQ(number->text(), "T1234567890122");
 
             number->setText("T5555555555555");
             childNamed<QPushButton>(d, "Command4")->click();
-            EXPECT_EQ(number->text(), "T1234567890123");
+            EXPECT_EQ(number->text(), "T1234567890122");
 
             // Applying to the slip leaves the number where it is: the slip has no field for it.
             number->setText("T5555555555555");
             childNamed<QPushButton>(d, "Command3")->click();
         });
-    EXPECT_EQ(settings.read("perido", "Setting", "regnumber"), "T1234567890123");
+    EXPECT_EQ(settings.read("perido", "Setting", "regnumber"), "T1234567890122");
 }

@@ -103,7 +103,7 @@ TEST_F(SlipDialogsTest, AStoreThatCannotBeWrittenIsReportedNotCalledSuccess) {
                 "発行者情報を記録できませんでした。\n設定ファイル: /home/user/.config/perido/perido.ini\n"
                 "理由: Not a directory",
                 MessageIcon::Error);
-        EXPECT_FALSE(withNumber ? issuer.store(kEdited, "T1234567890123") : issuer.store(kEdited));
+        EXPECT_FALSE(withNumber ? issuer.store(kEdited, "T1234567890122") : issuer.store(kEdited));
         EXPECT_EQ(readStoredIssuer(settings), kStored);
         EXPECT_EQ(issuer.registrationNumber(), "");
         EXPECT_EQ(slipIssuer(slip()), kStored);

@@ -21,7 +21,7 @@ using slip::SlipField;
 using slip::TaxRules;
 
 const QString kCompany = QStringLiteral("ペリド商店");
-const slip::DocumentRules kToday{TaxRules::Current, QStringLiteral("T1234567890123"), kCompany};
+const slip::DocumentRules kToday{TaxRules::Current, QStringLiteral("T1234567890122"), kCompany};
 
 slip::Slip completeSlip() {
     slip::Slip slip;
@@ -30,6 +30,7 @@ slip::Slip completeSlip() {
     slip.setText(SlipField::日, QStringLiteral("4"));
     slip.setText(SlipField::発行先, QStringLiteral("株式会社東和商事"));
     slip.setText(SlipField::税率, QStringLiteral("10"));
+    slip.setText(SlipField::但し, QStringLiteral("但し、お品代として"));
     return slip;
 }
 
@@ -105,6 +106,33 @@ TEST(QualifiedDocumentCheck, EachFailingPointIsNamed) {
          DocumentKind::DepositSlip,
          [](slip::Slip& slip, slip::IssuerInfo&) { slip.setText(SlipField::発行先, QString()); },
          {}},
+        {"a receipt that does not say what was sold",
+         DocumentKind::Receipt,
+         [](slip::Slip& slip, slip::IssuerInfo&) {
+             slip.setText(SlipField::但し, QStringLiteral("但し、"));
+             slip.setText(slip::合計(1), QStringLiteral("1,000")); // a line without a name proposes nothing
+         },
+         {QStringLiteral("但し書き（何の代金か）がありません。領収証の「但し」に品名などを入力してください。")}},
+        {"a receipt whose items say it",
+         DocumentKind::Receipt,
+         [](slip::Slip& slip, slip::IssuerInfo&) {
+             slip.setText(SlipField::但し, QString());
+             slip.setText(slip::名称(1), QStringLiteral("食パン"));
+             slip.setText(slip::合計(1), QStringLiteral("1,000"));
+         },
+         {}},
+        {"lines with an amount and no name",
+         DocumentKind::Invoice,
+         [](slip::Slip& slip, slip::IssuerInfo&) {
+             slip.setText(slip::名称(1), QStringLiteral("機械"));
+             slip.setText(slip::合計(1), QStringLiteral("1,000"));
+             slip.setText(slip::名称(3), QStringLiteral("　"));
+             slip.setText(slip::合計(3), QStringLiteral("500"));
+             slip.setText(slip::合計(4), QStringLiteral("*")); // no amount, no name needed
+             slip.setText(slip::合計(10), QStringLiteral("0"));
+         },
+         {QStringLiteral("3行目に金額がありますが、商品名がありません。"),
+          QStringLiteral("10行目に金額がありますが、商品名がありません。")}},
         {"a reduced rate that is no longer today's",
          DocumentKind::Invoice,
          [](slip::Slip& slip, slip::IssuerInfo&) {
@@ -121,6 +149,26 @@ TEST(QualifiedDocumentCheck, EachFailingPointIsNamed) {
         EXPECT_EQ(QualifiedDocumentCheck(c.kind, slip, kToday, issuer).problems(), c.problems);
         // The program's own rules ask nothing.
         EXPECT_TRUE(QualifiedDocumentCheck(c.kind, slip, slip::DocumentRules{}, issuer).problems().isEmpty());
+    }
+}
+
+// The number's first digit checks the other twelve: one mistyped cannot exist.
+TEST(QualifiedDocumentCheck, ARegistrationNumberThatCannotExist) {
+    const slip::IssuerInfo issuer{kCompany};
+    for (const char* number : {"T1234567890123", "T0000000000000", "T7010001234567"}) {
+        SCOPED_TRACE(number);
+        const slip::DocumentRules rules{TaxRules::Current, QString::fromLatin1(number), kCompany};
+        EXPECT_EQ(QualifiedDocumentCheck(DocumentKind::Invoice, completeSlip(), rules, issuer).problems(),
+                  QStringList{QStringLiteral("登録番号「%1」は、T の次の1桁（チェック用の数字）が残りの12桁と"
+                                             "合わないため、実在しない番号です。入力に誤りがないか確かめて"
+                                             "ください。")
+                                  .arg(QString::fromLatin1(number))});
+    }
+    for (const char* number : {"T1234567890122", "T7000012050002", "T9000000000000"}) {
+        SCOPED_TRACE(number);
+        const slip::DocumentRules rules{TaxRules::Current, QString::fromLatin1(number), kCompany};
+        EXPECT_TRUE(
+            QualifiedDocumentCheck(DocumentKind::Invoice, completeSlip(), rules, issuer).problems().isEmpty());
     }
 }
 

@@ -2,6 +2,8 @@
 // documents: where they go, what they say, and that every other item stays put.
 #include "documents/QualifiedInvoice.h"
 #include "documents/PageBuilder.h"
+#include "documents/PageRenderer.h"
+#include "documents/ReceiptPage.h"
 
 #include "calc/SlipCalculator.h"
 #include "slip/IssuerInfo.h"
@@ -27,7 +29,7 @@ using platform::MessageIcon;
 using slip::SlipField;
 using slip::TaxRules;
 
-const QString kNumber = QStringLiteral("T1234567890123");
+const QString kNumber = QStringLiteral("T1234567890122");
 const slip::DocumentRules kQualified{TaxRules::Current, kNumber, QStringLiteral("ペリド商店")};
 
 struct Line {
@@ -91,7 +93,7 @@ TEST_P(QualifiedLayout, AddsTwoItemsInTheRoomTheLayoutLeaves) {
     const PageItem* number = today.find(QStringLiteral("登録番号"));
     const PageItem* summary = today.find(QStringLiteral("税率別内訳"));
     ASSERT_TRUE(number && summary);
-    EXPECT_EQ(number->text, QStringLiteral("登録番号 T1234567890123"));
+    EXPECT_EQ(number->text, QStringLiteral("登録番号 T1234567890122"));
     EXPECT_EQ(summary->text, QStringLiteral("10%対象 3,750円(税抜)  消費税 375円  対象外 500円"));
     // The number sits under the person in charge, in the issuer block's column.
     const PageItem& person = *today.find(QStringLiteral("発行者"));
@@ -199,15 +201,24 @@ TEST(QualifiedReceipt, CarriesTheIssuerCompanyAndTheNumber) {
     const DocumentPage page = documents::buildReceiptPage(
         slip, QImage(), kQualified, slip::IssuerInfo{"ペリド商店", "東京都", "", "山田"});
     ASSERT_EQ(page.items().size(), plain.items().size() + 3);
-    for (size_t i = 0; i < plain.items().size(); ++i)
-        EXPECT_TRUE(sameItem(page.items()[i], plain.items()[i])) << plain.items()[i].name.toStdString();
+    // Today the amount carries no ※, the tax line names the rate that occurs and the
+    // proviso says what was sold; the rest of the page stays.
+    const QStringList changed = {"金額", "消費税", "但し", "但し内容"};
+    for (size_t i = 0; i < plain.items().size(); ++i) {
+        const QString& name = plain.items()[i].name;
+        if (!changed.contains(name))
+            EXPECT_TRUE(sameItem(page.items()[i], plain.items()[i])) << name.toStdString();
+    }
+    EXPECT_EQ(page.find("但し")->text, QStringLiteral("但し、品目代として"));
+    EXPECT_EQ(page.find("金額")->text, QStringLiteral("￥55,000"));
     EXPECT_EQ(page.find("税率別内訳")->text,
               QStringLiteral(
                   "上記金額は消費税等を含みます（税率別内訳）\n10%対象 55,000円(税込)  内消費税 5,000円"));
     EXPECT_EQ(page.find("発行会社")->text, "ペリド商店");
-    EXPECT_EQ(page.find("登録番号")->text, "登録番号 T1234567890123");
+    EXPECT_EQ(page.find("登録番号")->text, "登録番号 T1234567890122");
     // The tax line stays: with the rate, the receipt is a simplified qualified invoice.
-    EXPECT_EQ(page.find("消費税")->text, plain.find("消費税")->text);
+    EXPECT_EQ(page.find("消費税")->text,
+              QStringLiteral("上記金額の内、¥5,000は、消費税　　　　(消費税課税率　10% )"));
     for (const char* name : {"税率別内訳", "発行会社", "登録番号"}) {
         const PageItem& item = *page.find(name);
         EXPECT_TRUE(item.transparent);
@@ -276,8 +287,8 @@ TEST(PerRateSummary, ReducedLinesGiveEachRateItsLine) {
                            QStringLiteral("※は軽減税率対象  対象外 10,000円")}));
 }
 
-// ※ marks each reduced line where x marks a non-taxable one; the summary takes two lines
-// in the band above the totals, and the tax row of a tax-inclusive slip reads 内消費税額.
+// ※ marks each reduced line where x marks a non-taxable one; the summary stands in the
+// band above the totals, and the tax row of a tax-inclusive slip reads 内消費税額.
 TEST(QualifiedItems, ReducedLinesAreMarkedAndSummed) {
     testsupport::MemorySettingsStore settings;
     settings.write("perido", "Setting", "regcorp", "ペリド商店");
@@ -294,17 +305,12 @@ TEST(QualifiedItems, ReducedLinesAreMarkedAndSummed) {
             const PageItem& summary = *page.find(QStringLiteral("税率別内訳"));
             const QStringList lines = documents::perRateSummaryLines(slip, slip::TaxRounding::HalfUp);
             ASSERT_EQ(lines.size(), 2);
-            if (layout == Layout::Print) {
-                // One line in the band; the legend left of the totals, above the x legend.
-                EXPECT_EQ(summary.text, lines[0]);
-                const PageItem& note = *page.find(QStringLiteral("税率別内訳注記"));
-                EXPECT_EQ(note.text, lines[1]);
-                EXPECT_GE(note.top, page.find("tax1")->top + page.find("tax1")->height);
-                EXPECT_LE(note.top + note.height, page.find("Label24")->top);
-                EXPECT_LE(note.left + note.width, page.find("Label22")->left);
-            } else {
-                EXPECT_EQ(summary.text, lines.join('\n'));
-            }
+            // Under today's rules every piece in order: the band holds them all while they fit
+            // it at a readable size, or on screen wraps them over its two lines.
+            EXPECT_EQ(QString(summary.text).replace(QLatin1Char('\n'), QStringLiteral("  ")),
+                      lines.join(QStringLiteral("  ")));
+            EXPECT_EQ(page.find(QStringLiteral("税率別内訳注記")), nullptr);
+            EXPECT_EQ(page.find(QStringLiteral("税率"))->text, QString()); // two rates: the summary names them
             EXPECT_EQ(page.find(QStringLiteral("Label22"))->text,
                       tax1 ? QStringLiteral("内消費税額") : QStringLiteral("消費税額"));
             // Ends where the amounts end, and stops at the next block.
@@ -318,8 +324,11 @@ TEST(QualifiedItems, ReducedLinesAreMarkedAndSummed) {
             const DocumentPage seed =
                 documents::buildItemisedPage(DocumentKind::Invoice, layout, slip, settings, {});
             EXPECT_EQ(seed.find(QStringLiteral("Check1"))->text, QStringLiteral("※"));
-            EXPECT_EQ(seed.find(QStringLiteral("税率別内訳"))->text, summary.text);
-            EXPECT_EQ(seed.items().size(), page.items().size() - 1); // no number
+            // The program's own rules: the rates in the band, the rest beside the totals.
+            EXPECT_EQ(seed.find(QStringLiteral("税率別内訳"))->text,
+                      layout == Layout::Print ? lines[0] : lines.join(QLatin1Char('\n')));
+            if (layout == Layout::Print)
+                EXPECT_EQ(seed.find(QStringLiteral("税率別内訳注記"))->text, lines[1]);
             EXPECT_EQ(seed.find(QStringLiteral("Label22"))->text, QStringLiteral("消費税額"));
             EXPECT_EQ(seed.find(QStringLiteral("登録番号")), nullptr);
         }
@@ -364,6 +373,250 @@ TEST(QualifiedReceipt, CarriesThePerRateSummary) {
                                           slip::IssuerInfo{"ペリド商店"})
                   .find(QStringLiteral("税率別内訳")),
               nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct TaxedLine {
+    const char16_t* name;
+    const char* quantity;
+    const char* price;
+    slip::LineTax tax;
+};
+
+slip::Slip computedWith(bool tax1, std::initializer_list<TaxedLine> lines) {
+    slip::Slip slip;
+    slip.setTax1(tax1);
+    slip.setText(SlipField::税率, QStringLiteral("10"));
+    slip.setText(SlipField::発行先, QStringLiteral("株式会社東和商事"));
+    int n = 0;
+    for (const TaxedLine& line : lines) {
+        ++n;
+        slip.setText(slip::名称(n), QString::fromUtf16(line.name));
+        slip.setText(slip::数量(n), QString::fromLatin1(line.quantity));
+        slip.setText(slip::単価(n), QString::fromLatin1(line.price));
+        slip.setLineTax(n, line.tax);
+    }
+    slip::WindowVariables vars;
+    testsupport::ScriptedPrompter prompter; // an amount past what a slip holds would ask
+    calc::SlipCalculator calculator(slip, vars, prompter);
+    calculator.setRules(TaxRules::Current);
+    calculator.計算開始処理();
+    return slip;
+}
+
+// What today's rules add to a page.
+bool addedToday(const QString& name) {
+    return name.startsWith(QStringLiteral("税率別内訳")) ||
+           name == QStringLiteral("登録番号") || name == QStringLiteral("発行会社");
+}
+
+// A rule as the area its pen covers.
+QRectF ruleArea(const PageItem& line) {
+    return QRectF(QPointF(std::min(line.x1, line.x2), std::min(line.y1, line.y2)),
+                  QPointF(std::max(line.x1, line.x2), std::max(line.y1, line.y2)))
+        .adjusted(-7.5, -7.5, 7.5, 7.5);
+}
+
+// The summary's pieces as the page carries them, in order, whatever lines they stand on.
+QString summaryOnPage(const DocumentPage& page) {
+    QStringList texts;
+    for (const char* name : {"税率別内訳", "税率別内訳注記", "税率別内訳続き"})
+        if (const PageItem* item = page.find(QString::fromUtf8(name)))
+            texts << item->text;
+    QString joined = texts.join(QLatin1Char('\n'));
+    joined.remove(documents::kReceiptIncludesTax + QLatin1Char('\n'));
+    return joined.replace(QLatin1Char('\n'), QStringLiteral("  "));
+}
+
+struct SummaryCase {
+    const char* label;
+    const char* quantity;
+    const char* price;
+};
+
+class SummaryWhole : public testing::TestWithParam<SummaryCase> {};
+
+// At every amount a slip holds, of one rate and of two, tax-exclusive and inclusive, on
+// the five kinds that carry it: the summary stands whole inside the page and its frame,
+// at a readable size, crossing no rule and overlapping no other text, and a ※ anywhere
+// comes with the legend that says what it means. Read from the page model the renderer
+// draws.
+TEST_P(SummaryWhole, OnEveryKindAtEveryAmount) {
+    const SummaryCase& amount = GetParam();
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "regcorp", "ペリド商店");
+    const slip::IssuerInfo issuer = slip::IssuerInfo{"ペリド商店", "東京都", "", "山田"};
+    for (const bool twoRates : {false, true}) {
+        for (const bool tax1 : {false, true}) {
+            const slip::Slip slip =
+                twoRates ? computedWith(tax1, {{u"機械", amount.quantity, amount.price, slip::LineTax::Standard},
+                                               {u"食品", amount.quantity, amount.price, slip::LineTax::Reduced},
+                                               {u"保証金", amount.quantity, amount.price,
+                                                slip::LineTax::NonTaxable}})
+                         : computedWith(tax1, {{u"機械", amount.quantity, amount.price, slip::LineTax::Standard},
+                                               {u"保証金", amount.quantity, amount.price,
+                                                slip::LineTax::NonTaxable}});
+            ASSERT_NE(slip.text(SlipField::消費税), QStringLiteral("計算不可"));
+            std::vector<std::pair<const char*, DocumentPage>> pages;
+            for (const DocumentKind kind : {DocumentKind::Invoice, DocumentKind::DeliveryNote,
+                                            DocumentKind::Quotation, DocumentKind::FreeForm}) {
+                for (const Layout layout : {Layout::Print, Layout::Screen})
+                    pages.emplace_back(layout == Layout::Print ? "print" : "screen",
+                                       documents::buildItemisedPage(kind, layout, slip, settings, kQualified));
+            }
+            pages.emplace_back("receipt", documents::buildReceiptPage(slip, QImage(), kQualified, issuer));
+            for (const auto& [layoutName, page] : pages) {
+                SCOPED_TRACE(testing::Message()
+                             << "kind " << static_cast<int>(page.essentials().kind) << " "
+                             << layoutName << (twoRates ? " two rates" : " one rate")
+                             << (tax1 ? " inclusive" : " exclusive"));
+                const bool receipt = page.essentials().kind == DocumentKind::Receipt;
+                // The receipt's own frame, or the page.
+                const QRectF frame = receipt ? QRectF(120, 120, 11400 - 120, 7800 - 120)
+                                             : QRectF(0, 0, page.width(), page.height());
+                EXPECT_EQ(summaryOnPage(page),
+                          documents::perRateSummaryLines(slip, slip::TaxRounding::HalfUp)
+                              .join(QStringLiteral("  ")));
+                bool marked = false;
+                bool legend = false;
+                for (const PageItem& item : page.items()) {
+                    if (item.kind != PageItemKind::Text || item.text.isEmpty())
+                        continue;
+                    const QRectF ink = documents::PageRenderer::inkBox(item);
+                    // The receipt's footnote mark is the form's own, not a reduced rate's.
+                    marked = marked || (item.text.contains(QStringLiteral("※")) && item.name != "Label4");
+                    legend = legend || item.text.contains(QStringLiteral("※は軽減税率対象"));
+                    if (!addedToday(item.name))
+                        continue;
+                    SCOPED_TRACE(item.name.toStdString());
+                    const double size = documents::PageRenderer::drawnPointSize(item);
+                    EXPECT_GE(size, documents::kSmallestReadablePoints);
+                    EXPECT_TRUE(documents::PageRenderer::fitsAt(item, size)) << item.text.toStdString();
+                    EXPECT_TRUE(frame.contains(ink)) << item.text.toStdString();
+                    for (const PageItem& other : page.items()) {
+                        if (&other == &item)
+                            continue;
+                        if (other.kind == PageItemKind::Line)
+                            EXPECT_FALSE(ruleArea(other).intersects(ink)) << other.x1 << "," << other.y1;
+                        else if (other.kind == PageItemKind::Text && !other.text.isEmpty())
+                            EXPECT_FALSE(documents::PageRenderer::inkBox(other).intersects(ink))
+                                << other.name.toStdString();
+                        else if (other.kind == PageItemKind::Control)
+                            EXPECT_FALSE(QRectF(other.left, other.top, other.width, other.height).intersects(ink))
+                                << other.name.toStdString();
+                    }
+                }
+                EXPECT_EQ(legend, marked);
+                EXPECT_EQ(legend, twoRates);
+            }
+        }
+    }
+}
+
+// From a yen to the largest total a slip holds (each of three lines a 99,999 × 3,000,000,000).
+INSTANTIATE_TEST_SUITE_P(Amounts, SummaryWhole,
+                         testing::Values(SummaryCase{"one yen", "1", "1"}, SummaryCase{"thousands", "3", "1250"},
+                                         SummaryCase{"150000", "1", "150000"},
+                                         SummaryCase{"2x3000000", "2", "3000000"},
+                                         SummaryCase{"10000000", "1", "10000000"},
+                                         SummaryCase{"2x987000000", "2", "987000000"},
+                                         SummaryCase{"largest", "99999", "3000000000"}),
+                         [](const testing::TestParamInfo<SummaryCase>& info) {
+                             return std::string("a") + std::to_string(info.index);
+                         });
+
+// The tax row names the one rate the slip is taxed at, 8 % alone included, and none when
+// there are two; the receipt's tax line names the rates that occur, and its amount
+// carries no ※.
+TEST(RateNamed, TheRatesThatOccur) {
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "regcorp", "ペリド商店");
+    const slip::IssuerInfo issuer{"ペリド商店"};
+    const struct {
+        const char* label;
+        slip::Slip slip;
+        const char* printRate;  // the tax row's rate, print layout
+        const char* screenRate; // the same on screen
+        const char* receiptLine;
+        const char* receiptAmount;
+    } cases[] = {
+        {"all 8 %",
+         computedWith(true, {{u"食パン", "1", "58300", slip::LineTax::Reduced}}),
+         "(税率 8%)",
+         "( 税率 8%)",
+         "上記金額の内、¥4,319は、消費税　　　　(消費税課税率　8% )",
+         "￥58,300"},
+        {"10 % alone",
+         computedWith(false, {{u"機械", "1", "1000", slip::LineTax::Standard}}),
+         "(税率 10%)",
+         "( 税率 10%)",
+         "上記金額の内、¥100は、消費税　　　　(消費税課税率　10% )",
+         "￥1,100"},
+        {"two rates",
+         computedWith(true, {{u"機械", "1", "10000000", slip::LineTax::Standard},
+                             {u"食品", "1", "10000000", slip::LineTax::Reduced}}),
+         "",
+         "",
+         "上記金額の内、¥1,649,832は、消費税　　(消費税課税率　10%・8% )",
+         "￥20,000,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const Layout layout : {Layout::Print, Layout::Screen}) {
+            const DocumentPage page =
+                documents::buildItemisedPage(DocumentKind::Invoice, layout, c.slip, settings, kQualified);
+            EXPECT_EQ(page.find("税率")->text,
+                      QString::fromUtf8(layout == Layout::Print ? c.printRate : c.screenRate));
+            EXPECT_EQ(page.find("Label22")->text,
+                      c.slip.tax1() ? QStringLiteral("内消費税額") : QStringLiteral("消費税額"));
+        }
+        const DocumentPage receipt = documents::buildReceiptPage(c.slip, QImage(), kQualified, issuer);
+        EXPECT_EQ(receipt.find("消費税")->text, QString::fromUtf8(c.receiptLine));
+        EXPECT_EQ(receipt.find("金額")->text, QString::fromUtf8(c.receiptAmount));
+        // The program's own rules print the slip's rate as they always have.
+        EXPECT_EQ(documents::buildReceiptPage(c.slip, QImage()).find("金額")->text,
+                  QString::fromUtf8(c.receiptAmount) + QStringLiteral("※"));
+    }
+}
+
+// Today's receipt says what was sold: without a proviso of its own, the names of the lines
+// with an amount, the reduced ones marked; a long list ends in ほか; a proviso typed stays.
+TEST(QualifiedReceipt, ProposesTheProvisoFromTheItems) {
+    const slip::IssuerInfo issuer{"ペリド商店"};
+    slip::Slip slip = bakery(false);
+    slip.setText(slip::名称(1), QStringLiteral("食パン"));
+    slip.setText(slip::名称(2), QStringLiteral("食パン"));
+    slip.setText(slip::名称(3), QStringLiteral("食パン"));
+    slip.setText(slip::名称(4), QStringLiteral("器材レンタル"));
+    slip.setText(slip::名称(5), QStringLiteral("ギフト箱"));
+    slip.setText(slip::名称(6), QStringLiteral("保証金"));
+    const QString proposal = QStringLiteral("但し、食パン※、器材レンタル、ギフト箱、保証金代として");
+    EXPECT_EQ(documents::proposedProviso(slip), proposal);
+    DocumentPage page = documents::buildReceiptPage(slip, QImage(), kQualified, issuer);
+    EXPECT_EQ(page.find("但し")->text, proposal);
+    EXPECT_EQ(page.find("但し内容")->text, proposal);
+    EXPECT_TRUE(slip.text(SlipField::但し).isEmpty()); // the slip takes it with 反映 only
+    EXPECT_TRUE(page.find("税率別内訳")->text.contains(QStringLiteral("※は軽減税率対象")));
+    // The program's own rules leave it empty.
+    EXPECT_EQ(documents::buildReceiptPage(slip, QImage(), {}, issuer).find("但し")->text, QString());
+
+    for (int n = 1; n <= 6; ++n)
+        slip.setText(slip::名称(n), QStringLiteral("とても長い品名の商品その%1番").arg(n));
+    const QString cut = documents::buildReceiptPage(slip, QImage(), kQualified, issuer).find("但し")->text;
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("但し、とても長い品名の商品その1番※、"))) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("ほか代として"))) << cut.toStdString();
+
+    slip.setText(SlipField::但し, QStringLiteral("但し、お品代として"));
+    EXPECT_EQ(documents::buildReceiptPage(slip, QImage(), kQualified, issuer).find("但し")->text,
+              QStringLiteral("但し、お品代として"));
+    // No lone honorific without a recipient.
+    slip.setText(SlipField::発行先, QString());
+    slip.setText(SlipField::敬称, QStringLiteral("御中"));
+    EXPECT_EQ(documents::buildReceiptPage(slip, QImage(), kQualified, issuer).find("Label9")->text, QString());
+    EXPECT_EQ(documents::buildReceiptPage(slip, QImage()).find("Label9")->text, QStringLiteral("御中"));
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST_F(ReceiptPageTest, WithoutTheTaxLineTheStampIsJudgedOnTheWholeAmount) {
         EXPECT_EQ(text(page, "消費税"), QString());
         setReceiptTaxLine(page, slip, true, rules);
         EXPECT_EQ(text(page, "印紙額"), QString::fromUtf8(c.duty));
-        EXPECT_EQ(text(page, "消費税"), receiptTaxLine(slip));
+        EXPECT_EQ(text(page, "消費税"), receiptTaxLine(slip, rules));
     }
 }
 

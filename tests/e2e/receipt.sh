@@ -15,7 +15,7 @@ out="$(cups_pdf_folder)" || exit 1
 
 # Today's rules, with the number of the company that issues the slip.
 mkdir -p "$XDG_CONFIG_HOME/perido"
-printf '[setting]\ncurrentrules=1\nregnumber=T1234567890123\nregcorp=Perido Trading\n' \
+printf '[setting]\ncurrentrules=1\nregnumber=T1234567890122\nregcorp=Perido Trading\n' \
   >"$XDG_CONFIG_HOME/perido/perido.ini"
 
 # One line of 1 × 49,000, tax-exclusive at 10 %.
@@ -81,7 +81,7 @@ printed_at=(170 592)
 not_printed_at=(258 592)
 
 if words=$(printed_words "$receipt"); then
-  expect "$words" "opened" +¥53,900 +上記金額の内、¥4,900※は、消費税 +非課税 +T1234567890123
+  expect "$words" "opened" +¥53,900 +上記金額の内、¥4,900※は、消費税 +非課税 +T1234567890122
 else
   fail "opened: $words"
 fi

@@ -3,6 +3,7 @@
 #include "documents/PageBuilder.h"
 #include "files/SlipFile.h"
 #include "ledger/IssueRecorder.h"
+#include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
 #include "slip/TaxRules.h"
 #include "slip/WindowVariables.h"
@@ -40,7 +41,9 @@ slip::Slip computedSlip(bool taxInclusive) {
 
 TEST(IssueRecord, HoldsTheSlipsAmountsPerRateItsFileAndThePdf) {
     testsupport::MemorySettingsStore settings;
-    const slip::DocumentRules rules{slip::TaxRules::Current, QStringLiteral("T1234567890123")};
+    settings.write("perido", "Setting", "regcorp", "ペリド商店");
+    const slip::DocumentRules rules{slip::TaxRules::Current, QStringLiteral("T1234567890122"),
+                                    QStringLiteral("ペリド商店")};
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-16T01:02:03Z"), Qt::ISODate);
     const struct {
         bool taxInclusive;
@@ -72,7 +75,7 @@ TEST(IssueRecord, HoldsTheSlipsAmountsPerRateItsFileAndThePdf) {
         EXPECT_EQ(record.nonTaxable, 500);
         EXPECT_EQ(record.taxInclusive, c.taxInclusive);
         EXPECT_EQ(record.rules, QStringLiteral("current"));
-        EXPECT_EQ(record.registrationNumber, QStringLiteral("T1234567890123"));
+        EXPECT_EQ(record.registrationNumber, QStringLiteral("T1234567890122"));
         EXPECT_EQ(record.pdf, QByteArray("%PDF"));
         // The slip opens again exactly as it was issued.
         const files::ReadSlipResult read = files::parseSlipFile(record.slipFile);
@@ -83,10 +86,34 @@ TEST(IssueRecord, HoldsTheSlipsAmountsPerRateItsFileAndThePdf) {
     }
 }
 
+// A slip of another company prints without the number: its entry holds none either.
+TEST(IssueRecord, HoldsTheNumberOnlyWhereTheDocumentPrintedIt) {
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "regcorp", "ペリド商店");
+    const slip::DocumentRules rules{slip::TaxRules::Current, QStringLiteral("T1234567890122"),
+                                    QStringLiteral("ペリド商店")};
+    slip::Slip slip = computedSlip(false);
+    for (const char* company : {"ペリド商店", "有限会社ほかの店"}) {
+        SCOPED_TRACE(company);
+        slip.setText(SlipField::発行会社, QString::fromUtf8(company));
+        for (const DocumentKind kind : {DocumentKind::Invoice, DocumentKind::Receipt}) {
+            const documents::DocumentPage page =
+                kind == DocumentKind::Receipt
+                    ? documents::buildReceiptPage(slip, QImage(), rules, slip::issuerInEffect(slip, settings))
+                    : documents::buildItemisedPage(kind, documents::Layout::Print, slip, settings, rules);
+            const ledger::IssueRecord record =
+                ledger::issueRecordOf(kind, slip, rules, page, "%PDF", QString());
+            const bool printed = page.find(QStringLiteral("登録番号")) != nullptr;
+            EXPECT_EQ(printed, QString::fromUtf8(company) == QStringLiteral("ペリド商店"));
+            EXPECT_EQ(record.registrationNumber, printed ? rules.registrationNumber : QString());
+        }
+    }
+}
+
 TEST(IssueRecord, TheVouchersRecordTheAmountTheyPrintAndSeedRulesNoNumber) {
     testsupport::MemorySettingsStore settings;
     slip::Slip slip = computedSlip(false);
-    const slip::DocumentRules rules{slip::TaxRules::Seed, QStringLiteral("T1234567890123")};
+    const slip::DocumentRules rules{slip::TaxRules::Seed, QStringLiteral("T1234567890122")};
     const documents::DocumentPage page =
         documents::buildVoucherPage(DocumentKind::DepositSlip, slip, settings);
     const ledger::IssueRecord record =

@@ -31,7 +31,7 @@ inline ledger::IssueRecord issue(const QString& party, const QString& slipDate, 
     record.rates = {{QStringLiteral("10"), total * 10 / 11, total - total * 10 / 11}};
     record.taxInclusive = true;
     record.rules = QStringLiteral("current");
-    record.registrationNumber = QStringLiteral("T1234567890123");
+    record.registrationNumber = QStringLiteral("T1234567890122");
     record.slipFile = "4.01.0816\r\n" + party.toUtf8();
     record.pdf = "%PDF-1.4 " + QByteArray::number(total) + " %%EOF";
     return record;

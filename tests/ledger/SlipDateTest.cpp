@@ -20,6 +20,9 @@ TEST(SlipDate, WesternAndEraYearsAreDatesAndTheRestIsText) {
         {u"H30", u"12", u"31", QDate(2018, 12, 31)},
         {u"平成31年", u"4", u"30", QDate(2019, 4, 30)},
         {u"S64", u"1", u"7", QDate(1989, 1, 7)},
+        // Full-width letters as well as digits: what the check before printing accepts.
+        {u"Ｒ８", u"５", u"１", QDate(2026, 5, 1)},
+        {u"ｈ３０", u"1", u"1", QDate(2018, 1, 1)},
         {u"R8", u"2", u"30", std::nullopt},
         {u"", u"3", u"15", std::nullopt},
         {u"26", u"3", u"15", std::nullopt},

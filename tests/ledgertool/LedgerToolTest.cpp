@@ -96,7 +96,7 @@ TEST_F(ThreeInvoices, TheListShowsWhatWasIssuedAndTheCsvHoldsTheAmounts) {
         EXPECT_TRUE(rows[i + 1].contains(QLatin1String(expected[i].total))) << rows[i + 1].toStdString();
         EXPECT_TRUE(rows[i + 1].contains(QString::fromUtf8(expected[i].perRate)))
             << rows[i + 1].toStdString();
-        EXPECT_TRUE(rows[i + 1].contains(QStringLiteral("T1234567890123")));
+        EXPECT_TRUE(rows[i + 1].contains(QStringLiteral("T1234567890122")));
     }
 }
 

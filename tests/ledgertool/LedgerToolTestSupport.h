@@ -54,7 +54,7 @@ public:
         slip::IssuerInfo issuer;
         issuer.company = QStringLiteral("ペリド商店");
         slip::storeIssuer(settings, issuer);
-        slip::storeRegistrationNumber(settings, QStringLiteral("T1234567890123"));
+        slip::storeRegistrationNumber(settings, QStringLiteral("T1234567890122"));
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }

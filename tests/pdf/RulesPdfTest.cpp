@@ -23,7 +23,7 @@ using slip::SlipField;
 namespace {
 
 const QString kData = QStringLiteral(PERIDO_PDF_DATA);
-const QString kNumber = QStringLiteral("T1234567890123");
+const QString kNumber = QStringLiteral("T1234567890122");
 
 QString fixture(const char* name) {
     return kData + QLatin1Char('/') + QString::fromLatin1(name);
@@ -95,9 +95,9 @@ TEST(RulesPdf, SeedRulesPrintTheSevenDocumentsAsBefore) {
         QStringList arguments;
     } cases[] = {
         {"nothing stored", {}, {}},
-        {"choice off, number stored", {{"currentrules", "0"}, {"regnumber", "T1234567890123"}}, {}},
+        {"choice off, number stored", {{"currentrules", "0"}, {"regnumber", "T1234567890122"}}, {}},
         {"choice on, --rules seed",
-         {{"currentrules", "1"}, {"regnumber", "T1234567890123"}},
+         {{"currentrules", "1"}, {"regnumber", "T1234567890122"}},
          {"--rules", "seed"}},
     };
     for (const auto& c : cases) {
@@ -135,7 +135,7 @@ TEST(RulesPdf, TodaysRulesAddTheNumberAndTheSummaryAndMoveNothing) {
     Workspace work;
     storeSettings(
         work,
-        {{"currentrules", "1"}, {"regnumber", "t１２３４５６７８９０１２３"}, {"regcorp", "ペリド商店"}});
+        {{"currentrules", "1"}, {"regnumber", "t１２３４５６７８９０１２２"}, {"regcorp", "ペリド商店"}});
     for (DocumentKind kind : {DocumentKind::Invoice, DocumentKind::DeliveryNote, DocumentKind::Quotation,
                               DocumentKind::FreeForm}) {
         SCOPED_TRACE(pdf::asciiName(kind).toStdString());
@@ -189,7 +189,7 @@ TEST(RulesPdf, TodaysRulesAddTheNumberAndTheSummaryAndMoveNothing) {
 TEST(RulesPdf, TodaysReceiptCarriesTheIssuerCompanyAndTheNumber) {
     Workspace work;
     // The slip's own issuer block is the one in effect, and the number is that company's.
-    storeSettings(work, {{"regnumber", "T1234567890123"}, {"regcorp", "ペリド商店"}});
+    storeSettings(work, {{"regnumber", "T1234567890122"}, {"regcorp", "ペリド商店"}});
     const Pages pages =
         exportedPages(work, DocumentKind::Receipt, {QStringLiteral("--rules"), QStringLiteral("current")},
                       {fixture("exclusive.prf")});
@@ -268,7 +268,7 @@ QStringList wordsOf(const Pages& pages) {
 
 TEST(RulesPdf, TheBakerysInvoiceAndReceiptGiveEachRate) {
     Workspace work;
-    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890123"}, {"regcorp", "ペリド商店"}});
+    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890122"}, {"regcorp", "ペリド商店"}});
     const QString bakery = writeBakery(work, QStringLiteral("bakery.prf"), QStringLiteral("ペリド商店"));
     EXPECT_TRUE(files::readSlipFile(bakery).content.tag == QStringLiteral("4.20.0000"));
 
@@ -278,7 +278,7 @@ TEST(RulesPdf, TheBakerysInvoiceAndReceiptGiveEachRate) {
     EXPECT_EQ(invoice.count(QStringLiteral("x")), 2); // the deposit's line and the legend "x 印"
     for (const char* word :
          {"10%対象", "10,454円(税抜)", "1,045円", "※8%対象", "315円(税抜)", "25円", "※は軽減税率対象",
-          "対象外", "10,000円", "20,769", "1,070", "21,839", "T1234567890123"})
+          "対象外", "10,000円", "20,769", "1,070", "21,839", "T1234567890122"})
         EXPECT_TRUE(invoice.contains(QString::fromUtf8(word))) << word;
 
     const QStringList receipt = wordsOf(exportedPages(work, DocumentKind::Receipt, {}, {bakery}));
@@ -291,7 +291,7 @@ TEST(RulesPdf, TheBakerysInvoiceAndReceiptGiveEachRate) {
 // the PDF is written without the number that is not that company's.
 TEST(RulesPdf, AnotherCompanysSlipFailsOrPrintsWithoutTheNumber) {
     Workspace work;
-    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890123"}, {"regcorp", "ペリド商店"}});
+    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890122"}, {"regcorp", "ペリド商店"}});
     const QString other = writeBakery(work, QStringLiteral("other.prf"), QStringLiteral("有限会社ほかの店"));
     const QString out = work.path(QStringLiteral("other.pdf"));
     const pdftest::Result refused = work.run({QStringLiteral("-o"), out, other});
@@ -307,7 +307,7 @@ TEST(RulesPdf, AnotherCompanysSlipFailsOrPrintsWithoutTheNumber) {
     const QString text =
         pdftest::tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("有限会社ほかの店")));
-    EXPECT_FALSE(text.contains(QStringLiteral("T1234567890123")));
+    EXPECT_FALSE(text.contains(QStringLiteral("T1234567890122")));
     EXPECT_FALSE(text.contains(QStringLiteral("登録番号")));
     EXPECT_TRUE(text.contains(QStringLiteral("※8%対象")));
 }

@@ -12,19 +12,22 @@ TEST(RegistrationNumber, TypedFormsAndRefusals) {
         const char* typed;
         const char* stored; // nullptr: refused
     } cases[] = {
-        {"T1234567890123", "T1234567890123"},
-        {"t1234567890123", "T1234567890123"},
-        {"Ｔ１２３４５６７８９０１２３", "T1234567890123"},
-        {"ｔ1234567890123", "T1234567890123"},
-        {" T1234567890123　", "T1234567890123"},
+        {"T1234567890122", "T1234567890122"},
+        {"t1234567890122", "T1234567890122"},
+        {"Ｔ１２３４５６７８９０１２２", "T1234567890122"},
+        {"ｔ1234567890122", "T1234567890122"},
+        {" T1234567890122　", "T1234567890122"},
         {"", ""},
         {"   ", ""},
         {"1234567890123", nullptr},   // no T
         {"T123456789012", nullptr},   // 12 digits
-        {"T12345678901234", nullptr}, // 14 digits
-        {"T1234-567890123", nullptr},
-        {"T 1234567890123", nullptr},
-        {"TT1234567890123", nullptr},
+        {"T12345678901224", nullptr}, // 14 digits
+        // Blanks and hyphens as numbers are often written: a number, not a mistyped one.
+        {"T1234-5678-9012-2", "T1234567890122"},
+        {"T 1234 5678 9012 2", "T1234567890122"},
+        {"Ｔ１２３４－５６７８－９０１２－２", "T1234567890122"},
+        {"T1234_567890122", nullptr},
+        {"TT1234567890122", nullptr},
         {"T１２３４５６７８９０１２a", nullptr},
         {"T١٢٣٤٥٦٧٨٩٠١٢٣", nullptr}, // digits of another script
     };
@@ -38,6 +41,14 @@ TEST(RegistrationNumber, TypedFormsAndRefusals) {
     }
 }
 
+// The first digit is 9 less the weighted sum of the other twelve, modulo 9.
+TEST(RegistrationNumber, CheckDigit) {
+    for (const char* number : {"T1234567890122", "T7000012050002", "T9000000000000", "T5010001008846"})
+        EXPECT_TRUE(registrationCheckDigitMatches(QString::fromLatin1(number))) << number;
+    for (const char* number : {"T1234567890123", "T0000000000000", "T7010001234567", "T123", ""})
+        EXPECT_FALSE(registrationCheckDigitMatches(QString::fromLatin1(number))) << number;
+}
+
 TEST(DocumentRules, QualifiedOnlyUnderTodaysRulesWithANumber) {
     const struct {
         const char* rules;  // currentrules, nullptr: never written
@@ -46,11 +57,11 @@ TEST(DocumentRules, QualifiedOnlyUnderTodaysRulesWithANumber) {
         const char* expectedNumber;
     } cases[] = {
         {nullptr, nullptr, TaxRules::Seed, ""},
-        {nullptr, "T1234567890123", TaxRules::Seed, ""},
-        {"0", "T1234567890123", TaxRules::Seed, ""},
+        {nullptr, "T1234567890122", TaxRules::Seed, ""},
+        {"0", "T1234567890122", TaxRules::Seed, ""},
         {"1", nullptr, TaxRules::Current, ""},
-        {"1", "T1234567890123", TaxRules::Current, "T1234567890123"},
-        {"1", "t１２３４５６７８９０１２３", TaxRules::Current, "T1234567890123"},
+        {"1", "T1234567890122", TaxRules::Current, "T1234567890122"},
+        {"1", "t１２３４５６７８９０１２２", TaxRules::Current, "T1234567890122"},
         {"1", "T12345", TaxRules::Current, ""}, // edited by hand outside the program
     };
     for (const auto& c : cases) {

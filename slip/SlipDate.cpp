@@ -1,8 +1,8 @@
-#include "ledger/SlipDate.h"
+#include "slip/SlipDate.h"
 
 #include <array>
 
-namespace ledger {
+namespace slip {
 
 namespace {
 
@@ -36,8 +36,19 @@ std::optional<int> number(QString text) {
     return plain.toInt();
 }
 
+// Full-width digits and Latin letters made plain, as a typed box may hold them.
+QString plainWidth(const QString& text) {
+    QString plain = text.trimmed();
+    for (QChar& c : plain) {
+        const char16_t u = c.unicode();
+        if ((u >= u'０' && u <= u'９') || (u >= u'Ａ' && u <= u'Ｚ') || (u >= u'ａ' && u <= u'ｚ'))
+            c = QChar(u - 0xFEE0);
+    }
+    return plain;
+}
+
 std::optional<int> westernYear(QString year) {
-    year = year.trimmed();
+    year = plainWidth(year);
     if (year.endsWith(QStringLiteral("年")))
         year.chop(1);
     for (const Era& era : kEras) {
@@ -82,4 +93,4 @@ QString slipDateText(const QString& year, const QString& month, const QString& d
     return year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
 }
 
-} // namespace ledger
+} // namespace slip
