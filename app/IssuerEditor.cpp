@@ -49,17 +49,19 @@ bool IssuerEditor::store(const slip::IssuerInfo& edited, const QString& typedNum
     if (!number) {
         prompter_.tell(
             QStringLiteral("登録番号は、T に続けて13桁の数字で入力してください（例: T1234567890122）。"
-                           "全角の数字や小文字の t、空白やハイフンを含めても構いません。登録番号がない場合は空欄にしてください。"),
+                           "全角の数字や小文字の "
+                           "t、空白やハイフンを含めても構いません。登録番号がない場合は空欄にしてください。"),
             MessageIcon::Warning);
         return false;
     }
     // A number that cannot exist is most often a slip of the finger; it is the user's to keep.
     if (!number->isEmpty() && !slip::registrationCheckDigitMatches(*number) &&
-        prompter_.ask(QStringLiteral("登録番号「%1」は、T の次の1桁（チェック用の数字）が残りの12桁と合わないため、"
-                                     "実在しない番号です。入力に誤りがないか確かめてください。\n\n"
-                                     "この番号のまま記録しますか？")
-                          .arg(*number),
-                      MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
+        prompter_.ask(
+            QStringLiteral("登録番号「%1」は、T の次の1桁（チェック用の数字）が残りの12桁と合わないため、"
+                           "実在しない番号です。入力に誤りがないか確かめてください。\n\n"
+                           "この番号のまま記録しますか？")
+                .arg(*number),
+            MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
     return storeBlock(edited, number);
 }

@@ -8,7 +8,6 @@
 #include "slip/SlipDate.h"
 #include "slip/TaxRules.h"
 
-
 namespace documents {
 
 using slip::SlipField;
@@ -76,7 +75,8 @@ QStringList QualifiedDocumentCheck::problems() const {
         points << QStringLiteral("税率が%1%です。現行の標準税率は10%です。").arg(rate);
     if (slip_.hasReducedLine() && calc::parseNumber(slip_.reducedRate()) != slip::kReducedRate)
         points << QStringLiteral("軽減税率が%1%です。現行の軽減税率は8%です。").arg(slip_.reducedRate());
-    if (!rules_.registrationNumber.isEmpty() && !slip::registrationCheckDigitMatches(rules_.registrationNumber))
+    if (!rules_.registrationNumber.isEmpty() &&
+        !slip::registrationCheckDigitMatches(rules_.registrationNumber))
         points << slip::registrationCheckDigitWarning(rules_.registrationNumber);
     return points;
 }

@@ -200,15 +200,15 @@ void addTodaysSummary(DocumentPage& page, Layout layout, const SummaryParts& par
     const PageItem taxNote = page.item(QStringLiteral("tax1"));
     const PageItem xLegend = page.item(QStringLiteral("Label24"));
     const int noteTop = taxNote.top + taxNote.height;
-    PageItem note = summaryItem(QStringLiteral("税率別内訳注記"), left, noteTop, kTotalsLeft - kRuleGap - left,
-                                xLegend.top - noteTop);
+    PageItem note = summaryItem(QStringLiteral("税率別内訳注記"), left, noteTop,
+                                kTotalsLeft - kRuleGap - left, xLegend.top - noteTop);
     rest = rest.mid(fitLeading(note, rest));
     addSummaryItem(page, note);
     if (rest.isEmpty())
         return;
     const int footTop = lastRemark.top + 255;
-    PageItem foot =
-        summaryItem(QStringLiteral("税率別内訳続き"), left, footTop, right - left, page.height() - kRuleGap - footTop);
+    PageItem foot = summaryItem(QStringLiteral("税率別内訳続き"), left, footTop, right - left,
+                                page.height() - kRuleGap - footTop);
     fitPieces(foot, {}, rest, kSmallestReadablePoints);
     addSummaryItem(page, foot);
 }
@@ -251,8 +251,9 @@ void addQualifiedInvoiceItems(DocumentPage& page, Layout layout, const slip::Sli
     // Under the person in charge, the last line of the issuer block; on screen the box
     // ends where the framed total begins.
     if (rules.qualified() && rules.numberBelongsTo(issuer.company)) {
-        PageItem& number = page.addText(QStringLiteral("登録番号"), person.left, person.top + (print ? 300 : 255),
-                                        person.width, print ? 255 : 225, registrationText(rules));
+        PageItem& number =
+            page.addText(QStringLiteral("登録番号"), person.left, person.top + (print ? 300 : 255),
+                         person.width, print ? 255 : 225, registrationText(rules));
         number.shrinkToFit = rules.rules == slip::TaxRules::Current;
     }
 
@@ -337,7 +338,8 @@ void addQualifiedReceiptItems(DocumentPage& page, const slip::Slip& slip, const 
         item.height = kReceiptCompanyTop - 15 - 4920;
         fillReceiptSummary(item, slip, rules);
         if (!item.text.isEmpty()) {
-            PageItem& added = page.addText(item.name, item.left, item.top, item.width, item.height, item.text);
+            PageItem& added =
+                page.addText(item.name, item.left, item.top, item.width, item.height, item.text);
             added.pointSize = item.pointSize;
             added.transparent = true;
         }

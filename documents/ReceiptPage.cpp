@@ -1,8 +1,8 @@
 #include "documents/ReceiptPage.h"
 
 #include "calc/NumberSyntax.h"
-#include "calc/TaxBreakdown.h"
 #include "calc/StampDuty.h"
+#include "calc/TaxBreakdown.h"
 #include "documents/PageBuilder.h"
 #include "documents/PageRenderer.h"
 #include "documents/QualifiedInvoice.h"

@@ -50,7 +50,8 @@ IssueRecord issueRecordOf(DocumentKind kind, const slip::Slip& slip, const slip:
             : nullptr;
     record.total = voucherTotal ? yen(voucherTotal->text) : yen(slip.text(SlipField::税込合計金額));
     // The same breakdown the documents print, rounded as the slip was computed.
-    if (const std::optional<calc::TaxBreakdown> breakdown = calc::slipTaxBreakdown(slip, rules.rounding, rules.rules)) {
+    if (const std::optional<calc::TaxBreakdown> breakdown =
+            calc::slipTaxBreakdown(slip, rules.rounding, rules.rules)) {
         for (const calc::RateShare& share : breakdown->rates)
             record.rates.push_back({share.rateText, std::llround(share.total), std::llround(share.tax)});
         record.nonTaxable = std::llround(breakdown->nonTaxable);

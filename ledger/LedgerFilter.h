@@ -23,6 +23,17 @@ struct LedgerFilter {
     std::optional<documents::DocumentKind> kind;
 };
 
+// A counterparty's name as a search compares it, the searched-for part and every stored
+// name alike: full-width Latin letters, digits and signs (ＡＢＣ) are their half-width
+// selves, as the same customer is typed either way. Kana keep their width.
+inline QString partySearchForm(const QString& name) {
+    QString form = name;
+    for (QChar& c : form)
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(c.unicode() - 0xFEE0);
+    return form;
+}
+
 // The columns a list can be ordered by.
 enum class LedgerColumn { IssuedAt, SlipDate, Kind, SlipNumber, Party, Total, Voided };
 

@@ -626,14 +626,18 @@ std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
     QStringList parties;
     if (part.isEmpty())
         return parties;
-    // strpos, not LIKE: no wildcard in the name can widen the search.
+    // Compared here, not by the server, so that the stored names and the searched-for
+    // part go through one normalisation (partySearchForm); a plain part, no wildcard.
     PgResult rows =
-        db_.exec(QByteArray(kCounterpartyNames) + " SELECT party FROM names WHERE strpos(party, $1) > 0",
-                 {PgValue::text(part)});
+        db_.exec(QByteArray(kCounterpartyNames) + " SELECT party FROM names WHERE party IS NOT NULL");
     if (!rows.ok())
         return std::nullopt;
-    for (int row = 0; row < rows.rows(); ++row)
-        parties << rows.text(row, 0);
+    const QString wanted = partySearchForm(part);
+    for (int row = 0; row < rows.rows(); ++row) {
+        const QString party = rows.text(row, 0);
+        if (partySearchForm(party).contains(wanted))
+            parties << party;
+    }
     return parties;
 }
 

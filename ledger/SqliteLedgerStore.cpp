@@ -155,9 +155,10 @@ Conditions conditionsOf(const LedgerFilter& filter, bool withSearchSchema) {
     // text is compared exactly. A ledger that could not be given the search schema
     // (a read-only file made by an earlier version) is searched row by row.
     if (!filter.party.isEmpty() && withSearchSchema)
-        conditions.add("e.party IN (SELECT name FROM parties WHERE instr(name, ?) > 0)", filter.party);
+        conditions.add("e.party IN (SELECT name FROM parties WHERE instr(party_form(name), ?) > 0)",
+                       partySearchForm(filter.party));
     else if (!filter.party.isEmpty())
-        conditions.add("instr(e.party, ?) > 0", filter.party);
+        conditions.add("instr(party_form(e.party), ?) > 0", partySearchForm(filter.party));
     if (filter.kind)
         conditions.add("e.kind = ?", documents::asciiName(*filter.kind));
     return conditions;
@@ -413,8 +414,23 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
     return result;
 }
 
+namespace {
+
+// party_form(name): the name as the search compares it (partySearchForm), so the
+// stored names and the searched-for part go through one normalisation.
+void partyForm(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const QByteArray form =
+        partySearchForm(QString::fromUtf8(text ? text : "", sqlite3_value_bytes(values[0]))).toUtf8();
+    sqlite3_result_text(context, form.constData(), int(form.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 bool SqliteLedgerStore::configure(QString* error) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_create_function_v2(db_, "party_form", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, partyForm,
+                               nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(db_, 0);
     // The file may come from anyone who could write it: no SQL of its schema may reach
     // beyond the file (defensive), nor call functions with side effects (schema not trusted).

@@ -44,7 +44,7 @@ IssuerDialog::IssuerDialog(IssuerEditor& editor, QWidget* parent) : QDialog(pare
         layout::label(frame, QStringLiteral("Label7"), QStringLiteral("登録番号"), 360, 2160);
     number_ = layout::textBox(frame, QStringLiteral("Text5"), 1920, 2160, 4335);
     platform::linkCaption(numberCaption, number_);
-    number_->setValidator(new platform::Cp932Validator(28, number_));
+    number_->setValidator(new platform::Cp932Validator(40, number_));
     number_->setPlaceholderText(QStringLiteral("T と13桁の数字（例: T1234567890122）"));
     layout::label(
         frame, QStringLiteral("Label5"),

@@ -342,9 +342,9 @@ TEST_F(DialogWindowsTest, HelpCommandsFromMenuButtonAndF1) {
 
 namespace {
 
-const QString kNumberRefused =
-    QStringLiteral("登録番号は、T に続けて13桁の数字で入力してください（例: T1234567890122）。"
-                   "全角の数字や小文字の t、空白やハイフンを含めても構いません。登録番号がない場合は空欄にしてください。");
+const QString kNumberRefused = QStringLiteral(
+    "登録番号は、T に続けて13桁の数字で入力してください（例: T1234567890122）。"
+    "全角の数字や小文字の t、空白やハイフンを含めても構いません。登録番号がない場合は空欄にしてください。");
 
 } // namespace
 

@@ -110,6 +110,29 @@ TEST_F(SlipDialogsTest, AStoreThatCannotBeWrittenIsReportedNotCalledSuccess) {
     }
 }
 
+// A number whose check digit does not match the other twelve cannot exist: the user is
+// told so in plain words and may keep it. A number typed with hyphens is stored plain.
+TEST_F(SlipDialogsTest, ANumberThatCannotExistIsQuestionedBeforeItIsStored) {
+    const QString warning = QStringLiteral(
+        "登録番号「T1234567890123」は、T の次の1桁（チェック用の数字）が残りの12桁と合わないため、"
+        "実在しない番号です。入力に誤りがないか確かめてください。\n\nこの番号のまま記録しますか？");
+    prompter.expect(warning, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No);
+    EXPECT_FALSE(issuer.store(kEdited, "T1234567890123"));
+    EXPECT_EQ(issuer.registrationNumber(), "");
+
+    prompter.expect(warning, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expect(kStoreQuestion, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expectNotice("正常に記録されました", MessageIcon::Information);
+    EXPECT_TRUE(issuer.store(kEdited, "T1234567890123"));
+    EXPECT_EQ(issuer.registrationNumber(), "T1234567890123");
+
+    // A valid number, however it is written, asks nothing more than the store does.
+    prompter.expect(kStoreQuestion, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
+        .expectNotice("正常に記録されました", MessageIcon::Information);
+    EXPECT_TRUE(issuer.store(kEdited, "Ｔ１２３４－５６７８－９０１２－２"));
+    EXPECT_EQ(issuer.registrationNumber(), "T1234567890122");
+}
+
 TEST_F(SlipDialogsTest, StoringEmptyFieldsEmptiesTheNextSlip) {
     prompter.expect(kStoreQuestion, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes)
         .expectNotice("正常に記録されました", MessageIcon::Information);

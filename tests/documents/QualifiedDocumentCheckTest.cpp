@@ -112,7 +112,8 @@ TEST(QualifiedDocumentCheck, EachFailingPointIsNamed) {
              slip.setText(SlipField::但し, QStringLiteral("但し、"));
              slip.setText(slip::合計(1), QStringLiteral("1,000")); // a line without a name proposes nothing
          },
-         {QStringLiteral("但し書き（何の代金か）がありません。領収証の「但し」に品名などを入力してください。")}},
+         {QStringLiteral(
+             "但し書き（何の代金か）がありません。領収証の「但し」に品名などを入力してください。")}},
         {"a receipt whose items say it",
          DocumentKind::Receipt,
          [](slip::Slip& slip, slip::IssuerInfo&) {
@@ -167,8 +168,9 @@ TEST(QualifiedDocumentCheck, ARegistrationNumberThatCannotExist) {
     for (const char* number : {"T1234567890122", "T7000012050002", "T9000000000000"}) {
         SCOPED_TRACE(number);
         const slip::DocumentRules rules{TaxRules::Current, QString::fromLatin1(number), kCompany};
-        EXPECT_TRUE(
-            QualifiedDocumentCheck(DocumentKind::Invoice, completeSlip(), rules, issuer).problems().isEmpty());
+        EXPECT_TRUE(QualifiedDocumentCheck(DocumentKind::Invoice, completeSlip(), rules, issuer)
+                        .problems()
+                        .isEmpty());
     }
 }
 

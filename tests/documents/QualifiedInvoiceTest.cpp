@@ -310,7 +310,8 @@ TEST(QualifiedItems, ReducedLinesAreMarkedAndSummed) {
             EXPECT_EQ(QString(summary.text).replace(QLatin1Char('\n'), QStringLiteral("  ")),
                       lines.join(QStringLiteral("  ")));
             EXPECT_EQ(page.find(QStringLiteral("税率別内訳注記")), nullptr);
-            EXPECT_EQ(page.find(QStringLiteral("税率"))->text, QString()); // two rates: the summary names them
+            EXPECT_EQ(page.find(QStringLiteral("税率"))->text,
+                      QString()); // two rates: the summary names them
             EXPECT_EQ(page.find(QStringLiteral("Label22"))->text,
                       tax1 ? QStringLiteral("内消費税額") : QStringLiteral("消費税額"));
             // Ends where the amounts end, and stops at the next block.
@@ -409,8 +410,8 @@ slip::Slip computedWith(bool tax1, std::initializer_list<TaxedLine> lines) {
 
 // What today's rules add to a page.
 bool addedToday(const QString& name) {
-    return name.startsWith(QStringLiteral("税率別内訳")) ||
-           name == QStringLiteral("登録番号") || name == QStringLiteral("発行会社");
+    return name.startsWith(QStringLiteral("税率別内訳")) || name == QStringLiteral("登録番号") ||
+           name == QStringLiteral("発行会社");
 }
 
 // A rule as the area its pen covers.
@@ -452,34 +453,34 @@ TEST_P(SummaryWhole, OnEveryKindAtEveryAmount) {
     for (const bool twoRates : {false, true}) {
         for (const bool tax1 : {false, true}) {
             const slip::Slip slip =
-                twoRates ? computedWith(tax1, {{u"機械", amount.quantity, amount.price, slip::LineTax::Standard},
-                                               {u"食品", amount.quantity, amount.price, slip::LineTax::Reduced},
-                                               {u"保証金", amount.quantity, amount.price,
-                                                slip::LineTax::NonTaxable}})
-                         : computedWith(tax1, {{u"機械", amount.quantity, amount.price, slip::LineTax::Standard},
-                                               {u"保証金", amount.quantity, amount.price,
-                                                slip::LineTax::NonTaxable}});
+                twoRates
+                    ? computedWith(tax1,
+                                   {{u"機械", amount.quantity, amount.price, slip::LineTax::Standard},
+                                    {u"食品", amount.quantity, amount.price, slip::LineTax::Reduced},
+                                    {u"保証金", amount.quantity, amount.price, slip::LineTax::NonTaxable}})
+                    : computedWith(tax1,
+                                   {{u"機械", amount.quantity, amount.price, slip::LineTax::Standard},
+                                    {u"保証金", amount.quantity, amount.price, slip::LineTax::NonTaxable}});
             ASSERT_NE(slip.text(SlipField::消費税), QStringLiteral("計算不可"));
             std::vector<std::pair<const char*, DocumentPage>> pages;
             for (const DocumentKind kind : {DocumentKind::Invoice, DocumentKind::DeliveryNote,
                                             DocumentKind::Quotation, DocumentKind::FreeForm}) {
                 for (const Layout layout : {Layout::Print, Layout::Screen})
-                    pages.emplace_back(layout == Layout::Print ? "print" : "screen",
-                                       documents::buildItemisedPage(kind, layout, slip, settings, kQualified));
+                    pages.emplace_back(
+                        layout == Layout::Print ? "print" : "screen",
+                        documents::buildItemisedPage(kind, layout, slip, settings, kQualified));
             }
             pages.emplace_back("receipt", documents::buildReceiptPage(slip, QImage(), kQualified, issuer));
             for (const auto& [layoutName, page] : pages) {
-                SCOPED_TRACE(testing::Message()
-                             << "kind " << static_cast<int>(page.essentials().kind) << " "
-                             << layoutName << (twoRates ? " two rates" : " one rate")
-                             << (tax1 ? " inclusive" : " exclusive"));
+                SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(page.essentials().kind) << " "
+                                                << layoutName << (twoRates ? " two rates" : " one rate")
+                                                << (tax1 ? " inclusive" : " exclusive"));
                 const bool receipt = page.essentials().kind == DocumentKind::Receipt;
                 // The receipt's own frame, or the page.
                 const QRectF frame = receipt ? QRectF(120, 120, 11400 - 120, 7800 - 120)
                                              : QRectF(0, 0, page.width(), page.height());
-                EXPECT_EQ(summaryOnPage(page),
-                          documents::perRateSummaryLines(slip, slip::TaxRounding::HalfUp)
-                              .join(QStringLiteral("  ")));
+                EXPECT_EQ(summaryOnPage(page), documents::perRateSummaryLines(slip, slip::TaxRounding::HalfUp)
+                                                   .join(QStringLiteral("  ")));
                 bool marked = false;
                 bool legend = false;
                 for (const PageItem& item : page.items()) {
@@ -505,7 +506,8 @@ TEST_P(SummaryWhole, OnEveryKindAtEveryAmount) {
                             EXPECT_FALSE(documents::PageRenderer::inkBox(other).intersects(ink))
                                 << other.name.toStdString();
                         else if (other.kind == PageItemKind::Control)
-                            EXPECT_FALSE(QRectF(other.left, other.top, other.width, other.height).intersects(ink))
+                            EXPECT_FALSE(
+                                QRectF(other.left, other.top, other.width, other.height).intersects(ink))
                                 << other.name.toStdString();
                     }
                 }
@@ -517,16 +519,15 @@ TEST_P(SummaryWhole, OnEveryKindAtEveryAmount) {
 }
 
 // From a yen to the largest total a slip holds (each of three lines a 99,999 × 3,000,000,000).
-INSTANTIATE_TEST_SUITE_P(Amounts, SummaryWhole,
-                         testing::Values(SummaryCase{"one yen", "1", "1"}, SummaryCase{"thousands", "3", "1250"},
-                                         SummaryCase{"150000", "1", "150000"},
-                                         SummaryCase{"2x3000000", "2", "3000000"},
-                                         SummaryCase{"10000000", "1", "10000000"},
-                                         SummaryCase{"2x987000000", "2", "987000000"},
-                                         SummaryCase{"largest", "99999", "3000000000"}),
-                         [](const testing::TestParamInfo<SummaryCase>& info) {
-                             return std::string("a") + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, SummaryWhole,
+    testing::Values(SummaryCase{"one yen", "1", "1"}, SummaryCase{"thousands", "3", "1250"},
+                    SummaryCase{"150000", "1", "150000"}, SummaryCase{"2x3000000", "2", "3000000"},
+                    SummaryCase{"10000000", "1", "10000000"}, SummaryCase{"2x987000000", "2", "987000000"},
+                    SummaryCase{"largest", "99999", "3000000000"}),
+    [](const testing::TestParamInfo<SummaryCase>& info) {
+        return std::string("a") + std::to_string(info.index);
+    });
 
 // The tax row names the one rate the slip is taxed at, 8 % alone included, and none when
 // there are two; the receipt's tax line names the rates that occur, and its amount
@@ -543,25 +544,14 @@ TEST(RateNamed, TheRatesThatOccur) {
         const char* receiptLine;
         const char* receiptAmount;
     } cases[] = {
-        {"all 8 %",
-         computedWith(true, {{u"食パン", "1", "58300", slip::LineTax::Reduced}}),
-         "(税率 8%)",
-         "( 税率 8%)",
-         "上記金額の内、¥4,319は、消費税　　　　(消費税課税率　8% )",
-         "￥58,300"},
-        {"10 % alone",
-         computedWith(false, {{u"機械", "1", "1000", slip::LineTax::Standard}}),
-         "(税率 10%)",
-         "( 税率 10%)",
-         "上記金額の内、¥100は、消費税　　　　(消費税課税率　10% )",
-         "￥1,100"},
+        {"all 8 %", computedWith(true, {{u"食パン", "1", "58300", slip::LineTax::Reduced}}), "(税率 8%)",
+         "( 税率 8%)", "上記金額の内、¥4,319は、消費税　　　　(消費税課税率　8% )", "￥58,300"},
+        {"10 % alone", computedWith(false, {{u"機械", "1", "1000", slip::LineTax::Standard}}), "(税率 10%)",
+         "( 税率 10%)", "上記金額の内、¥100は、消費税　　　　(消費税課税率　10% )", "￥1,100"},
         {"two rates",
          computedWith(true, {{u"機械", "1", "10000000", slip::LineTax::Standard},
                              {u"食品", "1", "10000000", slip::LineTax::Reduced}}),
-         "",
-         "",
-         "上記金額の内、¥1,649,832は、消費税　　(消費税課税率　10%・8% )",
-         "￥20,000,000"},
+         "", "", "上記金額の内、¥1,649,832は、消費税　　(消費税課税率　10%・8% )", "￥20,000,000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -615,7 +605,8 @@ TEST(QualifiedReceipt, ProposesTheProvisoFromTheItems) {
     // No lone honorific without a recipient.
     slip.setText(SlipField::発行先, QString());
     slip.setText(SlipField::敬称, QStringLiteral("御中"));
-    EXPECT_EQ(documents::buildReceiptPage(slip, QImage(), kQualified, issuer).find("Label9")->text, QString());
+    EXPECT_EQ(documents::buildReceiptPage(slip, QImage(), kQualified, issuer).find("Label9")->text,
+              QString());
     EXPECT_EQ(documents::buildReceiptPage(slip, QImage()).find("Label9")->text, QStringLiteral("御中"));
 }
 

@@ -81,7 +81,7 @@ printed_at=(170 592)
 not_printed_at=(258 592)
 
 if words=$(printed_words "$receipt"); then
-  expect "$words" "opened" +¥53,900 +上記金額の内、¥4,900※は、消費税 +非課税 +T1234567890122
+  expect "$words" "opened" +¥53,900 -53,900※ +上記金額の内、¥4,900は、消費税 +非課税 +T1234567890122
 else
   fail "opened: $words"
 fi
@@ -103,7 +103,7 @@ xdotool mousemove --window "$receipt" "${printed_at[@]}" click 1
 sleep 0.5
 xdotool search --onlyvisible --name "消費税欄の印字" >/dev/null 2>&1 && fail "印字する gave the notice again"
 if words=$(printed_words "$receipt"); then
-  expect "$words" "印字する" +¥53,900 +上記金額の内、¥4,900※は、消費税 +非課税
+  expect "$words" "印字する" +¥53,900 +上記金額の内、¥4,900は、消費税 +非課税
 else
   fail "印字する: $words"
 fi

@@ -245,6 +245,31 @@ TEST_F(LedgerFilterTest, TheCountTotalAndPagesOfASearchLeaveOutWhatWasVoided) {
     }
 }
 
+// ＡＢＣ商事 and ABC商事 are one customer typed two ways: either spelling of a part finds both.
+TEST(LedgerPartySearch, FullAndHalfWidthLettersAreAlike) {
+    ledgertest::LedgerFolder folder;
+    ledger::SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    for (const char16_t* name : {u"ＡＢＣ商事", u"ABC商事", u"abc商事", u"ｱｲｳ", u"アイウ", u"Ｘ－１０"})
+        ASSERT_TRUE(store.append(issue(QString::fromUtf16(name), "2026-03-01", 1000)).ok);
+    const struct {
+        const char16_t* part;
+        std::vector<qint64> expected;
+    } cases[] = {
+        {u"ABC", {1, 2}}, {u"ＡＢＣ", {1, 2}}, {u"Ｃ商", {1, 2}}, {u"ｂ", {3}},
+        {u"ア", {5}},     {u"X-10", {6}},      {u"x", {}},
+    };
+    for (const auto& c : cases) {
+        const QString part = QString::fromUtf16(c.part);
+        SCOPED_TRACE(part.toStdString());
+        std::vector<qint64> found;
+        for (const ledger::LedgerEntry& entry : store.query({.party = part}, {}).entries)
+            found.push_back(entry.id);
+        EXPECT_EQ(found, c.expected);
+        EXPECT_EQ(store.summarise({.party = part})->count, static_cast<qint64>(c.expected.size()));
+    }
+}
+
 // A part of the counterparty's name is matched as plain text, case and all, whatever
 // characters it holds: the same entries a row-by-row instr() over every name gives.
 TEST(LedgerPartySearch, APartOfTheNameFindsExactlyTheNamesHoldingIt) {

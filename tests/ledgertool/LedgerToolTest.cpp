@@ -100,6 +100,47 @@ TEST_F(ThreeInvoices, TheListShowsWhatWasIssuedAndTheCsvHoldsTheAmounts) {
     }
 }
 
+// What perido-pdf accepts the ledger finds: a slip dated with full-width 「Ｒ８」 is listed
+// in its month; ＡＢＣ and ABC are one customer to the search; a slip of another company,
+// written with --yes, is recorded without the number it did not print.
+TEST(LedgerTool, WhatWasAcceptedAndPrintedIsWhatIsFound) {
+    Workspace work;
+    slip::Slip fullWidth =
+        ledgertooltest::invoiceSlip(QStringLiteral("ＡＢＣ商事"), QDate(2026, 5, 1), QStringLiteral("5000"));
+    fullWidth.setText(slip::SlipField::年, QStringLiteral("Ｒ８"));
+    fullWidth.setText(slip::SlipField::月, QStringLiteral("５"));
+    fullWidth.setText(slip::SlipField::日, QStringLiteral("１"));
+    work.writeSlip(QStringLiteral("r8.prf"), fullWidth);
+    slip::Slip other =
+        ledgertooltest::invoiceSlip(QStringLiteral("ABC商事"), QDate(2026, 6, 1), QStringLiteral("7000"));
+    other.setText(slip::SlipField::発行会社, QStringLiteral("有限会社ほかの店"));
+    work.writeSlip(QStringLiteral("other.prf"), other);
+    const ToolRun r8 =
+        work.pdf({QStringLiteral("--rules"), QStringLiteral("current"), QStringLiteral("r8.prf")});
+    ASSERT_EQ(r8.exitCode, 0) << r8.err.toStdString();
+    const ToolRun yes = work.pdf({QStringLiteral("--rules"), QStringLiteral("current"),
+                                  QStringLiteral("--yes"), QStringLiteral("other.prf")});
+    ASSERT_EQ(yes.exitCode, 0) << yes.err.toStdString();
+
+    const auto list = [&work](const QStringList& filters) {
+        const ToolRun run = work.ledger(QStringList{QStringLiteral("list")} + filters);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return listedIds(run.out);
+    };
+    EXPECT_EQ(list({QStringLiteral("--from"), QStringLiteral("2026-05-01"), QStringLiteral("--to"),
+                    QStringLiteral("2026-05-31")}),
+              std::vector<qint64>{1});
+    EXPECT_EQ(list({QStringLiteral("--party"), QStringLiteral("ABC")}), (std::vector<qint64>{1, 2}));
+    EXPECT_EQ(list({QStringLiteral("--party"), QStringLiteral("ＡＢＣ")}), (std::vector<qint64>{1, 2}));
+
+    const ToolRun csv = work.ledger({QStringLiteral("list"), QStringLiteral("--csv")});
+    const QStringList rows =
+        QString::fromUtf8(csv.out.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[1].contains(QStringLiteral("T1234567890122"))) << rows[1].toStdString();
+    EXPECT_FALSE(rows[2].contains(QStringLiteral("T1234567890122"))) << rows[2].toStdString();
+}
+
 TEST_F(ThreeInvoices, AVoidedEntryStaysListedAsVoidedAndVerifyStillPasses) {
     const ToolRun voided = work_.ledger({QStringLiteral("void"), QStringLiteral("2"),
                                          QStringLiteral("--reason"), QStringLiteral("金額の誤り")});

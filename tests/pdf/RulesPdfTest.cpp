@@ -22,6 +22,15 @@ using slip::SlipField;
 
 namespace {
 
+void clearLines(slip::Slip& slip) {
+    for (int n = 1; n <= slip::kSlipLineCount; ++n) {
+        slip.setText(slip::名称(n), QString());
+        slip.setText(slip::数量(n), QString());
+        slip.setText(slip::単価(n), QString());
+        slip.setLineTax(n, slip::LineTax::Standard);
+    }
+}
+
 const QString kData = QStringLiteral(PERIDO_PDF_DATA);
 const QString kNumber = QStringLiteral("T1234567890122");
 
@@ -282,9 +291,105 @@ TEST(RulesPdf, TheBakerysInvoiceAndReceiptGiveEachRate) {
         EXPECT_TRUE(invoice.contains(QString::fromUtf8(word))) << word;
 
     const QStringList receipt = wordsOf(exportedPages(work, DocumentKind::Receipt, {}, {bakery}));
-    for (const char* word : {"上記金額は消費税等を含みます（税率別内訳）", "10%対象", "10,454円(税抜)",
-                             "1,045円", "※8%対象", "315円(税抜)", "25円", "10,000円", "¥21,839※"})
+    for (const char* word :
+         {"上記金額は消費税等を含みます（税率別内訳）", "10%対象", "10,454円(税抜)", "1,045円", "※8%対象",
+          "315円(税抜)", "25円", "10,000円", "¥21,839は、消費税", "※は軽減税率対象"})
         EXPECT_TRUE(receipt.contains(QString::fromUtf8(word))) << word;
+    // Two rates: the tax row names neither alone, the receipt names both; the ※ marks the
+    // reduced share and the bread in the proviso, never the receipt's whole amount.
+    EXPECT_FALSE(invoice.join(' ').contains(QStringLiteral("税率"))) << invoice.join(' ').toStdString();
+    const QString receiptText = receipt.join(' ');
+    EXPECT_TRUE(receiptText.contains(QStringLiteral("(消費税課税率　10%・8%"))) << receiptText.toStdString();
+    EXPECT_TRUE(receiptText.contains(QStringLiteral("但し、食パン※、器材レンタル、ギフト箱、保証金代として")))
+        << receiptText.toStdString();
+    EXPECT_FALSE(receiptText.contains(QStringLiteral("21,839※")));
+}
+
+// An all-8 % receipt names 8 % and no 10 %, though the slip's standard rate is 10 %.
+TEST(RulesPdf, AnAllReducedRateReceiptNamesEightPercent) {
+    Workspace work;
+    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890122"}, {"regcorp", "ペリド商店"}});
+    const QString slip = work.writeSlip(QStringLiteral("bread.prf"), [](slip::Slip& slip) {
+        slip.setText(SlipField::発行会社, QStringLiteral("ペリド商店"));
+        slip.setText(SlipField::税率, QStringLiteral("10"));
+        slip.setTax1(true);
+        clearLines(slip);
+        slip.setText(slip::名称(1), QStringLiteral("食パン"));
+        slip.setText(slip::数量(1), QStringLiteral("1"));
+        slip.setText(slip::単価(1), QStringLiteral("58300"));
+        slip.setLineTax(1, slip::LineTax::Reduced);
+    });
+    const QString text = wordsOf(exportedPages(work, DocumentKind::Receipt, {}, {slip})).join(' ');
+    EXPECT_TRUE(text.contains(QStringLiteral("(消費税課税率　8%"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("※8%対象"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("10%"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("58,300※"))) << text.toStdString();
+}
+
+// A receipt that does not say what was sold, an invoice line with an amount and no name:
+// perido-pdf names each and writes nothing, unless told --yes.
+TEST(RulesPdf, WhatWasSoldIsAskedFor) {
+    Workspace work;
+    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890122"}, {"regcorp", "ペリド商店"}});
+    const QString nameless = work.writeSlip(QStringLiteral("nameless.prf"), [](slip::Slip& slip) {
+        slip.setText(SlipField::発行会社, QStringLiteral("ペリド商店"));
+        slip.setText(SlipField::税率, QStringLiteral("10"));
+        slip.setText(SlipField::但し, QString());
+        clearLines(slip);
+        slip.setText(slip::名称(1), QStringLiteral("機械"));
+        slip.setText(slip::数量(1), QStringLiteral("1"));
+        slip.setText(slip::単価(1), QStringLiteral("1000"));
+        slip.setText(slip::名称(2), QString());
+        slip.setText(slip::数量(2), QStringLiteral("2"));
+        slip.setText(slip::単価(2), QStringLiteral("300"));
+    });
+    const QString unnamed = work.writeSlip(QStringLiteral("unnamed.prf"), [](slip::Slip& slip) {
+        slip.setText(SlipField::発行会社, QStringLiteral("ペリド商店"));
+        slip.setText(SlipField::税率, QStringLiteral("10"));
+        slip.setText(SlipField::但し, QString());
+        for (int n = 1; n <= slip::kSlipLineCount; ++n)
+            slip.setText(slip::名称(n), QString());
+    });
+    const struct {
+        DocumentKind kind;
+        QString slip;
+        QString point;
+    } cases[] = {
+        {DocumentKind::Invoice, nameless, QStringLiteral("2行目に金額がありますが、商品名がありません。")},
+        {DocumentKind::Receipt, unnamed,
+         QStringLiteral(
+             "但し書き（何の代金か）がありません。領収証の「但し」に品名などを入力してください。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(pdf::asciiName(c.kind).toStdString());
+        const QString out = work.path(QStringLiteral("out.pdf"));
+        const pdftest::Result refused = work.run({QStringLiteral("--force"), QStringLiteral("-d"),
+                                                  pdf::asciiName(c.kind), QStringLiteral("-o"), out, c.slip});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains(c.point)) << refused.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+        const pdftest::Result written =
+            work.run({QStringLiteral("--force"), QStringLiteral("--yes"), QStringLiteral("-d"),
+                      pdf::asciiName(c.kind), QStringLiteral("-o"), out, c.slip});
+        EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+        EXPECT_TRUE(QFile::remove(out));
+    }
+}
+
+// A registration number that cannot exist is named, and the documents wait for --yes.
+TEST(RulesPdf, ARegistrationNumberThatCannotExistIsNamed) {
+    Workspace work;
+    storeSettings(work, {{"currentrules", "1"}, {"regnumber", "T1234567890123"}, {"regcorp", "ペリド商店"}});
+    const QString slip = writeBakery(work, QStringLiteral("bakery.prf"), QStringLiteral("ペリド商店"));
+    const pdftest::Result refused =
+        work.run({QStringLiteral("-o"), work.path(QStringLiteral("b.pdf")), slip});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("登録番号「T1234567890123」は、T の次の1桁")))
+        << refused.err.toStdString();
+    storeSettings(work, {{"regnumber", "T1234567890122"}});
+    const pdftest::Result written =
+        work.run({QStringLiteral("-o"), work.path(QStringLiteral("b.pdf")), slip});
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
 }
 
 // A slip of another company: the check names the reason and the slip fails; with --yes
