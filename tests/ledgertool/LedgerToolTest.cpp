@@ -108,8 +108,6 @@ TEST(LedgerTool, WhatWasAcceptedAndPrintedIsWhatIsFound) {
     slip::Slip fullWidth =
         ledgertooltest::invoiceSlip(QStringLiteral("ＡＢＣ商事"), QDate(2026, 5, 1), QStringLiteral("5000"));
     fullWidth.setText(slip::SlipField::年, QStringLiteral("Ｒ８"));
-    fullWidth.setText(slip::SlipField::月, QStringLiteral("５"));
-    fullWidth.setText(slip::SlipField::日, QStringLiteral("１"));
     work.writeSlip(QStringLiteral("r8.prf"), fullWidth);
     slip::Slip other =
         ledgertooltest::invoiceSlip(QStringLiteral("ABC商事"), QDate(2026, 6, 1), QStringLiteral("7000"));

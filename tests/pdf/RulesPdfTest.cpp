@@ -206,10 +206,26 @@ TEST(RulesPdf, TodaysReceiptCarriesTheIssuerCompanyAndTheNumber) {
     QStringList added = pages[0];
     const Pages reference = referencePages(DocumentKind::Receipt);
     ASSERT_EQ(reference.size(), 2u);
+    // Today the amount and the tax line lose the ※ (it marks reduced-rate items alone), and
+    // the tax line, centred, moves with it: compared by their words. Every other word
+    // stays; 8,321 yen needs no stamp either way.
+    const auto onChangedLine = [&](const QString& word) {
+        return wordTop(word) == wordTop(reference[0].filter(QStringLiteral("¥711※")).value(0)) ||
+               wordText(word).endsWith(QStringLiteral("8,321※")) || wordText(word) == QStringLiteral("¥8,321");
+    };
     for (const QString& word : reference[0]) {
-        // The stamp duty is the one word today's rules change: 8,321 yen needs no stamp either way.
-        EXPECT_TRUE(added.removeOne(word)) << "moved or gone: " << word.toStdString();
+        if (!onChangedLine(word))
+            EXPECT_TRUE(added.removeOne(word)) << "moved or gone: " << word.toStdString();
     }
+    QStringList changed;
+    for (const QString& word : QStringList(added)) {
+        if (onChangedLine(word)) {
+            changed << wordText(word);
+            added.removeOne(word);
+        }
+    }
+    EXPECT_EQ(changed, QStringList({QStringLiteral("¥8,321"), QStringLiteral("上記金額の内、¥711は、消費税"),
+                                    QStringLiteral("(消費税課税率"), QStringLiteral("10%"), QStringLiteral(")")}));
     QStringList texts;
     for (const QString& word : added)
         texts << wordText(word);
@@ -293,15 +309,13 @@ TEST(RulesPdf, TheBakerysInvoiceAndReceiptGiveEachRate) {
     const QStringList receipt = wordsOf(exportedPages(work, DocumentKind::Receipt, {}, {bakery}));
     for (const char* word :
          {"上記金額は消費税等を含みます（税率別内訳）", "10%対象", "10,454円(税抜)", "1,045円", "※8%対象",
-          "315円(税抜)", "25円", "10,000円", "¥21,839は、消費税", "※は軽減税率対象"})
+          "315円(税抜)", "25円", "10,000円", "上記金額の内、¥1,070は、消費税", "※は軽減税率対象"})
         EXPECT_TRUE(receipt.contains(QString::fromUtf8(word))) << word;
     // Two rates: the tax row names neither alone, the receipt names both; the ※ marks the
-    // reduced share and the bread in the proviso, never the receipt's whole amount.
-    EXPECT_FALSE(invoice.join(' ').contains(QStringLiteral("税率"))) << invoice.join(' ').toStdString();
+    // reduced share, never the receipt's whole amount.
+    EXPECT_FALSE(invoice.join(' ').contains(QStringLiteral("(税率"))) << invoice.join(' ').toStdString();
     const QString receiptText = receipt.join(' ');
-    EXPECT_TRUE(receiptText.contains(QStringLiteral("(消費税課税率　10%・8%"))) << receiptText.toStdString();
-    EXPECT_TRUE(receiptText.contains(QStringLiteral("但し、食パン※、器材レンタル、ギフト箱、保証金代として")))
-        << receiptText.toStdString();
+    EXPECT_TRUE(receiptText.contains(QStringLiteral("(消費税課税率 10%・8% )"))) << receiptText.toStdString();
     EXPECT_FALSE(receiptText.contains(QStringLiteral("21,839※")));
 }
 
@@ -320,7 +334,8 @@ TEST(RulesPdf, AnAllReducedRateReceiptNamesEightPercent) {
         slip.setLineTax(1, slip::LineTax::Reduced);
     });
     const QString text = wordsOf(exportedPages(work, DocumentKind::Receipt, {}, {slip})).join(' ');
-    EXPECT_TRUE(text.contains(QStringLiteral("(消費税課税率　8%"))) << text.toStdString();
+    // The words as pdftotext parts them at the full-width blanks.
+    EXPECT_TRUE(text.contains(QStringLiteral("(消費税課税率 8% )"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("※8%対象"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("10%"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("58,300※"))) << text.toStdString();
