@@ -182,7 +182,8 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
     EXPECT_EQ(offered(server).size(), 10);
     EXPECT_EQ(offered(server).front(), QStringLiteral("喫茶ミモザ/様"));
 
-    // The names are found as they are, not as patterns nor folded.
+    // The names are found as they are, not as patterns nor in another case; full-width
+    // letters are their half-width selves (ＮＵＬＬ is NULL typed the other way).
     const auto named = [&](const QString& part) {
         ledger::LedgerFilter filter;
         filter.party = part;
@@ -191,7 +192,8 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
     EXPECT_EQ(named(QStringLiteral("\\")), (std::vector<qint64>{6}));
     EXPECT_EQ(named(QStringLiteral(",B}")), (std::vector<qint64>{7}));
     EXPECT_EQ(named(QStringLiteral("Cafe")), (std::vector<qint64>{8}));
-    EXPECT_EQ(named(QStringLiteral("NULL")), (std::vector<qint64>{}));
+    EXPECT_EQ(named(QStringLiteral("NULL")), (std::vector<qint64>{10}));
+    EXPECT_EQ(named(QStringLiteral("null")), (std::vector<qint64>{}));
 }
 
 TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerifyAndTheOpenCheck) {
