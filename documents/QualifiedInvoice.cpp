@@ -115,7 +115,11 @@ bool fitPieces(PageItem& item, const QStringList& head, const QStringList& piece
             lines << line;
         item.text = lines.join(QLatin1Char('\n'));
         item.pointSize = size;
-        if (PageRenderer::fitsAt(item, size))
+        // A piece wider than the box alone would be broken by the renderer: no fit.
+        const bool piecesWhole = std::all_of(lines.begin(), lines.end(), [&](const QString& laid) {
+            return PageRenderer::lineWidth(item, laid, size) <= item.width;
+        });
+        if (piecesWhole && PageRenderer::fitsAt(item, size))
             return true;
         if (size <= smallest)
             return false;

@@ -496,6 +496,10 @@ TEST_P(SummaryWhole, OnEveryKindAtEveryAmount) {
                     const double size = documents::PageRenderer::drawnPointSize(item);
                     EXPECT_GE(size, documents::kSmallestReadablePoints);
                     EXPECT_TRUE(documents::PageRenderer::fitsAt(item, size)) << item.text.toStdString();
+                    // Each line as laid out: none broken again by the renderer, amount from its words.
+                    for (const QString& line : item.text.split(QLatin1Char('\n')))
+                        EXPECT_LE(documents::PageRenderer::lineWidth(item, line, size), item.width)
+                            << line.toStdString();
                     EXPECT_TRUE(frame.contains(ink)) << item.text.toStdString();
                     for (const PageItem& other : page.items()) {
                         if (&other == &item)

@@ -211,7 +211,8 @@ TEST(RulesPdf, TodaysReceiptCarriesTheIssuerCompanyAndTheNumber) {
     // stays; 8,321 yen needs no stamp either way.
     const auto onChangedLine = [&](const QString& word) {
         return wordTop(word) == wordTop(reference[0].filter(QStringLiteral("¥711※")).value(0)) ||
-               wordText(word).endsWith(QStringLiteral("8,321※")) || wordText(word) == QStringLiteral("¥8,321");
+               wordText(word).endsWith(QStringLiteral("8,321※")) ||
+               wordText(word) == QStringLiteral("¥8,321");
     };
     for (const QString& word : reference[0]) {
         if (!onChangedLine(word))
@@ -224,8 +225,9 @@ TEST(RulesPdf, TodaysReceiptCarriesTheIssuerCompanyAndTheNumber) {
             added.removeOne(word);
         }
     }
-    EXPECT_EQ(changed, QStringList({QStringLiteral("¥8,321"), QStringLiteral("上記金額の内、¥711は、消費税"),
-                                    QStringLiteral("(消費税課税率"), QStringLiteral("10%"), QStringLiteral(")")}));
+    EXPECT_EQ(changed,
+              QStringList({QStringLiteral("¥8,321"), QStringLiteral("上記金額の内、¥711は、消費税"),
+                           QStringLiteral("(消費税課税率"), QStringLiteral("10%"), QStringLiteral(")")}));
     QStringList texts;
     for (const QString& word : added)
         texts << wordText(word);
