@@ -43,10 +43,6 @@ std::optional<double> amountIn(const slip::Slip& slip, SlipField field) {
     return calc::parseNumber(slip.text(field));
 }
 
-} // namespace
-
-namespace {
-
 // The summary's pieces, each kept whole on a line: one per rate, then what the ※ means
 // and the non-taxable total.
 struct SummaryParts {
@@ -243,6 +239,11 @@ QString perRateSummary(const slip::Slip& slip) {
 void addQualifiedInvoiceItems(DocumentPage& page, Layout layout, const slip::Slip& slip,
                               const slip::DocumentRules& rules, const slip::IssuerInfo& issuer) {
     const bool print = layout == Layout::Print;
+    // Without a recipient the honorific would stand alone.
+    if (rules.rules == slip::TaxRules::Current && slip.text(SlipField::発行先).trimmed().isEmpty()) {
+        if (PageItem* honorific = page.find(QStringLiteral("Label2")))
+            honorific->text.clear();
+    }
     if (rules.qualified() && slip.tax1()) {
         if (PageItem* taxRow = page.find(QStringLiteral("Label22")))
             taxRow->text = QStringLiteral("内消費税額");

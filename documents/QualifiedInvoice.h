@@ -26,7 +26,10 @@ namespace documents {
 // tax is made of.
 
 // The registration number under the issuer block and the per-rate summary above the
-// totals block (print) or below the remarks (screen). On a qualified document the tax
+// totals block (print) or below the remarks (screen). Under today's rules the summary is
+// laid out to stand whole at every amount: wrapped where there is room, made smaller
+// where there is not, and on paper continued beside the totals and below the remarks;
+// the tax row names the one rate that occurs, or none when there are several. On a qualified document the tax
 // row of a tax-inclusive slip reads 内消費税額. issuer is the block the page prints.
 void addQualifiedInvoiceItems(DocumentPage& page, Layout layout, const slip::Slip& slip,
                               const slip::DocumentRules& rules, const slip::IssuerInfo& issuer);

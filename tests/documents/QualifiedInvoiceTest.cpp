@@ -578,6 +578,7 @@ TEST(RateNamed, TheRatesThatOccur) {
 
 // Today's receipt says what was sold: without a proviso of its own, the names of the lines
 // with an amount, the reduced ones marked; a long list ends in ほか; a proviso typed stays.
+// No document shows an honorific without the recipient it goes with.
 TEST(QualifiedReceipt, ProposesTheProvisoFromTheItems) {
     const slip::IssuerInfo issuer{"ペリド商店"};
     slip::Slip slip = bakery(false);
@@ -612,6 +613,15 @@ TEST(QualifiedReceipt, ProposesTheProvisoFromTheItems) {
     EXPECT_EQ(documents::buildReceiptPage(slip, QImage(), kQualified, issuer).find("Label9")->text,
               QString());
     EXPECT_EQ(documents::buildReceiptPage(slip, QImage()).find("Label9")->text, QStringLiteral("御中"));
+    testsupport::MemorySettingsStore settings;
+    for (const DocumentKind kind : {DocumentKind::Invoice, DocumentKind::Quotation}) {
+        EXPECT_EQ(documents::buildItemisedPage(kind, Layout::Print, slip, settings, kQualified)
+                      .find("Label2")
+                      ->text,
+                  QString());
+        EXPECT_EQ(documents::buildItemisedPage(kind, Layout::Print, slip, settings, {}).find("Label2")->text,
+                  QStringLiteral("御中"));
+    }
 }
 
 } // namespace
