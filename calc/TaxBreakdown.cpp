@@ -49,16 +49,16 @@ constexpr double kExactLimit = 1e18;
 
 // q = numerator / denominator brought to a whole number the way given; the denominator
 // is positive.
-long long dividedRounded(__int128 numerator, __int128 denominator, TaxRounding rounding) {
+double dividedRounded(__int128 numerator, __int128 denominator, TaxRounding rounding) {
     const __int128 quotient = numerator / denominator; // towards zero
     const __int128 remainder = numerator % denominator;
     if (remainder == 0 || rounding == TaxRounding::Down)
-        return static_cast<long long>(quotient);
+        return static_cast<double>(quotient);
     const int away = numerator < 0 ? -1 : 1;
     const __int128 twice = (remainder < 0 ? -remainder : remainder) * 2;
     if (rounding == TaxRounding::Up || twice >= denominator)
-        return static_cast<long long>(quotient + away);
-    return static_cast<long long>(quotient);
+        return static_cast<double>(quotient + away);
+    return static_cast<double>(quotient);
 }
 
 // The tax of one rate's total in whole numbers: tax-exclusive total × rate / 100,
@@ -81,7 +81,7 @@ std::optional<double> exactTax(double total, double rate, bool taxIncluded, TaxR
         denominator = -denominator;
         numerator = -numerator;
     }
-    const double tax = static_cast<double>(dividedRounded(numerator, denominator, rounding));
+    const double tax = dividedRounded(numerator, denominator, rounding);
     return tax == 0 ? 0 : tax; // no "-0"
 }
 

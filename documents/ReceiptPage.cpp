@@ -31,17 +31,40 @@ QImage uniform(const QColor& colour) {
     return image;
 }
 
+// The names of the lines with an amount, each once, a reduced-rate one marked ※.
+QStringList soldNames(const slip::Slip& slip) {
+    QStringList names;
+    for (int n = 1; n <= slip::kSlipLineCount; ++n) {
+        const QString name = slip.text(slip::名称(n)).trimmed();
+        if (name.isEmpty() || !calc::parseNumber(slip.text(slip::合計(n))))
+            continue;
+        const QString entry = name + (slip.reduced(n) ? QStringLiteral("※") : QString());
+        if (!names.contains(entry))
+            names << entry;
+    }
+    return names;
+}
+
+// more: names were left out for want of room.
+QString provisoOf(const QStringList& names, bool more) {
+    const QString joined = names.join(QStringLiteral("、"));
+    if (more)
+        return QStringLiteral("但し、%1ほか代として").arg(joined);
+    // "部品代" needs no second 代.
+    if (joined.endsWith(QStringLiteral("代")))
+        return QStringLiteral("但し、%1として").arg(joined);
+    return QStringLiteral("但し、%1代として").arg(joined);
+}
+
 // The proposal cut to the names that fit the proviso line, the rest said as ほか.
 QString fittedProviso(const PageItem& line, const slip::Slip& slip) {
-    QString proposal = proposedProviso(slip);
-    if (proposal.isEmpty() || PageRenderer::lineWidth(line, proposal, line.pointSize) <= line.width)
-        return proposal;
-    QStringList names = proposal.mid(3, proposal.size() - 3 - 4).split(QStringLiteral("、"));
-    while (names.size() > 1) {
+    QStringList names = soldNames(slip);
+    if (names.isEmpty())
+        return {};
+    QString proposal = provisoOf(names, false);
+    while (names.size() > 1 && PageRenderer::lineWidth(line, proposal, line.pointSize) > line.width) {
         names.removeLast();
-        proposal = QStringLiteral("但し、%1ほか代として").arg(names.join(QStringLiteral("、")));
-        if (PageRenderer::lineWidth(line, proposal, line.pointSize) <= line.width)
-            break;
+        proposal = provisoOf(names, true);
     }
     return proposal;
 }
@@ -76,18 +99,8 @@ QString receiptTaxLine(const slip::Slip& slip, const slip::DocumentRules& rules)
 }
 
 QString proposedProviso(const slip::Slip& slip) {
-    QStringList names;
-    for (int n = 1; n <= slip::kSlipLineCount; ++n) {
-        const QString name = slip.text(slip::名称(n)).trimmed();
-        if (name.isEmpty() || !calc::parseNumber(slip.text(slip::合計(n))))
-            continue;
-        const QString entry = name + (slip.reduced(n) ? QStringLiteral("※") : QString());
-        if (!names.contains(entry))
-            names << entry;
-    }
-    if (names.isEmpty())
-        return {};
-    return QStringLiteral("但し、%1代として").arg(names.join(QStringLiteral("、")));
+    const QStringList names = soldNames(slip);
+    return names.isEmpty() ? QString() : provisoOf(names, false);
 }
 
 bool provisoIsEmpty(const QString& proviso) {

@@ -27,7 +27,8 @@ QString receiptTaxLine(const slip::Slip& slip);
 QString receiptTaxLine(const slip::Slip& slip, const slip::DocumentRules& rules);
 
 // What the receipt's proviso says was sold, from the names of the lines with an amount,
-// each once, a reduced-rate one marked ※: "但し、食パン※、器材レンタル代として". Empty
+// each once, a reduced-rate one marked ※: "但し、食パン※、器材レンタル代として" (no second
+// 代 after a name that ends in one). Empty
 // when no line with an amount has a name.
 QString proposedProviso(const slip::Slip& slip);
 // Whether a proviso says nothing: empty, or "但し" and a comma alone.

@@ -604,6 +604,10 @@ TEST(QualifiedReceipt, ProposesTheProvisoFromTheItems) {
     EXPECT_TRUE(cut.startsWith(QStringLiteral("但し、とても長い品名の商品その1番※、"))) << cut.toStdString();
     EXPECT_TRUE(cut.endsWith(QStringLiteral("ほか代として"))) << cut.toStdString();
 
+    EXPECT_EQ(
+        documents::proposedProviso(computedWith(false, {{u"部品代", "1", "100", slip::LineTax::Standard}})),
+        QStringLiteral("但し、部品代として"));
+
     slip.setText(SlipField::但し, QStringLiteral("但し、お品代として"));
     EXPECT_EQ(documents::buildReceiptPage(slip, QImage(), kQualified, issuer).find("但し")->text,
               QStringLiteral("但し、お品代として"));
