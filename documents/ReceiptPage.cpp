@@ -107,7 +107,7 @@ bool provisoIsEmpty(const QString& proviso) {
     QString rest = proviso.trimmed();
     if (rest.startsWith(QStringLiteral("但し")))
         rest = rest.mid(2);
-    rest.remove(QRegularExpression(QStringLiteral("^[、，,\s　]+")));
+    rest.remove(QRegularExpression(QStringLiteral("^[、，,\\s　]+")));
     return rest.isEmpty();
 }
 
