@@ -18,6 +18,13 @@ struct PageEssentials {
     QString date;
     QString total;
     QString tax;
+    QString slipNumber;
+    // The item lines' items, each name followed by the line's number ("商品名1" …);
+    // empty on a page without item lines.
+    QString lineName;
+    QString lineQuantity;
+    QString linePrice;
+    QString lineAmount;
 };
 
 // One page of a document: a fixed size in twips and its items in drawing order.

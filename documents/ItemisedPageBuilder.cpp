@@ -605,7 +605,12 @@ DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const slip::Sli
                         .honorific = QStringLiteral("Label2"),
                         .date = QStringLiteral("発行日"),
                         .total = QStringLiteral("税込合計金額1"),
-                        .tax = QStringLiteral("消費税")});
+                        .tax = QStringLiteral("消費税"),
+                        .slipNumber = QStringLiteral("伝票番号"),
+                        .lineName = QStringLiteral("商品名"),
+                        .lineQuantity = QStringLiteral("数量"),
+                        .linePrice = QStringLiteral("単価"),
+                        .lineAmount = QStringLiteral("合計")});
     return page;
 }
 

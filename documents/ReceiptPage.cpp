@@ -234,7 +234,8 @@ DocumentPage buildReceiptPage(const slip::Slip& slip, const QImage& background) 
                         .honorific = QStringLiteral("Label9"),
                         .date = QStringLiteral("発行日"),
                         .total = QStringLiteral("金額"),
-                        .tax = QStringLiteral("消費税")});
+                        .tax = QStringLiteral("消費税"),
+                        .slipNumber = QStringLiteral("伝票番号")});
     return page;
 }
 

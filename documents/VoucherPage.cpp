@@ -185,7 +185,8 @@ DocumentPage buildVoucherPage(DocumentKind kind, const slip::Slip& slip,
                         .recipient = QStringLiteral("発行先"),
                         .honorific = QStringLiteral("Label4"),
                         .date = QStringLiteral("発行日"),
-                        .total = QStringLiteral("税込合計金額1")});
+                        .total = QStringLiteral("税込合計金額1"),
+                        .slipNumber = QStringLiteral("伝票番号")});
     return page;
 }
 

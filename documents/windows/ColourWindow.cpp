@@ -35,7 +35,8 @@ ColourWindow::ColourWindow(slip::SlipSession& session, QWidget* parent)
     option2_ = platform::place(new QRadioButton(QStringLiteral("色コード入力"), this),
                                QStringLiteral("Option2"), {240, 1680, 1575, 255});
     text1_ = platform::place(new QLineEdit(this), QStringLiteral("Text1"), {1080, 2040, 1575, 375});
-    platform::nameBox(text1_, platform::spokenCaption(option2_->text()));
+    // Named apart from the option that enables it, which reads 色コード入力.
+    platform::nameBox(text1_, QStringLiteral("色コード"));
     QPalette palette = text1_->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     text1_->setPalette(palette);

@@ -43,7 +43,8 @@ TEST(PageDescriptionTest, EachDocumentReadsItsEssentials) {
     const slip::Slip slip = computedSlip();
     testsupport::MemorySettingsStore settings;
     const QString itemised =
-        "。発行先 株式会社ペリド商事 御中、日付 2026 年 5 月 4 日、合計金額 3,600円、消費税 171円";
+        "。発行先 株式会社ペリド商事 御中、日付 2026 年 5 月 4 日、合計金額 3,600円、消費税 171円"
+        "。明細 1行目 コピー用紙、数量 3、単価 1,200、金額 3,600円";
     const struct {
         DocumentKind kind;
         QString said;
@@ -78,4 +79,28 @@ TEST(PageDescriptionTest, FollowsThePageAndSaysBlanksAndMarkers) {
     documents::DocumentPage receipt = documents::buildReceiptPage(computedSlip(), QImage());
     documents::setReceiptTaxLine(receipt, computedSlip(), false, {});
     EXPECT_TRUE(describePage(receipt).endsWith("合計金額 3,600円、消費税 空欄"));
+}
+
+// The number, each line that holds anything and the per-rate summary are read too, so
+// that a screen reader hears what the page bills, not only its total.
+TEST(PageDescriptionTest, ReadsTheNumberTheLinesAndThePerRateSummary) {
+    slip::Slip slip = computedSlip();
+    slip.setText(SlipField::伝票番号, "A-0042");
+    slip.setText(slip::名称(3), "送料");
+    slip.setText(slip::合計(3), "500");
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "currentrules", "1");
+    settings.write("perido", "Setting", "regnumber", "T1234567890122");
+    const QString said =
+        describePage(documents::buildItemisedPage(DocumentKind::Invoice, Layout::Print, slip, settings));
+    EXPECT_TRUE(said.startsWith("請求書 伝票番号 A-0042。発行先 株式会社ペリド商事 御中"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("。明細 1行目 コピー用紙、数量 3、単価 1,200、金額 3,600円。"
+                              "3行目 送料、数量 空欄、単価 空欄、金額 500円"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("2行目")) << said.toStdString();
+    EXPECT_TRUE(said.contains("。税率別内訳 ")) << said.toStdString();
+
+    EXPECT_TRUE(
+        describePage(documents::buildReceiptPage(slip, QImage())).startsWith("領収書 伝票番号 A-0042。"));
 }
