@@ -34,8 +34,8 @@ QString proposedPdfName(DocumentKind kind, const QString& slipFileName) {
            QStringLiteral(".pdf");
 }
 
-bool savePdf(DocumentKind kind, slip::SlipSession& session, platform::FileDialogs& dialogs, IssueLog* log,
-             const DocumentPage& page) {
+std::optional<QString> savePdf(DocumentKind kind, slip::SlipSession& session, platform::FileDialogs& dialogs,
+                               IssueLog* log, const DocumentPage& page) {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("PDF保存");
     request.filter = QStringLiteral("PDF ファイル（*.pdf)|*.pdf");
@@ -45,7 +45,7 @@ bool savePdf(DocumentKind kind, slip::SlipSession& session, platform::FileDialog
     request.reportCancel = true;
     const std::optional<QString> chosen = dialogs.saveFile(request);
     if (!chosen || chosen->isEmpty())
-        return false;
+        return std::nullopt;
 
     const std::optional<QByteArray> pdf = PdfDocument::ofPage(page, pdfTitle(kind, session));
     QSaveFile file(*chosen);
@@ -56,11 +56,11 @@ bool savePdf(DocumentKind kind, slip::SlipSession& session, platform::FileDialog
                                     QStringLiteral("\n理由: ") +
                                     (error.isEmpty() ? file.errorString() : error),
                                 platform::MessageIcon::Error, QStringLiteral("PDF保存"));
-        return false;
+        return std::nullopt;
     }
     if (log)
         log->issued(kind, session, page, *pdf);
-    return true;
+    return chosen;
 }
 
 } // namespace documents

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "documents/DocumentKind.h"
 
 namespace platform {
@@ -19,10 +21,10 @@ class IssueLog;
 void tellPrinted(IssueLog* log, DocumentKind kind, slip::SlipSession& session, const DocumentPage& page);
 
 // PDF保存 of a preview: the save dialog, then the page as a PDF, written whole or not
-// at all; a PDF written is an issued document and goes to the log. False when the
-// user cancelled or the file could not be written (which is said).
-bool savePdf(DocumentKind kind, slip::SlipSession& session, platform::FileDialogs& dialogs, IssueLog* log,
-             const DocumentPage& page);
+// at all; a PDF written is an issued document and goes to the log. The file written,
+// or none when the user cancelled or the file could not be written (which is said).
+std::optional<QString> savePdf(DocumentKind kind, slip::SlipSession& session, platform::FileDialogs& dialogs,
+                               IssueLog* log, const DocumentPage& page);
 
 // The name the save dialog proposes: the slip file's name and the document's.
 QString proposedPdfName(DocumentKind kind, const QString& slipFileName);

@@ -39,8 +39,10 @@ void ItemisedPreviewWindow::印刷() {
 void ItemisedPreviewWindow::PDF保存() {
     slip::SlipSession& session = context_.session;
     // What printing would put on paper: the print layout, built now.
-    savePdf(kind_, session, context_.fileDialogs, context_.issues,
-            buildItemisedPage(kind_, Layout::Print, session.slip(), session.settings()));
+    if (const std::optional<QString> saved =
+            savePdf(kind_, session, context_.fileDialogs, context_.issues,
+                    buildItemisedPage(kind_, Layout::Print, session.slip(), session.settings())))
+        view_->announce(QStringLiteral("PDF を保存しました: %1").arg(*saved));
 }
 
 void ItemisedPreviewWindow::色変更() {

@@ -2,6 +2,7 @@
 
 #include "documents/PageDescription.h"
 #include "documents/PageRenderer.h"
+#include "platform/AnnouncingLabel.h"
 #include "platform/EnterPressesButton.h"
 #include "platform/Twips.h"
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace documents {
 
@@ -84,6 +86,24 @@ QPushButton* PageView::addButtonLeftOf(const QString& anchor, const QString& nam
     button->setAutoDefault(false);
     button->setGeometry(platform::twipRect(beside->left - kGap - wide, beside->top, wide, beside->height));
     return button;
+}
+
+void PageView::announce(const QString& text) {
+    constexpr int kShownMs = 8000;
+    constexpr int kMargin = 105;
+    if (!announcement_) {
+        announcement_ = new platform::AnnouncingLabel(this);
+        announcement_->setObjectName(QStringLiteral("お知らせ"));
+        announcement_->setAutoFillBackground(true);
+        announcement_->setFrameStyle(QFrame::Panel | QFrame::Plain);
+        announcement_->setGeometry(platform::twipRect(kMargin, kMargin, page_.width() - 2 * kMargin, 300));
+    }
+    announcement_->raise();
+    announcement_->announce(text);
+    QTimer::singleShot(kShownMs, announcement_, [label = announcement_, text] {
+        if (label->text() == text)
+            label->showQuietly(QString());
+    });
 }
 
 QWidget* PageView::control(const QString& name) const {

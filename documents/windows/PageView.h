@@ -7,6 +7,10 @@
 
 class QPagedPaintDevice;
 
+namespace platform {
+class AnnouncingLabel;
+}
+
 namespace documents {
 
 // Shows a page at 15 twips a pixel; each screen-only control of the page becomes a
@@ -29,6 +33,9 @@ public:
     // the named button and left of it, at most width twips wide where there is room.
     QPushButton* addButtonLeftOf(const QString& anchor, const QString& name, const QString& caption,
                                  int width);
+    // Says what a command of the window did (the file a PDF went to) in a line over the
+    // page's top for a few seconds, spoken once by a screen reader wherever the focus is.
+    void announce(const QString& text);
     // Prints the page of the window itself: its controls hidden while it prints.
     void printWithoutControls(QPagedPaintDevice& printer);
     // The named button runs command on receiver when clicked and never takes Enter as
@@ -48,6 +55,7 @@ protected:
 private:
     DocumentPage page_;
     QList<QWidget*> controls_;
+    platform::AnnouncingLabel* announcement_ = nullptr;
 };
 
 } // namespace documents

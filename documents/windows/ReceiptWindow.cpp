@@ -89,7 +89,9 @@ void ReceiptWindow::背景をデフォルトに戻す() {
 }
 
 void ReceiptWindow::PDF保存() {
-    savePdf(DocumentKind::Receipt, context_.session, context_.fileDialogs, context_.issues, view_->page());
+    if (const std::optional<QString> saved = savePdf(DocumentKind::Receipt, context_.session,
+                                                     context_.fileDialogs, context_.issues, view_->page()))
+        view_->announce(QStringLiteral("PDF を保存しました: %1").arg(*saved));
 }
 
 void ReceiptWindow::印刷() {

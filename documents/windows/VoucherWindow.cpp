@@ -99,9 +99,10 @@ void VoucherWindow::印刷() {
 }
 
 void VoucherWindow::PDF保存() {
-    ownDialog([this] {
-        return savePdf(kind_, context_.session, context_.fileDialogs, context_.issues, view_->page());
-    });
+    if (const std::optional<QString> saved = ownDialog([this] {
+            return savePdf(kind_, context_.session, context_.fileDialogs, context_.issues, view_->page());
+        }))
+        view_->announce(QStringLiteral("PDF を保存しました: %1").arg(*saved));
 }
 
 } // namespace documents

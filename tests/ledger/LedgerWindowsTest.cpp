@@ -80,6 +80,10 @@ TEST_F(LedgerWindowsTest, APrintTheDialogAcceptedAndAPdfSavedAreRecordedWithThei
                                             true};
         fileDialogs.expect(testsupport::ScriptedFileDialogs::Kind::Save, request, saved);
         QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("PDF保存")), Qt::LeftButton);
+        // Where the PDF went is said in the window, not left to be guessed.
+        const auto* said = childNamed<QLabel>(preview, QStringLiteral("お知らせ"));
+        EXPECT_TRUE(said && said->isVisible());
+        EXPECT_EQ(said ? said->text() : QString(), QStringLiteral("PDF を保存しました: ") + saved);
         QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command2")), Qt::LeftButton);
     });
     // Through the main window's own opener, which the commands gave the log.
