@@ -6,6 +6,20 @@ namespace ledger {
 
 namespace {
 
+// libpq's parameters as its two null-terminated arrays, valid as long as the pairs.
+struct KeywordsAndValues {
+    explicit KeywordsAndValues(const std::vector<std::pair<QByteArray, QByteArray>>& parameters) {
+        for (const auto& [keyword, value] : parameters) {
+            keywords.push_back(keyword.constData());
+            values.push_back(value.constData());
+        }
+        keywords.push_back(nullptr);
+        values.push_back(nullptr);
+    }
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+};
+
 // Only reached once a connection was made, so the library is there.
 const PgLibrary& pq() {
     return *PgLibrary::get();
@@ -96,16 +110,9 @@ bool PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>&
     const PgLibrary* library = PgLibrary::get(error);
     if (!library)
         return false;
-    std::vector<const char*> keywords;
-    std::vector<const char*> values;
-    for (const auto& [keyword, value] : parameters) {
-        keywords.push_back(keyword.constData());
-        values.push_back(value.constData());
-    }
-    keywords.push_back(nullptr);
-    values.push_back(nullptr);
+    const KeywordsAndValues arrays(parameters);
     // The first parameter is the user's connection string, expanded in place.
-    conn_ = library->connectdbParams(keywords.data(), values.data(), 1);
+    conn_ = library->connectdbParams(arrays.keywords.data(), arrays.values.data(), 1);
     if (connected())
         return true;
     if (error)
@@ -115,18 +122,11 @@ bool PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>&
 }
 
 bool PgConnection::serverAnswers(const std::vector<std::pair<QByteArray, QByteArray>>& parameters) {
-    std::vector<const char*> keywords;
-    std::vector<const char*> values;
-    for (const auto& [keyword, value] : parameters) {
-        keywords.push_back(keyword.constData());
-        values.push_back(value.constData());
-    }
-    keywords.push_back(nullptr);
-    values.push_back(nullptr);
+    const KeywordsAndValues arrays(parameters);
     const PgLibrary* library = PgLibrary::get();
     if (!library)
         return false;
-    const PGPing ping = library->pingParams(keywords.data(), values.data(), 1);
+    const PGPing ping = library->pingParams(arrays.keywords.data(), arrays.values.data(), 1);
     return ping == PQPING_OK || ping == PQPING_REJECT;
 }
 
