@@ -52,7 +52,9 @@ QString spokenLines(const DocumentPage& page, const PageEssentials& essentials) 
         const QString quantity = spokenNumber(textOf(page, essentials.lineQuantity + number));
         const QString price = spokenNumber(textOf(page, essentials.linePrice + number));
         const QString amount = textOf(page, essentials.lineAmount + number);
-        if (name.isEmpty() && quantity.isEmpty() && price.isEmpty() && amount.isEmpty())
+        // An unused line shows the calculation's "*" where its amount would stand.
+        if (name.isEmpty() && quantity.isEmpty() && price.isEmpty() &&
+            (amount.isEmpty() || amount == QLatin1String("*")))
             continue;
         lines << QStringLiteral("%1行目 %2、数量 %3、単価 %4、金額 %5")
                      .arg(number, orBlank(name), orBlank(quantity), orBlank(price), spokenAmount(amount));

@@ -88,6 +88,7 @@ TEST(PageDescriptionTest, ReadsTheNumberTheLinesAndThePerRateSummary) {
     slip.setText(SlipField::伝票番号, "A-0042");
     slip.setText(slip::名称(3), "送料");
     slip.setText(slip::合計(3), "500");
+    slip.setText(slip::合計(2), "*"); // what the calculation leaves in an unused line
     testsupport::MemorySettingsStore settings;
     settings.write("perido", "Setting", "currentrules", "1");
     settings.write("perido", "Setting", "regnumber", "T1234567890122");

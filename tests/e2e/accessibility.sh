@@ -143,7 +143,11 @@ if choice=$(wait_window "印刷する形式"); then
   if preview=$(wait_window "印刷プレビュー - 請求書"); then
     page="$(atspi page "印刷プレビュー - 請求書")"
     echo "-- page: $page"
-    grep -qF "請求書。発行先 株式会社ペリド商事 御中" <<<"$page" || fail "the page description '$page' lacks the recipient"
+    grep -qF "請求書 伝票番号 A-100。発行先 株式会社ペリド商事 御中" <<<"$page" ||
+      fail "the page description '$page' lacks the number or the recipient"
+    grep -qF "。明細 1行目 コピー用紙Ａ４、数量 3、単価 1,200、金額 3,600円" <<<"$page" ||
+      fail "the page description '$page' lacks the item line"
+    grep -qF "2行目" <<<"$page" && fail "the page description '$page' reads an unused line"
     grep -qF "合計金額 ${total}円" <<<"$page" || fail "the page description '$page' lacks the total"
     # Enter on the focused PDF保存 asks where the PDF goes.
     atspi grab "印刷プレビュー - 請求書" "PDF保存" || fail "the preview has no PDF保存"
