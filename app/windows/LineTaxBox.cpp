@@ -178,7 +178,8 @@ void LineTaxBox::paintEvent(QPaintEvent* event) {
     painter.drawText(indicator, Qt::AlignCenter, QStringLiteral("※"));
 }
 
-// Under the program's own rules the box has no tip, as ever, unless it shows a reduced line.
+// Under the program's own rules the box has no tip unless it shows a reduced line: the two-state box needs
+// none.
 void LineTaxBox::updateToolTip() {
     const LineTax state = tax();
     setToolTip(threeStates_ || state == LineTax::Reduced ? slip::lineTaxName(state) : QString());

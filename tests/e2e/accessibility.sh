@@ -22,13 +22,7 @@ atspi() { /usr/bin/python3 "$here/atspi.py" "$@"; }
 
 private_session
 start_display
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 "$program" >"$work/program.log" 2>&1 &
 main_title="$(main_title 無題.prf)"

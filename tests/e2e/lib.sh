@@ -109,3 +109,15 @@ type_slip() {
   keys "$1" Tab; xdotool type --delay 30 3
   keys "$1" Tab; xdotool type --delay 30 1200
 }
+
+# The accessibility bus on the script's own session bus (dbus-run-session), waited for
+# until it answers, and the program's bridge to it on whatever the desktop says.
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}

@@ -18,16 +18,10 @@ command -v orca >/dev/null || { echo "SKIP: orca is not installed (scripts/setup
 
 private_session
 start_display
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 # Orca with preferences of its own in the work folder. Without a synthesizer (no sound
-# card here) it would wait for one; its own speech path runs as ever and writes each
+# card here) it would wait for one; its own speech path still writes each
 # utterance to its debug log, "SPEECH OUTPUT: '…'".
 said="$work/orca.log"
 mkdir -p "$work/orca"
