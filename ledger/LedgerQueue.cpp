@@ -144,20 +144,20 @@ bool LedgerQueue::add(const IssueRecord& record, QString* error) {
     return true;
 }
 
-qint64 LedgerQueue::count() {
+qint64 LedgerQueue::rowsOf(const char* countStatement) {
     QString ignored;
     if (!openFile(false, &ignored))
         return 0;
-    SqliteStatement select(db_, "SELECT count(*) FROM waiting");
+    SqliteStatement select(db_, countStatement);
     return select.prepared() && select.step() == SQLITE_ROW ? select.integer(0) : 0;
 }
 
+qint64 LedgerQueue::count() {
+    return rowsOf("SELECT count(*) FROM waiting");
+}
+
 qint64 LedgerQueue::setAsideCount() {
-    QString ignored;
-    if (!openFile(false, &ignored))
-        return 0;
-    SqliteStatement select(db_, "SELECT count(*) FROM set_aside");
-    return select.prepared() && select.step() == SQLITE_ROW ? select.integer(0) : 0;
+    return rowsOf("SELECT count(*) FROM set_aside");
 }
 
 bool LedgerQueue::setAside(qint64 seq, const QString& why, SendResult& result) {

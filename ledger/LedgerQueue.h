@@ -42,6 +42,8 @@ public:
     QString location() const { return path_; }
 
 private:
+    // The one number a count statement gives; 0 when the file cannot be read.
+    qint64 rowsOf(const char* countStatement);
     bool openFile(bool create, QString* error);
     // Moves an entry to the set-aside table; false when the file could not be written.
     bool setAside(qint64 seq, const QString& why, SendResult& result);
