@@ -25,8 +25,7 @@ struct Failure {
 //       for (const auto& entry : *found) ...
 //
 // A function returns `platform::Failure{reason}` or a value; both convert.
-template <typename T = void>
-class [[nodiscard]] Result {
+template <typename T = void> class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
     Result(Failure failure) : m_reason(std::move(failure.reason)) {}
@@ -52,8 +51,7 @@ private:
 };
 
 // Nothing to give back but whether it was done.
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Failure failure) : m_failed(true), m_reason(std::move(failure.reason)) {}
