@@ -3,6 +3,7 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "slip/IssuerInfo.h"
+#include "slip/NewSlipDate.h"
 
 namespace slip {
 
@@ -49,6 +50,7 @@ void SlipSession::chooseTaxRules(TaxRules rules) {
         return;
     if (!slip_.isChanged() && vars_.currentFileName == kUntitledName) {
         slip_.setText(SlipField::税率, rate);
+        setNewSlipDate();
         // Still the slip New would make: nothing to save.
         slip_.setDatare(QStringLiteral("0"));
         return;
@@ -91,11 +93,31 @@ void SlipSession::計算開始処理() {
 void SlipSession::保存処理() {
     if (save_)
         save_();
+    if (vars_.saved())
+        rememberYearForm();
 }
 
 void SlipSession::開く() {
     if (open_)
         open_();
+}
+
+void SlipSession::setNewSlipDate() {
+    if (taxRules_ != TaxRules::Current) {
+        clearFields(slip_, {SlipField::年, SlipField::月, SlipField::日});
+        return;
+    }
+    const QDate today = today_();
+    slip_.setText(SlipField::年, yearText(today, storedYearForm(settings_)));
+    slip_.setText(SlipField::月, QString::number(today.month()));
+    slip_.setText(SlipField::日, QString::number(today.day()));
+}
+
+void SlipSession::rememberYearForm() {
+    const std::optional<YearForm> form = yearFormOf(slip_.text(SlipField::年));
+    // A preference only: a store that fails leaves the next slip in the form before.
+    if (form && *form != storedYearForm(settings_))
+        (void)storeYearForm(settings_, *form);
 }
 
 void SlipSession::loadIssuer() {
@@ -104,6 +126,7 @@ void SlipSession::loadIssuer() {
 
 // The order of the writes matters: turning tax1 on computes over what is cleared so far.
 void SlipSession::クリア() {
+    rememberYearForm();
     slip_.setText(SlipField::科目, QString());
     setTitleFor(kUntitledName);
 
@@ -127,6 +150,7 @@ void SlipSession::クリア() {
     for (int n = 1; n <= kSlipLineCount; ++n)
         slip_.setLineTax(n, LineTax::Standard);
     slip_.setReducedRate(QString::number(kReducedRate));
+    setNewSlipDate();
 
     slip_.setDatare(QStringLiteral("0"));
     vars_.saveResult.clear();
@@ -177,8 +201,10 @@ bool SlipSession::load(const QString& commandLine, const std::function<void()>& 
     setTitleFor(kUntitledName);
     loadIssuer();
     // The first slip is a new one too: under today's rules it starts at today's rate.
-    if (taxRules_ == TaxRules::Current)
+    if (taxRules_ == TaxRules::Current) {
         slip_.setText(SlipField::税率, newSlipRate(taxRules_));
+        setNewSlipDate();
+    }
     slip_.setDatare(QStringLiteral("0"));
     vars_.currentFileName = kUntitledName;
     vars_.commandLineText = commandLine;

@@ -4,6 +4,7 @@
 #include "slip/TaxRules.h"
 #include "slip/WindowVariables.h"
 
+#include <QDate>
 #include <functional>
 
 namespace platform {
@@ -73,6 +74,9 @@ public:
     bool mayClose();
 
     // Asked by a command that ends the program (a missing file named on the command line).
+    // Where "today" comes from for a new slip's date; the system's date unless set.
+    void setClock(std::function<QDate()> today) { today_ = std::move(today); }
+
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -80,6 +84,10 @@ public:
 
 private:
     void loadIssuer();
+    // Today's date under today's rules; the empty date under the program's own.
+    void setNewSlipDate();
+    // The year's form of the slip being left, for the next new slip.
+    void rememberYearForm();
 
     platform::Prompter& prompter_;
     platform::SettingsStore& settings_;
@@ -93,6 +101,7 @@ private:
     std::function<void()> calculation_;
     std::function<void()> save_;
     std::function<void()> open_;
+    std::function<QDate()> today_ = [] { return QDate::currentDate(); };
 };
 
 } // namespace slip

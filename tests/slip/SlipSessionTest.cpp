@@ -320,3 +320,47 @@ TEST(SlipSessionRules, ChoosingStoresSettingOnlyOverrides) {
     EXPECT_EQ(session.taxRules(), TaxRules::Seed);
     EXPECT_EQ(settings.read("perido", "Setting", "currentrules"), "0");
 }
+
+// Under today's rules a new slip is dated today, its year written as the user last wrote
+// one (kept across runs); under the program's own rules its date stays empty.
+TEST(SlipSessionRules, ANewSlipUnderTodaysRulesIsDatedTodayInTheFormLastWritten) {
+    testsupport::MemorySettingsStore settings;
+    settings.write("perido", "Setting", "currentrules", "1");
+    testsupport::ScriptedPrompter prompter;
+    auto session = std::make_unique<SlipSession>(prompter, settings);
+    session->setClock([] { return QDate(2026, 12, 13); });
+    const auto date = [&session] {
+        const Slip& slip = session->slip();
+        return slip.text(SlipField::年) + "/" + slip.text(SlipField::月) + "/" + slip.text(SlipField::日);
+    };
+    ASSERT_TRUE(session->load(QString()));
+    EXPECT_EQ(date(), "2026/12/13");
+    EXPECT_EQ(session->slip().datare(), "0");
+
+    session->slip().setText(SlipField::年, "Ｒ７");
+    session->クリア();
+    EXPECT_EQ(date(), "R8/12/13");
+    EXPECT_EQ(session->slip().datare(), "0");
+
+    session = std::make_unique<SlipSession>(prompter, settings);
+    session->setClock([] { return QDate(2019, 5, 1); });
+    ASSERT_TRUE(session->load(QString()));
+    EXPECT_EQ(date(), "R1/5/1");
+    session->slip().setText(SlipField::年, "2019");
+    session->クリア();
+    EXPECT_EQ(date(), "2019/5/1");
+
+    // A year that is none leaves the form as it was.
+    session->slip().setText(SlipField::年, "来年");
+    session->クリア();
+    EXPECT_EQ(date(), "2019/5/1");
+
+    // An untouched new slip follows the rules chosen; one with entries keeps its date.
+    session->chooseTaxRules(TaxRules::Seed);
+    EXPECT_EQ(date(), "//");
+    session->chooseTaxRules(TaxRules::Current);
+    EXPECT_EQ(date(), "2019/5/1");
+    session->slip().setText(SlipField::発行先, "A社");
+    session->chooseTaxRules(TaxRules::Seed);
+    EXPECT_EQ(date(), "2019/5/1");
+}
