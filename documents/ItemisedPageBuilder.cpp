@@ -3,6 +3,7 @@
 // what it moves, renames, refills or leaves out.
 #include "documents/DocumentColour.h"
 #include "documents/PageBuilder.h"
+#include "documents/PaymentDetails.h"
 #include "documents/QualifiedInvoice.h"
 #include "documents/SlipTexts.h"
 
@@ -599,6 +600,8 @@ DocumentPage buildItemisedPage(DocumentKind kind, Layout layout, const slip::Sli
     }
     addLines(page, design, colour);
     addQualifiedInvoiceItems(page, layout, slip, rules, issuer);
+    if (kind == DocumentKind::Invoice)
+        addPaymentDetails(page, layout, slip, rules, slip::readStoredBankAccounts(settings));
     page.setEssentials({.kind = kind,
                         .title = QStringLiteral("伝票名称"),
                         .recipient = QStringLiteral("発行先"),

@@ -15,13 +15,14 @@ namespace {
 
 // What one line of the current layout carries; older layouts are its prefixes.
 struct LineSlot {
-    enum Kind { Tag, Text, Path, Tax1, Check, Reduced, ReducedRate } kind;
+    enum Kind { Tag, Text, Path, Tax1, Check, Reduced, ReducedRate, DueDate } kind;
     SlipField field = SlipField::年;
     int line = 0; // item line of a Check or Reduced slot
 };
 
-// Lines of the layout without reduced-rate marks.
+// Lines of the layout without reduced-rate marks, and of the one without a due date.
 constexpr int kPlainLines = 74;
+constexpr int kReducedLines = 85;
 
 std::vector<LineSlot> makeLayout() {
     std::vector<LineSlot> layout;
@@ -46,6 +47,7 @@ std::vector<LineSlot> makeLayout() {
     for (int n = 1; n <= slip::kSlipLineCount; ++n)
         layout.push_back({LineSlot::Reduced, SlipField::年, n});
     layout.push_back({LineSlot::ReducedRate});
+    layout.push_back({LineSlot::DueDate});
     return layout;
 }
 
@@ -60,8 +62,14 @@ struct KnownTag {
 };
 
 constexpr KnownTag kKnownTags[] = {
-    {"3.02.0000", 59}, {"3.10.0000", 61},          {"3.20.0000", 62}, {"3.40.0000", 63},
-    {"4.00.0000", 64}, {"4.01.0816", kPlainLines}, {"4.20.0000", 85},
+    {"3.02.0000", 59},
+    {"3.10.0000", 61},
+    {"3.20.0000", 62},
+    {"3.40.0000", 63},
+    {"4.00.0000", 64},
+    {"4.01.0816", kPlainLines},
+    {"4.20.0000", kReducedLines},
+    {"4.30.0000", kReducedLines + 1},
 };
 
 // No tag is longer, so a longer first line is refused without reading on.
@@ -118,16 +126,18 @@ bool isRateText(const QByteArray& line) {
 } // namespace
 
 QByteArray slipFileBytes(const QString& path, const slip::Slip& slip) {
-    // A slip without reduced lines keeps the layout every earlier build reads.
+    // A slip keeps the oldest layout that holds it, so earlier builds read what they can.
+    const bool due = slip.dueDate().isValid();
     const bool reduced = slip.hasReducedLine();
-    const size_t count = reduced ? layout().size() : kPlainLines;
+    const size_t count = due ? layout().size() : reduced ? kReducedLines : kPlainLines;
+    const QString& tag = due ? kDueDateFileTag : reduced ? kReducedRateFileTag : kSlipFileTag;
     QList<QByteArray> lines;
     lines.reserve(static_cast<qsizetype>(count));
     for (size_t i = 0; i < count; ++i) {
         const LineSlot& slot = layout()[i];
         switch (slot.kind) {
         case LineSlot::Tag:
-            lines.append((reduced ? kReducedRateFileTag : kSlipFileTag).toLatin1());
+            lines.append(tag.toLatin1());
             break;
         case LineSlot::Text:
             lines.append(TextLineFile::lineOf(slip.text(slot.field)));
@@ -146,6 +156,9 @@ QByteArray slipFileBytes(const QString& path, const slip::Slip& slip) {
             break;
         case LineSlot::ReducedRate:
             lines.append(TextLineFile::lineOf(slip.reducedRate()));
+            break;
+        case LineSlot::DueDate:
+            lines.append(slip.dueDate().toString(Qt::ISODate).toLatin1());
             break;
         }
     }
@@ -231,6 +244,14 @@ ReadSlipResult readLines(TextLineReader& reader) {
                 return refused();
             content.reducedRate = QString::fromLatin1(line);
             break;
+        case LineSlot::DueDate:
+            // Written as "2026-12-31" and nothing else.
+            content.dueDate = line.size() == 10 && line.at(4) == '-' && line.at(7) == '-'
+                                  ? QDate::fromString(QString::fromLatin1(line), QStringLiteral("yyyy-MM-dd"))
+                                  : QDate();
+            if (!content.dueDate.isValid())
+                return refused();
+            break;
         }
     }
     result.status = ReadStatus::Ok;
@@ -271,6 +292,9 @@ void applyToSlip(const SlipFileContent& content, slip::Slip& slip) {
             break;
         case LineSlot::ReducedRate:
             slip.setReducedRate(content.reducedRate);
+            break;
+        case LineSlot::DueDate:
+            slip.setDueDate(content.dueDate);
             break;
         }
     }

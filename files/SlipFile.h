@@ -16,6 +16,10 @@ inline const QString kSlipFileTag = QStringLiteral("4.01.0816");
 // marks and the reduced rate. Builds that know only the layout above refuse the file
 // whole instead of computing its reduced lines at the standard rate.
 inline const QString kReducedRateFileTag = QStringLiteral("4.20.0000");
+// The tag of a slip with a due date: the reduced-rate layout, then the due date
+// ("2026-12-31"). Only a slip with a due date is written so, and builds that do not know
+// the date refuse the file instead of dropping it.
+inline const QString kDueDateFileTag = QStringLiteral("4.30.0000");
 // The file dialogs' filter for slip data files.
 inline const QString kSlipFileFilter = QStringLiteral("伝票ファイル（*.prf)|*.prf");
 
@@ -31,6 +35,8 @@ struct SlipFileContent {
     std::array<bool, slip::kSlipLineCount> reduced{};
     // The rate the reduced lines were computed at; the rate in force for layouts without it.
     QString reducedRate = QString::number(slip::kReducedRate);
+    // Invalid for layouts without it.
+    QDate dueDate;
 
     const QString& text(slip::SlipField field) const { return texts[static_cast<size_t>(field)]; }
     // Non-taxable mark of item line n (1 to 10).
@@ -43,7 +49,7 @@ enum class ReadStatus {
     TagRejected,
     // A known tag, but not exactly its number of lines, a mark that is not 0 or
     // 1, a line marked both non-taxable and reduced, a reduced rate that is no
-    // number, or more data than any slip file holds.
+    // number, a due date that is no date, or more data than any slip file holds.
     BodyRejected,
     // The file is there but could not be read.
     Unreadable,
@@ -60,8 +66,9 @@ struct WriteSlipResult {
     QString error; // the system's reason when not ok
 };
 
-// Writes the slip in the current layout (the reduced-rate layout when a line is marked
-// reduced), with the path itself as its path line.
+// Writes the slip in the oldest layout that holds it (the due-date layout when it has a
+// due date, else the reduced-rate layout when a line is marked reduced), with the path
+// itself as its path line.
 // The earlier file stays as it was when the write fails.
 WriteSlipResult writeSlipFile(const QString& path, const slip::Slip& slip);
 // Reads a file of any known layout, no further than its answer needs and never

@@ -67,7 +67,8 @@ platform::Result<std::vector<CsvRow>> CsvReader::read(const QByteArray& bytes) {
     }
     if (quoted)
         return platform::Failure{
-            QStringLiteral("%1 行目の「\"」で始まる欄が閉じられないままファイルが終わっています。").arg(current.row)};
+            QStringLiteral("%1 行目の「\"」で始まる欄が閉じられないままファイルが終わっています。")
+                .arg(current.row)};
     if (!cell.isEmpty() || !current.cells.isEmpty())
         endRow();
     return rows;

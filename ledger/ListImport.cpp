@@ -24,7 +24,8 @@ platform::Result<std::vector<CsvRow>> bodyOf(const QByteArray& bytes, const QStr
     if (!rows)
         return platform::Failure{rows.reason()};
     if (rows->empty())
-        return platform::Failure{QStringLiteral("ファイルに行がありません。1 行目に列の名前を書いてください。")};
+        return platform::Failure{
+            QStringLiteral("ファイルに行がありません。1 行目に列の名前を書いてください。")};
     columns = CsvColumns(rows->front().cells);
     for (const QString& name : required)
         if (columns.indexOf(name) < 0)
@@ -38,7 +39,8 @@ QString nameProblem(int row, const QString& name, SlipField field) {
     if (name.isEmpty())
         return QStringLiteral("%1 行目: 名称がありません。").arg(row);
     if (const QString bad = Cp932Codec::firstUnencodable(name); !bad.isEmpty())
-        return QStringLiteral("%1 行目: 名称「%2」に使えない文字「%3」があります。").arg(QString::number(row), name, bad);
+        return QStringLiteral("%1 行目: 名称「%2」に使えない文字「%3」があります。")
+            .arg(QString::number(row), name, bad);
     if (!fits(name, field))
         return field == SlipField::発行先
                    ? QStringLiteral("%1 行目: 名称「%2」が長すぎます（全角 15 文字、半角 30 文字まで）。")
@@ -77,8 +79,8 @@ std::optional<slip::LineTax> taxNamed(const QString& text) {
 } // namespace
 
 platform::Result<ImportRows<Item>> readItemFile(const QByteArray& bytes) {
-    const QString name = QStringLiteral("名称"), price = QStringLiteral("単価"), tax = QStringLiteral("税区分"),
-                  code = QStringLiteral("コード");
+    const QString name = QStringLiteral("名称"), price = QStringLiteral("単価"),
+                  tax = QStringLiteral("税区分"), code = QStringLiteral("コード");
     CsvColumns columns({});
     auto body = bodyOf(bytes, {name, price, tax}, columns);
     if (!body)
@@ -94,12 +96,15 @@ platform::Result<ImportRows<Item>> readItemFile(const QByteArray& bytes) {
         const auto lineTax = taxNamed(taxText);
         QString problem = nameProblem(row.row, item.name, SlipField::名称1);
         if (problem.isEmpty() && !calc::isNumber(item.unitPrice))
-            problem = QStringLiteral("%1 行目: 単価「%2」が数ではありません。").arg(QString::number(row.row), item.unitPrice);
+            problem = QStringLiteral("%1 行目: 単価「%2」が数ではありません。")
+                          .arg(QString::number(row.row), item.unitPrice);
         if (problem.isEmpty() && !fits(item.unitPrice, SlipField::単価1))
-            problem = QStringLiteral("%1 行目: 単価「%2」が長すぎます（10 文字まで）。").arg(QString::number(row.row), item.unitPrice);
+            problem = QStringLiteral("%1 行目: 単価「%2」が長すぎます（10 文字まで）。")
+                          .arg(QString::number(row.row), item.unitPrice);
         if (problem.isEmpty() && !lineTax)
-            problem = QStringLiteral("%1 行目: 税区分「%2」は「標準」「軽減」「対象外」のどれかにしてください。")
-                          .arg(QString::number(row.row), taxText);
+            problem =
+                QStringLiteral("%1 行目: 税区分「%2」は「標準」「軽減」「対象外」のどれかにしてください。")
+                    .arg(QString::number(row.row), taxText);
         if (problem.isEmpty())
             problem = seen.problem(row.row, item.name);
         if (!problem.isEmpty()) {
@@ -113,8 +118,9 @@ platform::Result<ImportRows<Item>> readItemFile(const QByteArray& bytes) {
 }
 
 platform::Result<ImportRows<Customer>> readCustomerFile(const QByteArray& bytes) {
-    const QString name = QStringLiteral("名称"), honorific = QStringLiteral("敬称"), closing = QStringLiteral("締日"),
-                  terms = QStringLiteral("支払条件"), email = QStringLiteral("メール"), note = QStringLiteral("メモ");
+    const QString name = QStringLiteral("名称"), honorific = QStringLiteral("敬称"),
+                  closing = QStringLiteral("締日"), terms = QStringLiteral("支払条件"),
+                  email = QStringLiteral("メール"), note = QStringLiteral("メモ");
     CsvColumns columns({});
     auto body = bodyOf(bytes, {name, honorific, closing, terms}, columns);
     if (!body)
@@ -130,9 +136,11 @@ platform::Result<ImportRows<Customer>> readCustomerFile(const QByteArray& bytes)
         const auto closingDay = ClosingDay::parse(columns.cell(row, closing));
         const auto paymentTerms = PaymentTerms::parse(columns.cell(row, terms));
         QString problem = nameProblem(row.row, customer.name, SlipField::発行先);
-        if (problem.isEmpty() && (!Cp932Codec::canEncode(customer.honorific) || !fits(customer.honorific, SlipField::敬称)))
-            problem = QStringLiteral("%1 行目: 敬称「%2」は全角 2 文字、半角 4 文字までの文字にしてください。")
-                          .arg(QString::number(row.row), customer.honorific);
+        if (problem.isEmpty() &&
+            (!Cp932Codec::canEncode(customer.honorific) || !fits(customer.honorific, SlipField::敬称)))
+            problem =
+                QStringLiteral("%1 行目: 敬称「%2」は全角 2 文字、半角 4 文字までの文字にしてください。")
+                    .arg(QString::number(row.row), customer.honorific);
         if (problem.isEmpty() && !closingDay)
             problem = QStringLiteral("%1 行目: %2").arg(QString::number(row.row), closingDay.reason());
         if (problem.isEmpty() && !paymentTerms)

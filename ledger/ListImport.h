@@ -13,8 +13,7 @@ namespace ledger {
 // What an import file holds: the rows that can be taken, and each refused row named
 // with its reason ("12 行目: …"). The file as a whole fails when it cannot be read or
 // its header lacks a column that must be there.
-template <typename T>
-struct ImportRows {
+template <typename T> struct ImportRows {
     std::vector<T> rows;
     QStringList refused;
 };

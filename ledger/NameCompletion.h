@@ -27,7 +27,7 @@ public:
 
 private:
     std::vector<Candidate> candidates_;
-    std::vector<int> order_;   // candidates in the order they are offered
+    std::vector<int> order_;    // candidates in the order they are offered
     std::vector<QString> keys_; // per candidate: its name and code, folded
 };
 

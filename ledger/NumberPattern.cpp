@@ -38,18 +38,20 @@ platform::Result<NumberPattern> NumberPattern::parse(const QString& pattern) {
             pieces.push_back({Part::Year2});
         else if (name == u"MM")
             pieces.push_back({Part::Month});
-        else if (!name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) { return c == u'N'; })) {
+        else if (!name.isEmpty() &&
+                 std::all_of(name.begin(), name.end(), [](QChar c) { return c == u'N'; })) {
             pieces.push_back({Part::Counter, {}, static_cast<int>(name.size())});
             ++counters;
         } else
-            return platform::Failure{QStringLiteral(
-                "番号の形式の「{%1}」は使えません。使えるのは {YYYY}、{YY}、{MM} と連番の {N}、{NNN} などです。")
+            return platform::Failure{QStringLiteral("番号の形式の「{%1}」は使えません。使えるのは "
+                                                    "{YYYY}、{YY}、{MM} と連番の {N}、{NNN} などです。")
                                          .arg(name)};
         at = close + 1;
     }
     if (counters != 1)
         return platform::Failure{
-            QStringLiteral("番号の形式「%1」には連番（{N}、{NNN} など）をちょうど一つ入れてください。").arg(pattern)};
+            QStringLiteral("番号の形式「%1」には連番（{N}、{NNN} など）をちょうど一つ入れてください。")
+                .arg(pattern)};
     NumberPattern made(pattern, std::move(pieces));
     // The widest number of a four-digit year and a counter at its digits must fit the field.
     const QString widest = made.format(QDate(2026, 12, 31), 1);
@@ -57,9 +59,10 @@ platform::Result<NumberPattern> NumberPattern::parse(const QString& pattern) {
         return platform::Failure{QStringLiteral("番号の形式「%1」に伝票番号に使えない文字「%2」があります。")
                                      .arg(pattern, platform::Cp932Codec::firstUnencodable(widest))};
     if (platform::Cp932Codec::byteLength(widest) > slip::maxLength(slip::SlipField::伝票番号))
-        return platform::Failure{QStringLiteral(
-            "番号の形式「%1」では伝票番号が長すぎます（「%2」、半角 20 文字、全角 10 文字まで）。")
-                                     .arg(pattern, widest)};
+        return platform::Failure{
+            QStringLiteral(
+                "番号の形式「%1」では伝票番号が長すぎます（「%2」、半角 20 文字、全角 10 文字まで）。")
+                .arg(pattern, widest)};
     return made;
 }
 

@@ -18,7 +18,8 @@ platform::Result<PaymentTerms> PaymentTerms::parse(const QString& text) {
         if (days >= 1)
             return daysAfter(days);
     }
-    static const QRegularExpression inAMonth(QStringLiteral("^(当月|翌月|翌々月|翌翌月)(末|末日|(\\d{1,2})日)$"));
+    static const QRegularExpression inAMonth(
+        QStringLiteral("^(当月|翌月|翌々月|翌翌月)(末|末日|(\\d{1,2})日)$"));
     if (const auto match = inAMonth.match(plain); match.hasMatch()) {
         const QString month = match.captured(1);
         const int months = month == u"当月" ? 0 : month == u"翌月" ? 1 : 2;
@@ -28,9 +29,10 @@ platform::Result<PaymentTerms> PaymentTerms::parse(const QString& text) {
         if (day >= 1 && day <= 31)
             return inMonth(months, day);
     }
-    return platform::Failure{QStringLiteral(
-        "支払条件「%1」が読めません。「翌月末」「翌々月10日」「30日後」のように入力してください。")
-                                 .arg(text)};
+    return platform::Failure{
+        QStringLiteral(
+            "支払条件「%1」が読めません。「翌月末」「翌々月10日」「30日後」のように入力してください。")
+            .arg(text)};
 }
 
 QString PaymentTerms::text() const {

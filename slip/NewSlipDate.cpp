@@ -13,8 +13,10 @@ struct EraStart {
     const char* letter;
 };
 
-const EraStart kEraStarts[] = {
-    {QDate(2019, 5, 1), "R"}, {QDate(1989, 1, 8), "H"}, {QDate(1926, 12, 25), "S"}, {QDate(1912, 7, 30), "T"}};
+const EraStart kEraStarts[] = {{QDate(2019, 5, 1), "R"},
+                               {QDate(1989, 1, 8), "H"},
+                               {QDate(1926, 12, 25), "S"},
+                               {QDate(1912, 7, 30), "T"}};
 
 } // namespace
 
@@ -31,14 +33,14 @@ QString yearText(const QDate& date, YearForm form) {
         for (const EraStart& era : kEraStarts)
             if (date >= era.first)
                 return QStringLiteral("%1%2").arg(QLatin1String(era.letter),
-                                                   QString::number(date.year() - era.first.year() + 1));
+                                                  QString::number(date.year() - era.first.year() + 1));
     }
     return QString::number(date.year());
 }
 
 YearForm storedYearForm(const platform::SettingsStore& settings) {
-    return settings.read(platform::kSettingsApplication, platform::kSettingsSection, kYearFormKey).trimmed() ==
-                   QLatin1String("era")
+    return settings.read(platform::kSettingsApplication, platform::kSettingsSection, kYearFormKey)
+                       .trimmed() == QLatin1String("era")
                ? YearForm::Era
                : YearForm::Western;
 }

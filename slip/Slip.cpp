@@ -171,6 +171,16 @@ void Slip::setReducedRate(const QString& rate) {
         changeListener_();
 }
 
+void Slip::setDueDate(const QDate& date) {
+    const QDate due = date.isValid() ? date : QDate();
+    if (dueDate_ == due)
+        return;
+    dueDate_ = due;
+    datare_ = QStringLiteral("1");
+    if (changeListener_)
+        changeListener_();
+}
+
 void Slip::setDatare(const QString& value) {
     datare_ = value;
     if (changeListener_)

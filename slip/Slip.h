@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <functional>
@@ -119,6 +120,9 @@ public:
     // The reduced rate the slip's reduced lines are taxed at, as its file holds it.
     const QString& reducedRate() const { return reducedRate_; }
     void setReducedRate(const QString& rate);
+    // When the invoice is to be paid (お支払期限); an invalid date when none is set.
+    const QDate& dueDate() const { return dueDate_; }
+    void setDueDate(const QDate& date);
 
     // The changed mark: "1" changed, "0" unchanged.
     const QString& datare() const { return datare_; }
@@ -142,6 +146,7 @@ private:
     std::array<bool, kSlipLineCount> checks_{};
     std::array<bool, kSlipLineCount> reduced_{};
     QString reducedRate_;
+    QDate dueDate_;
     QString datare_ = QStringLiteral("0");
     std::function<void(SlipField)> fieldListener_;
     std::function<void(int)> markListener_;

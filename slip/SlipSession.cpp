@@ -150,6 +150,7 @@ void SlipSession::クリア() {
     for (int n = 1; n <= kSlipLineCount; ++n)
         slip_.setLineTax(n, LineTax::Standard);
     slip_.setReducedRate(QString::number(kReducedRate));
+    slip_.setDueDate({});
     setNewSlipDate();
 
     slip_.setDatare(QStringLiteral("0"));

@@ -6,6 +6,7 @@
 #include "documents/ReceiptPage.h"
 
 #include "calc/SlipCalculator.h"
+#include "slip/BankAccount.h"
 #include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
 #include "slip/TaxRules.h"
@@ -411,7 +412,7 @@ slip::Slip computedWith(bool tax1, std::initializer_list<TaxedLine> lines) {
 // What today's rules add to a page.
 bool addedToday(const QString& name) {
     return name.startsWith(QStringLiteral("税率別内訳")) || name == QStringLiteral("登録番号") ||
-           name == QStringLiteral("発行会社");
+           name == QStringLiteral("発行会社") || name == QStringLiteral("お支払期限・振込先");
 }
 
 // A rule as the area its pen covers.
@@ -449,10 +450,18 @@ TEST_P(SummaryWhole, OnEveryKindAtEveryAmount) {
     const SummaryCase& amount = GetParam();
     testsupport::MemorySettingsStore settings;
     settings.write("perido", "Setting", "regcorp", "ペリド商店");
+    // Two accounts with names as long as banks have, and a due date: the invoice's room
+    // left of the issuer block holds them too.
+    ASSERT_TRUE(slip::storeBankAccounts(
+                    settings,
+                    {slip::BankAccount{"みずほ信託銀行", "東京中央支店", "普通", "12345678",
+                                       "カ）ペリドシヨウテンエイギヨウブ"},
+                     slip::BankAccount{"ゆうちょ銀行", "〇一八支店", "当座", "0123456", "ペリドシヨウテン"}})
+                    .ok);
     const slip::IssuerInfo issuer = slip::IssuerInfo{"ペリド商店", "東京都", "", "山田"};
     for (const bool twoRates : {false, true}) {
         for (const bool tax1 : {false, true}) {
-            const slip::Slip slip =
+            slip::Slip slip =
                 twoRates
                     ? computedWith(tax1,
                                    {{u"機械", amount.quantity, amount.price, slip::LineTax::Standard},
@@ -462,6 +471,7 @@ TEST_P(SummaryWhole, OnEveryKindAtEveryAmount) {
                                    {{u"機械", amount.quantity, amount.price, slip::LineTax::Standard},
                                     {u"保証金", amount.quantity, amount.price, slip::LineTax::NonTaxable}});
             ASSERT_NE(slip.text(SlipField::消費税), QStringLiteral("計算不可"));
+            slip.setDueDate(QDate(2026, 12, 31));
             std::vector<std::pair<const char*, DocumentPage>> pages;
             for (const DocumentKind kind : {DocumentKind::Invoice, DocumentKind::DeliveryNote,
                                             DocumentKind::Quotation, DocumentKind::FreeForm}) {
@@ -517,6 +527,23 @@ TEST_P(SummaryWhole, OnEveryKindAtEveryAmount) {
                 }
                 EXPECT_EQ(legend, marked);
                 EXPECT_EQ(legend, twoRates);
+                const bool invoice = page.essentials().kind == DocumentKind::Invoice;
+                const PageItem* payment = page.find(QStringLiteral("お支払期限・振込先"));
+                ASSERT_EQ(payment != nullptr, invoice);
+                if (invoice) {
+                    // However the accounts are broken over lines, each starts a line and all is there.
+                    const QString text = payment->text;
+                    EXPECT_TRUE(text.startsWith(
+                        QStringLiteral("お支払期限　2026年12月31日\nお振込先　みずほ信託銀行 ")))
+                        << text.toStdString();
+                    EXPECT_TRUE(text.contains(QStringLiteral("\nゆうちょ銀行 "))) << text.toStdString();
+                    EXPECT_EQ(
+                        QString(text).replace(u'\n', u' '),
+                        QStringLiteral(
+                            "お支払期限　2026年12月31日 お振込先　みずほ信託銀行 東京中央支店 普通 12345678 "
+                            "カ）ペリドシヨウテンエイギヨウブ ゆうちょ銀行 〇一八支店 当座 0123456 "
+                            "ペリドシヨウテン"));
+                }
             }
         }
     }

@@ -516,3 +516,47 @@ TEST_F(SlipFileTest, ReducedLayoutRejections) {
         EXPECT_EQ(read.status, c.status);
     }
 }
+
+// A due date adds one line after the reduced-rate layout under a tag of its own; the
+// same slip without it is saved byte for byte as before.
+TEST_F(SlipFileTest, ADueDateIsSavedInItsOwnLayoutAndOnlyThen) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "with reduced lines" : "without reduced lines");
+        slip::Slip slip = bakerySlip(reduced);
+        const QByteArray without = files::slipFileBytes(QStringLiteral("a.prf"), slip);
+        slip.setDueDate(QDate(2026, 12, 31));
+        const QString target = path(QStringLiteral("期限.prf"));
+        ASSERT_TRUE(files::writeSlipFile(target, slip).ok);
+        const QList<QByteArray> lines = linesOf(readBytes(target));
+        ASSERT_EQ(lines.size(), 86);
+        EXPECT_EQ(lines[0], "4.30.0000");
+        EXPECT_EQ(lines[85], "2026-12-31");
+        const QList<QByteArray> before = linesOf(files::slipFileBytes(target, bakerySlip(reduced)));
+        EXPECT_EQ(lines.mid(1, before.size() - 1), before.mid(1));
+
+        const files::ReadSlipResult read = files::readSlipFile(target);
+        ASSERT_EQ(read.status, ReadStatus::Ok);
+        slip::Slip reopened;
+        files::applyToSlip(read.content, reopened);
+        EXPECT_EQ(reopened.dueDate(), QDate(2026, 12, 31));
+        EXPECT_EQ(files::slipFileBytes(target, reopened), readBytes(target));
+
+        slip.setDueDate(QDate());
+        EXPECT_EQ(files::slipFileBytes(QStringLiteral("a.prf"), slip), without);
+        // Opening a file without a due date takes the one the slip had away.
+        files::applyToSlip(files::parseSlipFile(without).content, reopened);
+        EXPECT_FALSE(reopened.dueDate().isValid());
+    }
+    QList<QByteArray> valid = linesOf(files::slipFileBytes(QStringLiteral("a.prf"), [] {
+        slip::Slip slip = bakerySlip(false);
+        slip.setDueDate(QDate(2027, 1, 10));
+        return slip;
+    }()));
+    for (const QByteArray& bad : {QByteArray(""), QByteArray("2027-02-30"), QByteArray("2027/01/10"),
+                                  QByteArray("2027-1-10"), QByteArray("R9.1.10")}) {
+        QList<QByteArray> lines = valid;
+        lines[85] = bad;
+        EXPECT_EQ(files::parseSlipFile(crlf(lines)).status, ReadStatus::BodyRejected) << bad.constData();
+    }
+    EXPECT_EQ(files::parseSlipFile(crlf(valid.mid(0, 85))).status, ReadStatus::BodyRejected);
+}

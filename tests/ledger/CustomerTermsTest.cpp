@@ -27,7 +27,8 @@ TEST(ClosingDay, ThePeriodADateLiesInEndsOnTheFirstClosingOnOrAfterIt) {
         const auto closing = ClosingDay::parse(QString::fromUtf16(c.closing));
         ASSERT_TRUE(closing.ok()) << closing.reason().toStdString();
         const QDate closesOn = closing->closingFor(c.date);
-        EXPECT_EQ(closesOn, c.closesOn) << QString::fromUtf16(c.closing).toStdString() << " " << c.date.toString().toStdString();
+        EXPECT_EQ(closesOn, c.closesOn)
+            << QString::fromUtf16(c.closing).toStdString() << " " << c.date.toString().toStdString();
         EXPECT_EQ(closing->periodStart(closesOn), c.periodStart);
     }
     EXPECT_EQ(ClosingDay::parse(QStringLiteral("末日"))->text(), QStringLiteral("末日"));
@@ -38,8 +39,9 @@ TEST(ClosingDay, DaysThatSomeMonthsLackAreRefused) {
     for (const char16_t* text : {u"29", u"31", u"0", u"", u"月末ごろ", u"-5"}) {
         const auto closing = ClosingDay::parse(QString::fromUtf16(text));
         ASSERT_FALSE(closing.ok()) << QString::fromUtf16(text).toStdString();
-        EXPECT_EQ(closing.reason(), QStringLiteral("締日「%1」は 1 から 28 までの日か「末日」で入力してください。")
-                                        .arg(QString::fromUtf16(text)));
+        EXPECT_EQ(closing.reason(),
+                  QStringLiteral("締日「%1」は 1 から 28 までの日か「末日」で入力してください。")
+                      .arg(QString::fromUtf16(text)));
     }
 }
 
@@ -72,9 +74,11 @@ TEST(PaymentTerms, TermsThatNameNoDayAreRefusedWithTheFormsThatWork) {
     for (const char16_t* text : {u"", u"来月", u"翌月32日", u"翌月0日", u"0日後", u"3ヶ月後末", u"すぐ"}) {
         const auto terms = PaymentTerms::parse(QString::fromUtf16(text));
         ASSERT_FALSE(terms.ok()) << QString::fromUtf16(text).toStdString();
-        EXPECT_EQ(terms.reason(),
-                  QStringLiteral("支払条件「%1」が読めません。「翌月末」「翌々月10日」「30日後」のように入力してください。")
-                      .arg(QString::fromUtf16(text)));
+        EXPECT_EQ(
+            terms.reason(),
+            QStringLiteral(
+                "支払条件「%1」が読めません。「翌月末」「翌々月10日」「30日後」のように入力してください。")
+                .arg(QString::fromUtf16(text)));
     }
 }
 
@@ -105,13 +109,16 @@ TEST(NumberPattern, APatternWithoutOneCounterOrWithUnknownPartsIsRefused) {
         const char16_t* pattern;
         QString reason;
     } cases[] = {
-        {u"INV-{YYYY}", QStringLiteral("番号の形式「INV-{YYYY}」には連番（{N}、{NNN} など）をちょうど一つ入れてください。")},
-        {u"{N}-{NN}", QStringLiteral("番号の形式「{N}-{NN}」には連番（{N}、{NNN} など）をちょうど一つ入れてください。")},
-        {u"A-{DD}-{N}",
-         QStringLiteral("番号の形式の「{DD}」は使えません。使えるのは {YYYY}、{YY}、{MM} と連番の {N}、{NNN} などです。")},
+        {u"INV-{YYYY}",
+         QStringLiteral("番号の形式「INV-{YYYY}」には連番（{N}、{NNN} など）をちょうど一つ入れてください。")},
+        {u"{N}-{NN}",
+         QStringLiteral("番号の形式「{N}-{NN}」には連番（{N}、{NNN} など）をちょうど一つ入れてください。")},
+        {u"A-{DD}-{N}", QStringLiteral("番号の形式の「{DD}」は使えません。使えるのは {YYYY}、{YY}、{MM} "
+                                       "と連番の {N}、{NNN} などです。")},
         {u"A-{NNN", QStringLiteral("番号の形式「A-{NNN」の「{」が「}」で閉じられていません。")},
         {u"請求書番号-{YYYY}{MM}-{NNNN}",
-         QStringLiteral("番号の形式「請求書番号-{YYYY}{MM}-{NNNN}」では伝票番号が長すぎます（「請求書番号-202612-0001」、半角 20 "
+         QStringLiteral("番号の形式「請求書番号-{YYYY}{MM}-{NNNN}」では伝票番号が長すぎます（「請求書番号-"
+                        "202612-0001」、半角 20 "
                         "文字、全角 10 文字まで）。")},
         {u"€-{N}", QStringLiteral("番号の形式「€-{N}」に伝票番号に使えない文字「€」があります。")},
     };

@@ -1,5 +1,5 @@
-#include "ledger/CsvReader.h"
 #include "ledger/ListImport.h"
+#include "ledger/CsvReader.h"
 #include "platform/Cp932Codec.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +29,16 @@ TEST(CsvReader, QuotedCellsKeepCommasQuotesAndLineBreaksAndTheRowsCountAsASpread
 
 TEST(CsvReader, TheEncodingIsToldApartAndAnOpenQuoteIsRefused) {
     const QString text = QStringLiteral("名称,単価\n食パン,420\n");
-    for (const QByteArray& bytes : {text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
-                                    platform::Cp932Codec::encode(text)}) {
+    for (const QByteArray& bytes :
+         {text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(), platform::Cp932Codec::encode(text)}) {
         const auto rows = CsvReader::read(bytes);
         ASSERT_TRUE(rows.ok());
         EXPECT_EQ(rows->at(1).cells.front(), QStringLiteral("食パン"));
     }
     const auto open = CsvReader::read(QStringLiteral("名称\n\"食パン\n").toUtf8());
     ASSERT_FALSE(open.ok());
-    EXPECT_EQ(open.reason(), QStringLiteral("2 行目の「\"」で始まる欄が閉じられないままファイルが終わっています。"));
+    EXPECT_EQ(open.reason(),
+              QStringLiteral("2 行目の「\"」で始まる欄が閉じられないままファイルが終わっています。"));
 }
 
 // 500 items as a spreadsheet in a Japanese office saves them, three of them wrong.
@@ -60,7 +61,8 @@ TEST(ListImport, ItemsFromAShiftJisFileAreTakenAndEachBadRowIsNamed) {
     EXPECT_EQ(read->rows.size(), 497u);
     EXPECT_EQ(read->refused,
               QStringList({QStringLiteral("18 行目: 単価「４２０円」が数ではありません。"),
-                           QStringLiteral("231 行目: 税区分「8%」は「標準」「軽減」「対象外」のどれかにしてください。"),
+                           QStringLiteral(
+                               "231 行目: 税区分「8%」は「標準」「軽減」「対象外」のどれかにしてください。"),
                            QStringLiteral("500 行目: 名称「パン1号」は 2 行目にもあります。")}));
     const Item& first = read->rows.front();
     EXPECT_EQ(first.name, QStringLiteral("パン1号"));
@@ -81,11 +83,13 @@ TEST(ListImport, ANameTheSlipCouldNotHoldIsRefused) {
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(read->rows.size(), 1u);
     EXPECT_EQ(read->rows.front().tax, slip::LineTax::NonTaxable);
-    EXPECT_EQ(read->refused,
-              QStringList({QStringLiteral("2 行目: 名称がありません。"),
-                           QStringLiteral("3 行目: 名称「ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱ」が長すぎます（全角 16 文字、半角 32 文字まで）。"),
-                           QStringLiteral("5 行目: 名称「€ケーキ」に使えない文字「€」があります。"),
-                           QStringLiteral("6 行目: 単価「12345678901」が長すぎます（10 文字まで）。")}));
+    EXPECT_EQ(
+        read->refused,
+        QStringList({QStringLiteral("2 行目: 名称がありません。"),
+                     QStringLiteral("3 行目: 名称「ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱ」が長すぎます（全角 16 "
+                                    "文字、半角 32 文字まで）。"),
+                     QStringLiteral("5 行目: 名称「€ケーキ」に使えない文字「€」があります。"),
+                     QStringLiteral("6 行目: 単価「12345678901」が長すぎます（10 文字まで）。")}));
 }
 
 TEST(ListImport, CustomersCarryTheirTermsAndAFileWithoutAColumnIsRefusedWhole) {
@@ -106,13 +110,18 @@ TEST(ListImport, CustomersCarryTheirTermsAndAFileWithoutAColumnIsRefusedWhole) {
     EXPECT_EQ(mimoza.email, QStringLiteral("mimoza@example.jp"));
     EXPECT_EQ(mimoza.note, QStringLiteral("朝一番に配達"));
     EXPECT_EQ(read->rows.at(1).closing, ClosingDay::onDay(20));
-    EXPECT_EQ(read->refused,
-              QStringList({QStringLiteral("4 行目: 敬称「殿下さま」は全角 2 文字、半角 4 文字までの文字にしてください。"),
-                           QStringLiteral("5 行目: 締日「31」は 1 から 28 までの日か「末日」で入力してください。"),
-                           QStringLiteral("6 行目: 支払条件「来月」が読めません。「翌月末」「翌々月10日」「30日後」のように入力してください。"),
-                           QStringLiteral("7 行目: メール「umibe」はメールアドレスではありません。")}));
+    EXPECT_EQ(
+        read->refused,
+        QStringList(
+            {QStringLiteral("4 行目: 敬称「殿下さま」は全角 2 文字、半角 4 文字までの文字にしてください。"),
+             QStringLiteral("5 行目: 締日「31」は 1 から 28 までの日か「末日」で入力してください。"),
+             QStringLiteral("6 行目: "
+                            "支払条件「来月」が読めません。「翌月末」「翌々月10日」「30日後」のように入力して"
+                            "ください。"),
+             QStringLiteral("7 行目: メール「umibe」はメールアドレスではありません。")}));
 
-    const auto withoutTerms = readCustomerFile(QStringLiteral("名称,敬称,締日\n喫茶ミモザ,様,末日\n").toUtf8());
+    const auto withoutTerms =
+        readCustomerFile(QStringLiteral("名称,敬称,締日\n喫茶ミモザ,様,末日\n").toUtf8());
     ASSERT_FALSE(withoutTerms.ok());
     EXPECT_EQ(withoutTerms.reason(), QStringLiteral("1 行目に「支払条件」の列がありません。"));
     const auto empty = readItemFile(QByteArray());

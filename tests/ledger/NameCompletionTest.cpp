@@ -22,10 +22,12 @@ TEST(NameCompletion, OffersWhatHoldsTheTextByGroupThenUseThenName) {
         {QStringLiteral("食器レンタル"), {}, 0, 40},
         {QStringLiteral("試食品"), {}, 1, 500},
     });
-    EXPECT_EQ(offered(completion, QStringLiteral("食")),
-              QStringList({QStringLiteral("食パン"), QStringLiteral("食器レンタル"), QStringLiteral("試食品")}));
+    EXPECT_EQ(
+        offered(completion, QStringLiteral("食")),
+        QStringList({QStringLiteral("食パン"), QStringLiteral("食器レンタル"), QStringLiteral("試食品")}));
     // Width and case do not matter, for the name and for the code.
-    EXPECT_EQ(offered(completion, QStringLiteral("ｼｮｸ")), QStringList({QStringLiteral("ショクパン（ハーフ）")}));
+    EXPECT_EQ(offered(completion, QStringLiteral("ｼｮｸ")),
+              QStringList({QStringLiteral("ショクパン（ハーフ）")}));
     EXPECT_EQ(offered(completion, QStringLiteral("ｇ０")), QStringList({QStringLiteral("ギフト箱")}));
     EXPECT_EQ(offered(completion, QStringLiteral("食"), 1), QStringList({QStringLiteral("食パン")}));
     EXPECT_TRUE(offered(completion, QStringLiteral("  ")).isEmpty());
