@@ -10,11 +10,11 @@
 #include "documents/windows/PreviewOpener.h"
 #include "files/SlipFileCommands.h"
 #include "files/windows/DataConvertDialog.h"
-#include "platform/EnterPressesButton.h"
-#include "platform/FocusRingStyle.h"
 #include "platform/PrinterService.h"
 #include "platform/Twips.h"
-#include "platform/WindowLayout.h"
+#include "platform/windows/EnterPressesButton.h"
+#include "platform/windows/FocusRingStyle.h"
+#include "platform/windows/WindowLayout.h"
 #include "slip/SlipSession.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "app/windows/DialogLayout.h"
 #include "app/windows/LineTaxBox.h"
 #include "app/windows/SlipTextGuard.h"
-#include "platform/AccessibleNames.h"
 #include "platform/Twips.h"
+#include "platform/windows/AccessibleNames.h"
 #include "slip/Slip.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "calc/NumberText.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/windows/LedgerTableModel.h"
-#include "platform/AnnouncingLabel.h"
+#include "platform/windows/AnnouncingLabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
