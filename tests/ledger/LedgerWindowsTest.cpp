@@ -19,6 +19,7 @@
 #include "tests/support/ScriptedShell.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCompleter>
 #include <QFile>
 #include <QLabel>
@@ -87,7 +88,7 @@ TEST_F(LedgerWindowsTest, APrintTheDialogAcceptedAndAPdfSavedAreRecordedWithThei
         QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command2")), Qt::LeftButton);
     });
     // Through the main window's own opener, which the commands gave the log.
-    window.action(QStringLiteral("請求書メニュー"))->trigger();
+    testsupport::childNamed<QAction>(&window, QStringLiteral("請求書メニュー"))->trigger();
 
     const std::vector<ledger::LedgerEntry> entries = recorded();
     ASSERT_EQ(entries.size(), 2u); // the cancelled print is no issue
