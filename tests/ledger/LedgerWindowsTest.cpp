@@ -196,6 +196,19 @@ TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     }
 }
 
+// A ledger whose chain is broken still opens, after a warning that names the first entry
+// that no longer matches; a sound one opens without a word (the other tests).
+TEST_F(LedgerWindowTest, ABrokenChainIsWarnedOfAndTheEntriesStillShow) {
+    folder.tamper("UPDATE entries SET prev_hash = X'00' WHERE id = 2");
+    prompter.expectNotice(
+        QStringLiteral("発行履歴の記録 2 が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
+                       "確かめるには perido-ledger verify を実行してください。"),
+        platform::MessageIcon::Warning, QStringLiteral("発行履歴"));
+    open();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(column(4).size(), 3);
+}
+
 TEST_F(LedgerWindowTest, OpensTheSlipAsAnUnsavedSlipAfterTheUsualQuestion) {
     session.slip().setText(SlipField::発行先, QStringLiteral("書きかけ"));
     open();
