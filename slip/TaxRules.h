@@ -64,8 +64,7 @@ struct DocumentRules {
     TaxRounding rounding = TaxRounding::HalfUp;
 
     // A document carries the number and the per-rate summary only under today's rules
-    // and with a number set; otherwise it prints without either, as under the program's
-    // own rules, since a number of nobody's or no number makes no qualified invoice.
+    // and with a number set; without a number it is no qualified invoice, so prints neither.
     bool qualified() const { return rules == TaxRules::Current && !registrationNumber.isEmpty(); }
     // The number is printed only under the company it was issued to: a slip saved by
     // another company, or with its issuer changed, prints without it. Blanks at either
