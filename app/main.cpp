@@ -11,9 +11,9 @@
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Japanese.h"
-#include "platform/MessageBoxPrompter.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/QtPrinterService.h"
+#include "platform/windows/MessageBoxPrompter.h"
+#include "platform/windows/QtFileDialogs.h"
+#include "platform/windows/QtPrinterService.h"
 #include "slip/SlipSession.h"
 
 #include <QApplication>

@@ -117,7 +117,8 @@ TaxBreakdown computeTaxBreakdown(const std::vector<TaxedLine>& lines, const Rate
                 continue;
             }
         }
-        // The expressions the single-rate slip has always been computed with.
+        // The single-rate slip's own expressions, so that a slip of one rate gives the same
+        // tax through either path.
         const double raw = taxIncluded ? share.total - share.total / (share.rate * 0.01 + 1)
                                        : share.rate * 0.01 * share.total;
         share.tax = roundTax(raw, rounding);

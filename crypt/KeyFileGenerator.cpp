@@ -81,8 +81,8 @@ bool KeyFileGenerator::encryptInto(const QString& textFile, const QString& keyFi
     std::optional<QByteArray> item = randomItem();
     if (!output.isOpen() || !item)
         return false;
-    // The key on the first line; the noise of the draws after it keeps the file
-    // what key files have always been.
+    // The key on the first line; the noise of the draws after it, so that the file has
+    // the form every reader of key files expects.
     const bool keyWritten = output.device().write(*item + "\r\n") == item->size() + 2;
     wipe(*item);
     const std::optional<QByteArray> passPhrase = oneTimePassPhrase();

@@ -8,28 +8,25 @@ namespace crypttool {
 
 namespace {
 
-CommandLine usageError(const QString& message) {
+CommandLine answered(const platform::ToolAnswer& answer) {
     CommandLine result;
-    result.status = CommandLineStatus::UsageError;
-    result.text = QStringLiteral("perido-crypt: ") + message +
-                  QStringLiteral("\n詳しくは perido-crypt --help を参照してください。");
+    result.status = answer.request;
+    result.text = answer.text;
     return result;
 }
 
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
-    QCommandLineParser parser;
+    platform::ToolOptionParser tool(QStringLiteral("perido-crypt"), slip::versionText());
+    const auto usageError = [&tool](const QString& message) { return answered(tool.usageError(message)); };
+    QCommandLineParser& parser = tool.parser();
     parser.setApplicationDescription(QStringLiteral(
         "ファイルを暗号化して暗号ファイル（.pcf）に、または暗号ファイルを復号して元のファイルにします。\n"
         "暗号キーはパスフレーズのファイル、ファイル記述子、またはキーファイル（.pkf）で渡します。\n"
         "出力は全部書けたときだけ現れます。暗号化の暗号キーは5文字以上必要です。\n"
         "終了コード: 0 成功、1 ファイルの失敗（暗号キーの誤り、改ざん、読み書きできない）、2 "
         "使い方の誤り。"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
-                                  QStringLiteral("この説明を表示する。"));
-    parser.addOption(help);
-    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption format(
         QStringLiteral("format"),
         QStringLiteral("暗号化の形式: strong（新形式、既定。改ざんと誤ったキーを検出します）または legacy"
@@ -58,20 +55,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("入力"), QStringLiteral("読むファイル。"));
     parser.addPositionalArgument(QStringLiteral("出力"), QStringLiteral("書くファイル。"));
 
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    if (const platform::ToolAnswer answer = tool.parse(arguments); answer.request != CommandLineStatus::Run)
+        return answered(answer);
 
     CommandLine result;
-    if (parser.isSet(help)) {
-        result.status = CommandLineStatus::Help;
-        result.text = parser.helpText();
-        return result;
-    }
-    if (parser.isSet(version)) {
-        result.status = CommandLineStatus::Version;
-        result.text = QStringLiteral("perido-crypt ") + slip::versionText() + QLatin1Char('\n');
-        return result;
-    }
 
     ToolOptions& options = result.options;
     const QStringList positional = parser.positionalArguments();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypt/PcfFormat.h"
+#include "platform/ToolOptionParser.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ struct ToolOptions {
     QString output;
 };
 
-enum class CommandLineStatus { Run, Help, Version, UsageError };
+using CommandLineStatus = platform::ToolRequest;
 
 struct CommandLine {
     CommandLineStatus status = CommandLineStatus::UsageError;

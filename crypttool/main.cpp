@@ -60,20 +60,12 @@ int main(int argc, char** argv) {
         application.installTranslator(&translator);
 
     const crypttool::CommandLine commandLine = crypttool::parseCommandLine(application.arguments());
-    switch (commandLine.status) {
-    case crypttool::CommandLineStatus::Help:
-    case crypttool::CommandLineStatus::Version:
-        if (platform::StandardStream out(stdout); !out.write(commandLine.text.toLocal8Bit())) {
-            write(stderr, QStringLiteral("perido-crypt: 標準出力に書き込めません（") + out.reason() +
-                              QStringLiteral("）\n"));
-            return crypttool::kExitFailed;
-        }
-        return crypttool::kExitDone;
-    case crypttool::CommandLineStatus::UsageError:
-        write(stderr, commandLine.text + QLatin1Char('\n'));
-        return crypttool::kExitUsage;
-    case crypttool::CommandLineStatus::Run:
-        break;
+    if (commandLine.status != crypttool::CommandLineStatus::Run) {
+        platform::StandardStream out(stdout);
+        platform::StandardStream err(stderr);
+        return platform::writeToolAnswer(
+            QStringLiteral("perido-crypt"), {commandLine.status, commandLine.text}, out, err,
+            {crypttool::kExitDone, crypttool::kExitFailed, crypttool::kExitUsage});
     }
     crypttool::CryptTool tool(commandLine.options,
                               [](const QString& line) { write(stderr, line + QLatin1Char('\n')); });

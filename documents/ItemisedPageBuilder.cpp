@@ -557,8 +557,8 @@ void addLines(DocumentPage& page, const LayoutDesign& design, const QColor& colo
     }
 }
 
-// The delivery note's print layout has always read its colour under the lower-case
-// spelling; the store folds case, so both reach one value.
+// The delivery note's print layout names its colour key in lower case; the store folds
+// case, so both layouts reach one value.
 QString colourKey(DocumentKind kind, Layout layout) {
     const QString key = kindInfo(kind).colourKey;
     return kind == DocumentKind::DeliveryNote && layout == Layout::Print ? key.toLower() : key;

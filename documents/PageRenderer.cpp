@@ -142,9 +142,9 @@ QString displayed(const QString& text) {
     return QString(text).replace(kYen, QLatin1Char('\\'));
 }
 
-// A run of one line from its baseline's left end. A yen sign is drawn as the layouts
-// have always shown it: the glyph these Japanese fonts give the backslash (code page
-// 932's yen sign), narrower than their own ¥, so nothing after it moves. The PDF's text
+// A run of one line from its baseline's left end. A yen sign is drawn with the glyph
+// these Japanese fonts give the backslash (code page 932's yen sign), which the layouts
+// were measured with: narrower than the fonts' own ¥, so nothing after it moves. The PDF's text
 // then holds U+00A5 all the same: the glyph goes down as a shape, and an invisible ¥
 // of the same place carries the character, so that searching and copying find it.
 void drawRun(QPainter& painter, const QPointF& baseline, const QString& run, const QFont& font) {

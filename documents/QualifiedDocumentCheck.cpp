@@ -1,6 +1,7 @@
 #include "documents/QualifiedDocumentCheck.h"
 
 #include "calc/NumberSyntax.h"
+#include "documents/QualifiedInvoice.h"
 #include "documents/ReceiptPage.h"
 #include "platform/Prompter.h"
 #include "slip/IssuerInfo.h"
@@ -29,15 +30,7 @@ QualifiedDocumentCheck::QualifiedDocumentCheck(DocumentKind kind, const slip::Sl
     : kind_(kind), slip_(slip), rules_(rules), issuer_(issuer) {}
 
 bool QualifiedDocumentCheck::applies(DocumentKind kind) {
-    switch (kind) {
-    case DocumentKind::Invoice:
-    case DocumentKind::DeliveryNote:
-    case DocumentKind::FreeForm:
-    case DocumentKind::Receipt:
-        return true;
-    default:
-        return false;
-    }
+    return carriesRegistrationNumber(kind) && kind != DocumentKind::Quotation;
 }
 
 QStringList QualifiedDocumentCheck::problems() const {

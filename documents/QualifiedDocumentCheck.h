@@ -31,7 +31,9 @@ public:
     // Asks whether to go on when a point fails. True to go on.
     bool run(platform::Prompter& prompter) const;
 
-    // Whether the kind is checked at all: the documents that can be qualified invoices.
+    // Whether the kind is checked at all: the documents that stand as qualified invoices
+    // when issued. Those that carry the registration number, less the quotation, which
+    // offers and bills nothing: its points are not asked.
     static bool applies(DocumentKind kind);
 
 private:

@@ -61,11 +61,15 @@ void fillReceiptSummary(PageItem& item, const slip::Slip& slip, const slip::Docu
 // The receipt's first summary line.
 inline const QString kReceiptIncludesTax = QStringLiteral("上記金額は消費税等を含みます（税率別内訳）");
 
-// The documents that can stand as qualified invoices: all but the vouchers.
+// The documents that print the issuer's registration number and the per-rate summary
+// under today's rules: all but the vouchers, which carry no issuer block. The quotation
+// carries them as well, so that the customer sees beforehand what the invoice will say,
+// though it bills nothing and so is no qualified invoice (QualifiedDocumentCheck).
 bool carriesRegistrationNumber(DocumentKind kind);
 
-// Under today's rules without a registration number the documents print as they always
-// have; the first print command of the run says so, and never stops the print.
+// Under today's rules without a registration number the documents print without the
+// number and the summary, as under the program's own rules; the first print command of
+// the run says so, and never stops the print: the document is the user's.
 class UnqualifiedNotice {
 public:
     void tellOnce(platform::Prompter& prompter, const slip::DocumentRules& rules);

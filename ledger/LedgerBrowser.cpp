@@ -1,5 +1,6 @@
 #include "ledger/LedgerBrowser.h"
 
+#include "calc/NumberText.h"
 #include "files/SlipFile.h"
 #include "ledger/IssueRecorder.h"
 #include "ledger/LedgerCsv.h"
@@ -36,7 +37,65 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
     return true;
 }
 
+// Empty text is no condition; text that is no date sets bad.
+std::optional<QDate> dateIn(const QString& text, bool& bad) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return std::nullopt;
+    QDate date = QDate::fromString(typed, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        date = QDate::fromString(typed, QStringLiteral("yyyy/M/d"));
+    if (!date.isValid())
+        bad = true;
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+std::optional<qint64> yenIn(const QString& text, bool& bad) {
+    const QString typed = text.trimmed().remove(QLatin1Char(','));
+    if (typed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 yen = typed.toLongLong(&ok);
+    if (!ok)
+        bad = true;
+    return ok ? std::optional<qint64>(yen) : std::nullopt;
+}
+
 } // namespace
+
+ReadConditions LedgerBrowser::readConditions(const TypedConditions& typed) {
+    ReadConditions read;
+    LedgerFilter& filter = read.filter;
+    bool badDate = false;
+    bool badAmount = false;
+    filter.slipFrom = dateIn(typed.slipFrom, badDate);
+    filter.slipTo = dateIn(typed.slipTo, badDate);
+    filter.issuedFrom = dateIn(typed.issuedFrom, badDate);
+    filter.issuedTo = dateIn(typed.issuedTo, badDate);
+    filter.minTotal = yenIn(typed.minTotal, badAmount);
+    filter.maxTotal = yenIn(typed.maxTotal, badAmount);
+    filter.party = typed.party.trimmed();
+    filter.kind = typed.kind;
+    if (badDate)
+        read.hint =
+            QStringLiteral("　日付は YYYY-MM-DD の形で入力してください（それまでは条件に使いません）");
+    else if (badAmount)
+        read.hint = QStringLiteral("　金額は円の整数で入力してください（それまでは条件に使いません）");
+    return read;
+}
+
+QString LedgerBrowser::summaryLine(const LedgerSummary& summary, const QString& hint) {
+    return QStringLiteral("%1 件　合計 %2 円（取消分を除く）%3")
+        .arg(QString::number(summary.count), calc::formatAmount(double(summary.total)), hint);
+}
+
+QString LedgerBrowser::voidQuestion(const LedgerEntry& entry) {
+    // All at once: a name or an amount that holds "%2" is shown as it is.
+    return QStringLiteral(
+               "発行記録 %1（%2、%3 円）を取り消します。記録は消えずに「取消」と表示されます。\n取消の理由:")
+        .arg(QString::number(entry.id), entry.party,
+             entry.total ? calc::formatAmount(double(*entry.total)) : QString());
+}
 
 LedgerBrowser::LedgerBrowser(LedgerStore& store, slip::SlipSession& session, platform::FileDialogs& dialogs,
                              platform::Shell& shell)

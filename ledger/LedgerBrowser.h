@@ -14,6 +14,25 @@ class SlipSession;
 
 namespace ledger {
 
+// The conditions as the 発行履歴 window's boxes hold them, as typed.
+struct TypedConditions {
+    QString slipFrom;
+    QString slipTo;
+    QString issuedFrom;
+    QString issuedTo;
+    QString minTotal;
+    QString maxTotal;
+    QString party;
+    std::optional<documents::DocumentKind> kind;
+};
+
+// What the typed conditions make. A box that cannot be read stays out of the filter
+// until it can, so the list follows the other boxes meanwhile; the hint says which.
+struct ReadConditions {
+    LedgerFilter filter;
+    QString hint; // empty when every box could be read
+};
+
 // The behaviour of the 発行履歴 window without its widgets: the search as the
 // conditions stand, and what can be done with an entry or with what is shown.
 class LedgerBrowser {
@@ -23,6 +42,14 @@ public:
 
     // Opens the ledger to read; a ledger that cannot be read is said once.
     bool open();
+
+    // A date as 2026-03-05 or 2026/3/5, an amount in whole yen with or without commas;
+    // blanks around either do not count.
+    static ReadConditions readConditions(const TypedConditions& typed);
+    // The line under the list: how many were found, their total and the hint.
+    static QString summaryLine(const LedgerSummary& summary, const QString& hint);
+    // What the user is asked before the entry is voided.
+    static QString voidQuestion(const LedgerEntry& entry);
 
     void setFilter(const LedgerFilter& filter) { filter_ = filter; }
     const LedgerFilter& filter() const { return filter_; }

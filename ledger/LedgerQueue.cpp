@@ -180,8 +180,7 @@ bool LedgerQueue::setAside(qint64 seq, const QString& why, SendResult& result) {
     }
     result.setAside << QStringLiteral("送信待ちの記録 %1 をサーバーが受け付けないため、%2 に別に保管しました"
                                       "（理由: %3）。")
-                           .arg(seq)
-                           .arg(path_, why);
+                           .arg(QString::number(seq), path_, why);
     return true;
 }
 

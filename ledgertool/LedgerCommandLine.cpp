@@ -1,5 +1,6 @@
 #include "ledgertool/LedgerCommandLine.h"
 
+#include "platform/ToolOptionParser.h"
 #include "slip/AppVersion.h"
 
 #include <QCommandLineParser>
@@ -41,11 +42,12 @@ const QString kUsage = QStringLiteral(
     "サーバーに届かない間の記録は送信待ちになり、list がその件数を示します。\n"
     "終了コード: 0 正常、1 確認で不一致か記録の欠けが見つかった、または処理できなかった、2 使い方の誤り。\n");
 
-LedgerCommand usageError(const QString& message) {
+LedgerCommand answered(const platform::ToolAnswer& answer) {
     LedgerCommand command;
-    command.action = LedgerAction::UsageError;
-    command.text = QStringLiteral("perido-ledger: ") + message +
-                   QStringLiteral("\n詳しくは perido-ledger --help を参照してください。");
+    command.action = answer.request == platform::ToolRequest::Help      ? LedgerAction::Help
+                     : answer.request == platform::ToolRequest::Version ? LedgerAction::Version
+                                                                        : LedgerAction::UsageError;
+    command.text = answer.text;
     return command;
 }
 
@@ -73,11 +75,10 @@ std::optional<qint64> yenOf(QString text) {
 } // namespace
 
 LedgerCommand parseLedgerCommand(const QStringList& arguments) {
-    QCommandLineParser parser;
+    platform::ToolOptionParser tool(QStringLiteral("perido-ledger"), slip::versionText(), kUsage);
+    const auto usageError = [&tool](const QString& message) { return answered(tool.usageError(message)); };
+    QCommandLineParser& parser = tool.parser();
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
-                                  QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
     const auto valued = [](const char* name) {
         return QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     };
@@ -87,23 +88,14 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     const QCommandLineOption csv(QStringLiteral("csv"), QString());
     const QCommandLineOption toServer(QStringLiteral("to-server"), QString());
     const QCommandLineOption repair(QStringLiteral("repair"), QString());
-    for (const QCommandLineOption& option : {help, version, from, to, issuedFrom, issuedTo, min, max, party,
-                                             kind, reason, csv, toServer, repair})
+    for (const QCommandLineOption& option :
+         {from, to, issuedFrom, issuedTo, min, max, party, kind, reason, csv, toServer, repair})
         parser.addOption(option);
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    if (const platform::ToolAnswer answer = tool.parse(arguments);
+        answer.request != platform::ToolRequest::Run)
+        return answered(answer);
 
     LedgerCommand command;
-    if (parser.isSet(help)) {
-        command.action = LedgerAction::Help;
-        command.text = kUsage;
-        return command;
-    }
-    if (parser.isSet(version)) {
-        command.action = LedgerAction::Version;
-        command.text = QStringLiteral("perido-ledger ") + slip::versionText() + QLatin1Char('\n');
-        return command;
-    }
     QStringList words = parser.positionalArguments();
     if (words.isEmpty())
         return usageError(QStringLiteral("list、verify、export、void、copy のいずれかを指定してください。"));
@@ -204,6 +196,19 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     if (!words.isEmpty())
         return usageError(QStringLiteral("余分な引数があります: ") + words.join(QLatin1Char(' ')));
     return command;
+}
+
+std::optional<platform::ToolAnswer> answerWithoutRun(const LedgerCommand& command) {
+    switch (command.action) {
+    case LedgerAction::Help:
+        return platform::ToolAnswer{platform::ToolRequest::Help, command.text};
+    case LedgerAction::Version:
+        return platform::ToolAnswer{platform::ToolRequest::Version, command.text};
+    case LedgerAction::UsageError:
+        return platform::ToolAnswer{platform::ToolRequest::UsageError, command.text};
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace ledgertool

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ledger/LedgerFilter.h"
+#include "platform/ToolOptionParser.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace ledgertool {
 
@@ -24,5 +26,8 @@ struct LedgerCommand {
 
 // The program's arguments, its own name first.
 LedgerCommand parseLedgerCommand(const QStringList& arguments);
+
+// The help, the version or the usage error the command answers with; none for a run.
+std::optional<platform::ToolAnswer> answerWithoutRun(const LedgerCommand& command);
 
 } // namespace ledgertool

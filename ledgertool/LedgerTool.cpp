@@ -98,8 +98,7 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     const qint64 waiting = store.waiting();
     const QString waitingLine =
         QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています（%2）。")
-            .arg(waiting)
-            .arg(store.location());
+            .arg(QString::number(waiting), store.location());
 
     // What is listed or exported may not be what was recorded: said, and the exit says it too.
     const bool listing = command.action == LedgerAction::List || command.action == LedgerAction::Export;
@@ -130,8 +129,7 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
         for (const QString& error : exported.errors)
             err(QStringLiteral("perido-ledger: ") + error);
         out(QStringLiteral("%1 件の書類を %2 に書き出しました。\n")
-                .arg(exported.documents)
-                .arg(command.folder)
+                .arg(QString::number(exported.documents), command.folder)
                 .toUtf8());
         return exported.ok ? listed : kExitFailed;
     }

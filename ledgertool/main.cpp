@@ -7,6 +7,7 @@
 #include "ledgertool/LedgerTool.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/StandardStream.h"
+#include "platform/ToolOptionParser.h"
 
 #include <QCoreApplication>
 
@@ -41,17 +42,11 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("perido-ledger"));
     const ledgertool::LedgerCommand command = ledgertool::parseLedgerCommand(application.arguments());
-    switch (command.action) {
-    case ledgertool::LedgerAction::Help:
-    case ledgertool::LedgerAction::Version:
-        standardOutput().write(command.text.toUtf8());
-        return finished(ledgertool::kExitOk);
-    case ledgertool::LedgerAction::UsageError:
-        standardError().write((command.text + QLatin1Char('\n')).toUtf8());
-        return ledgertool::kExitUsage;
-    default:
-        break;
-    }
+    const std::optional<platform::ToolAnswer> answer = ledgertool::answerWithoutRun(command);
+    if (answer)
+        return platform::writeToolAnswer(
+            QStringLiteral("perido-ledger"), *answer, standardOutput(), standardError(),
+            {ledgertool::kExitOk, ledgertool::kExitFailed, ledgertool::kExitUsage});
     const auto out = [](const QByteArray& bytes) { standardOutput().write(bytes); };
     const auto err = [](const QString& line) { standardError().write((line + QLatin1Char('\n')).toUtf8()); };
     const platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());

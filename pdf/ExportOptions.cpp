@@ -20,11 +20,10 @@ QString kindList() {
     return names.join(QStringLiteral("、"));
 }
 
-CommandLine usageError(const QString& message) {
+CommandLine answered(const platform::ToolAnswer& answer) {
     CommandLine result;
-    result.status = CommandLineStatus::UsageError;
-    result.text = QStringLiteral("perido-pdf: ") + message +
-                  QStringLiteral("\n詳しくは perido-pdf --help を参照してください。");
+    result.status = answer.request;
+    result.text = answer.text;
     return result;
 }
 
@@ -40,18 +39,15 @@ QString pdfPathFor(const QString& slipPath, const QString& outputDir) {
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {
-    QCommandLineParser parser;
+    platform::ToolOptionParser tool(QStringLiteral("perido-pdf"), slip::versionText());
+    const auto usageError = [&tool](const QString& message) { return answered(tool.usageError(message)); };
+    QCommandLineParser& parser = tool.parser();
     parser.setApplicationDescription(QStringLiteral(
         "伝票データファイルの書類を、印刷と同じレイアウトで PDF に書き出します。\n"
         "ディスプレイもプリンターも使いません。\n"
         "書き出した PDF は発行した書類として発行履歴に記録されます（--no-record で記録しない）。\n"
         "終了コード: 0 すべて書き出して記録した、1 書き出せなかった伝票がある、"
         "または発行履歴に記録できなかった（PDF は書き出してあります）、2 使い方の誤り。"));
-    // The parser's own help option speaks English and offers Qt's options besides.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
-                                  QStringLiteral("この説明を表示する。"));
-    parser.addOption(help);
-    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption document(
         {QStringLiteral("d"), QStringLiteral("document")},
         QStringLiteral("書き出す書類: ") + kindList() + QStringLiteral("。既定は請求書。"),
@@ -92,20 +88,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                  QStringLiteral("書き出す伝票データファイル（.prf）。"),
                                  QStringLiteral("伝票ファイル.prf…"));
 
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    if (const platform::ToolAnswer answer = tool.parse(arguments); answer.request != CommandLineStatus::Run)
+        return answered(answer);
 
     CommandLine result;
-    if (parser.isSet(help)) {
-        result.status = CommandLineStatus::Help;
-        result.text = parser.helpText();
-        return result;
-    }
-    if (parser.isSet(version)) {
-        result.status = CommandLineStatus::Version;
-        result.text = QStringLiteral("perido-pdf ") + slip::versionText() + QLatin1Char('\n');
-        return result;
-    }
 
     ExportOptions& options = result.options;
     const QString kindName = parser.value(document);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentKind.h"
+#include "platform/ToolOptionParser.h"
 #include "slip/TaxRules.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ struct ExportOptions {
     QStringList slips;
 };
 
-enum class CommandLineStatus { Run, Help, Version, UsageError };
+using CommandLineStatus = platform::ToolRequest;
 
 struct CommandLine {
     CommandLineStatus status = CommandLineStatus::UsageError;

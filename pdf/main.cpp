@@ -46,20 +46,12 @@ int main(int argc, char** argv) {
     platform::installJapanese(application, translator);
 
     const pdf::CommandLine commandLine = pdf::parseCommandLine(application.arguments());
-    switch (commandLine.status) {
-    case pdf::CommandLineStatus::Help:
-    case pdf::CommandLineStatus::Version:
-        if (platform::StandardStream out(stdout); !out.write(commandLine.text.toLocal8Bit())) {
-            write(stderr, QStringLiteral("perido-pdf: 標準出力に書き込めません（") + out.reason() +
-                              QStringLiteral("）\n"));
-            return pdf::kExitSomeFailed;
-        }
-        return pdf::kExitAllWritten;
-    case pdf::CommandLineStatus::UsageError:
-        write(stderr, commandLine.text + QLatin1Char('\n'));
-        return pdf::kExitUsage;
-    case pdf::CommandLineStatus::Run:
-        break;
+    if (commandLine.status != pdf::CommandLineStatus::Run) {
+        platform::StandardStream out(stdout);
+        platform::StandardStream err(stderr);
+        return platform::writeToolAnswer(QStringLiteral("perido-pdf"), {commandLine.status, commandLine.text},
+                                         out, err,
+                                         {pdf::kExitAllWritten, pdf::kExitSomeFailed, pdf::kExitUsage});
     }
 
     platform::IniSettingsStore settings(platform::IniSettingsStore::defaultFolder());

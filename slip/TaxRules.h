@@ -7,10 +7,10 @@
 
 namespace slip {
 
-// Which tax rules the slips are made under: those the program has always followed
-// (stamp duty from ¥30,000, a new slip at 5 %, invoices without a registration
-// number), or today's (stamp duty from ¥50,000, a new slip at 10 %, qualified
-// invoices carrying the issuer's registration number). The user chooses; off by default.
+// Which tax rules the slips are made under: the program's own (stamp duty from
+// ¥30,000, a new slip at 5 %, invoices without a registration number), or today's
+// (stamp duty from ¥50,000, a new slip at 10 %, qualified invoices carrying the
+// issuer's registration number). The user chooses; off by default.
 enum class TaxRules { Seed, Current };
 
 // The reduced consumption tax rate in percent: food and drink other than alcohol and
@@ -64,7 +64,7 @@ struct DocumentRules {
     TaxRounding rounding = TaxRounding::HalfUp;
 
     // A document carries the number and the per-rate summary only under today's rules
-    // and with a number set; otherwise it prints as it always has.
+    // and with a number set; without a number it is no qualified invoice, so prints neither.
     bool qualified() const { return rules == TaxRules::Current && !registrationNumber.isEmpty(); }
     // The number is printed only under the company it was issued to: a slip saved by
     // another company, or with its issuer changed, prints without it. Blanks at either

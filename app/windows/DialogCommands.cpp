@@ -4,8 +4,10 @@
 #include "app/RemarksEditor.h"
 #include "app/windows/AboutWindow.h"
 #include "app/windows/IssuerDialog.h"
+#include "app/windows/MainMenus.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/RemarksDialog.h"
+#include "app/windows/SlipFieldTable.h"
 #include "slip/SlipSession.h"
 
 namespace app {
@@ -15,13 +17,14 @@ DialogCommands::DialogCommands(MainWindow& window, slip::SlipSession& session,
                                const QString& applicationFolder, const LinkAddresses& addresses)
     : QObject(&window), window_(window), session_(session),
       help_(session.prompter(), fileDialogs, shell, applicationFolder, addresses) {
-    window.setCommand(QStringLiteral("発行者情報メニュー"), QStringLiteral("Command1"),
-                      [this] { 発行者情報(); });
-    window.setCommand(QString(), QStringLiteral("Command2"), [this] { 備考欄の編集(); });
-    window.setCommand(QStringLiteral("ヘルプメニュー"), QStringLiteral("ヘルプボタン"), [this] { ヘルプ(); });
-    window.setCommand(QStringLiteral("公式webアクセス"), QString(), [this] { help_.公式webアクセス(); });
-    window.setCommand(QStringLiteral("電子メール送る"), QString(), [this] { help_.電子メール送る(); });
-    window.setCommand(QStringLiteral("製品情報メニュー"), QString(), [this] { 製品情報(); });
+    const MainMenus& menus = window.menus();
+    const SlipFieldTable::Buttons& buttons = window.table().buttons();
+    window.setCommand(menus.issuer, buttons.issuer, [this] { 発行者情報(); });
+    window.setCommand(nullptr, buttons.remarks, [this] { 備考欄の編集(); });
+    window.setCommand(menus.help, buttons.help, [this] { ヘルプ(); });
+    window.setCommand(menus.officialSite, nullptr, [this] { help_.公式webアクセス(); });
+    window.setCommand(menus.mailDeveloper, nullptr, [this] { help_.電子メール送る(); });
+    window.setCommand(menus.about, nullptr, [this] { 製品情報(); });
 }
 
 void DialogCommands::備考欄の編集() {

@@ -3,9 +3,9 @@
 #include "app/IssuerEditor.h"
 #include "app/windows/DialogLayout.h"
 #include "app/windows/SlipTextGuard.h"
-#include "platform/AccessibleNames.h"
 #include "platform/Cp932Validator.h"
-#include "platform/EnterPressesButton.h"
+#include "platform/windows/AccessibleNames.h"
+#include "platform/windows/EnterPressesButton.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

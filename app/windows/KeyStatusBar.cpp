@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "platform/AnnouncingLabel.h"
-#include "platform/KeyIndicators.h"
+#include "platform/windows/AnnouncingLabel.h"
+#include "platform/windows/KeyIndicators.h"
 
 #include <QTimer>
 

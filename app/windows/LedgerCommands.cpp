@@ -1,5 +1,6 @@
 #include "app/windows/LedgerCommands.h"
 
+#include "app/windows/MainMenus.h"
 #include "app/windows/MainWindow.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/LedgerServer.h"
@@ -32,8 +33,8 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
     : QObject(&window), window_(window), session_(session), fileDialogs_(fileDialogs), shell_(shell),
       ledgerPath_(ledgerPath) {
     chooseStore();
-    window_.setCommand(QStringLiteral("発行履歴メニュー"), QString(), [this] { 発行履歴(); });
-    window_.setCommand(QStringLiteral("発行履歴サーバーメニュー"), QString(), [this] { 発行履歴サーバー(); });
+    window_.setCommand(window_.menus().ledgerHistory, nullptr, [this] { 発行履歴(); });
+    window_.setCommand(window_.menus().ledgerServer, nullptr, [this] { 発行履歴サーバー(); });
     // Entries that waited for the server since an earlier run go once the window is up,
     // on a thread of their own: a server that is slow to answer must not hold the window.
     QTimer::singleShot(0, this, [this] { sendWaitingAside(); });

@@ -5,9 +5,8 @@
 #include <memory>
 
 class QAction;
-class QLabel;
 class QLineEdit;
-class QTimer;
+class QPushButton;
 
 namespace platform {
 class FileDialogs;
@@ -33,7 +32,10 @@ class SlipSession;
 
 namespace app {
 
+class HandOverInbox;
 class KeyStatusBar;
+class MainMenus;
+class RulesPanel;
 class SlipFieldTable;
 
 // The main window "Main": lays out the slip's fields, mirrors the slip in both
@@ -59,33 +61,31 @@ public:
     void chooseCurrentRules(bool on);
     // The Tools menu's rounding of each rate's tax under today's rules, stored per user.
     void chooseTaxRounding(slip::TaxRounding rounding);
-    // What a later start of the program hands over: the window comes to the front and
-    // opens the file as Open does (an empty path only brings the window forward). While
-    // a dialog or message of this window is open, the file waits until it closes.
+    // What a later start of the program hands over (see HandOverInbox).
     void openHandedFile(const QString& path);
 
     QLineEdit* field(slip::SlipField f) const;
-    QAction* action(const QString& objectName) const;
+    const MainMenus& menus() const { return *menus_; }
+    // The client area's buttons, by name.
+    const SlipFieldTable& table() const { return *table_; }
 
     // What keeps the documents the previews print or save as PDF; none keeps nothing.
     void setIssueLog(documents::IssueLog* log);
 
-    // Menu items and buttons whose windows come later can be given their command here.
-    void setCommand(const QString& actionName, const QString& buttonName, std::function<void()> command);
+    // Menu items and buttons whose windows come later are given their command here;
+    // either may be null. Each is off until then.
+    void setCommand(QAction* item, QPushButton* button, std::function<void()> command);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildMenus();
     void wireCommands();
     void bindSlip();
     void showRules();
     // Runs a command that computes the slip; its calculation then says the result.
     void withResultAnnounced(const std::function<void()>& command);
     void announceResult();
-    void comeToFront();
-    void openWaitingFile();
 
     slip::SlipSession& session_;
     platform::FileDialogs& fileDialogs_;
@@ -94,12 +94,12 @@ private:
     std::unique_ptr<calc::SlipCalculator> calculator_;
     std::unique_ptr<files::SlipFileCommands> fileCommands_;
     std::unique_ptr<documents::PreviewOpener> previews_;
+    std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<SlipFieldTable> table_;
-    QLabel* rulesPanel_ = nullptr;
+    RulesPanel* rulesPanel_ = nullptr;
     KeyStatusBar* statusBar_ = nullptr;
+    HandOverInbox* inbox_ = nullptr;
     bool announceResult_ = false;
-    QString waitingFile_;
-    QTimer* waitingFileTimer_ = nullptr;
 };
 
 } // namespace app

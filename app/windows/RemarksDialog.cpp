@@ -3,8 +3,8 @@
 #include "app/RemarksEditor.h"
 #include "app/windows/DialogLayout.h"
 #include "app/windows/SlipTextGuard.h"
-#include "platform/AccessibleNames.h"
-#include "platform/EnterPressesButton.h"
+#include "platform/windows/AccessibleNames.h"
+#include "platform/windows/EnterPressesButton.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 #include "app/windows/DialogLayout.h"
 #include "app/windows/LineTaxBox.h"
 #include "app/windows/SlipTextGuard.h"
-#include "platform/AccessibleNames.h"
 #include "platform/Twips.h"
+#include "platform/windows/AccessibleNames.h"
 #include "slip/Slip.h"
 
 #include <QCheckBox>
@@ -202,18 +202,18 @@ void SlipFieldTable::buildSlipFrame(QWidget* client) {
     addField(client, slip::SlipField::敬称, 4560, 960, 495,
              addLabel(client, QStringLiteral("敬称"), 4080, 960));
     QLabel* issuerCaption = addLabel(client, QStringLiteral("発行者"), 5400, 960);
-    issuerButton_ = addButton(client, QStringLiteral("Command1"), QStringLiteral("発行者情報確認/変更(&U)"),
-                              6120, 945, 2295, kButtonHeight);
-    issuerCaption->setBuddy(issuerButton_);
+    buttons_.issuer = addButton(client, QStringLiteral("Command1"), QStringLiteral("発行者情報確認/変更(&U)"),
+                                6120, 945, 2295, kButtonHeight);
+    issuerCaption->setBuddy(buttons_.issuer);
     addField(client, slip::SlipField::科目, 9600, 960, 1815,
              addLabel(client, QStringLiteral("科目"), 8760, 960));
 
     addField(client, slip::SlipField::コメント, 1080, 1320, 7335,
              addLabel(client, QStringLiteral("コメント"), 360, 1320));
     QLabel* remarksCaption = addLabel(client, QStringLiteral("備考"), 8760, 1320);
-    remarksButton_ = addButton(client, QStringLiteral("Command2"), QStringLiteral("備考欄の編集"), 9600, 1305,
-                               1935, kButtonHeight);
-    remarksCaption->setBuddy(remarksButton_);
+    buttons_.remarks = addButton(client, QStringLiteral("Command2"), QStringLiteral("備考欄の編集"), 9600,
+                                 1305, 1935, kButtonHeight);
+    remarksCaption->setBuddy(buttons_.remarks);
 
     const std::pair<slip::SlipField, const char16_t*> tips[] = {
         {slip::SlipField::年, u"西暦又は元号付で入力できます"},
@@ -231,8 +231,8 @@ void SlipFieldTable::buildSlipFrame(QWidget* client) {
     };
     for (const auto& [f, tip] : tips)
         field(f)->setToolTip(QString::fromUtf16(tip));
-    issuerButton_->setToolTip(QStringLiteral("発行者情報を確認/変更が出来ます"));
-    remarksButton_->setToolTip(QStringLiteral("押すと備考欄を編集できます"));
+    buttons_.issuer->setToolTip(QStringLiteral("発行者情報を確認/変更が出来ます"));
+    buttons_.remarks->setToolTip(QStringLiteral("押すと備考欄を編集できます"));
 }
 
 void SlipFieldTable::buildItemTable(QWidget* client) {
@@ -311,21 +311,23 @@ void SlipFieldTable::buildCommandFrame(QWidget* client) {
         const char16_t* name;
         const char16_t* caption;
         const char16_t* tip;
+        QPushButton* Buttons::*slot;
     };
     const Button buttons[] = {
-        {u"新規作成ボタン", u"新規作成(&New)", u"ファイルを新しく作成します"},
-        {u"開くボタン", u"開く(&Open)", u"保存してあるファイルを開きます"},
-        {u"保存", u"保存(&Save)", u"ファイルを保存します"},
-        {u"印刷ボタン", u"印刷(&Print)", u"印刷メニューを表示します"},
-        {u"計算開始", u"計算開始(&com)", u"計算を開始します"},
-        {u"ヘルプボタン", u"ヘルプ(&Help)", u"ヘルプを表示します"},
-        {u"終了ボタン", u"終了(&End)", u"終了します"},
+        {u"新規作成ボタン", u"新規作成(&New)", u"ファイルを新しく作成します", &Buttons::newFile},
+        {u"開くボタン", u"開く(&Open)", u"保存してあるファイルを開きます", &Buttons::open},
+        {u"保存", u"保存(&Save)", u"ファイルを保存します", &Buttons::save},
+        {u"印刷ボタン", u"印刷(&Print)", u"印刷メニューを表示します", &Buttons::print},
+        {u"計算開始", u"計算開始(&com)", u"計算を開始します", &Buttons::compute},
+        {u"ヘルプボタン", u"ヘルプ(&Help)", u"ヘルプを表示します", &Buttons::help},
+        {u"終了ボタン", u"終了(&End)", u"終了します", &Buttons::quit},
     };
     for (size_t i = 0; i < std::size(buttons); ++i) {
         QPushButton* button =
             addButton(client, QString::fromUtf16(buttons[i].name), QString::fromUtf16(buttons[i].caption),
                       9960, 2520 + 960 * static_cast<int>(i), 1575, 375);
         button->setToolTip(QString::fromUtf16(buttons[i].tip));
+        buttons_.*buttons[i].slot = button;
         commandButtons_.push_back(button);
     }
 }
@@ -338,10 +340,10 @@ void SlipFieldTable::setTabOrder() const {
                              field(slip::SlipField::伝票番号),
                              field(slip::SlipField::発行先),
                              field(slip::SlipField::敬称),
-                             issuerButton_,
+                             buttons_.issuer,
                              field(slip::SlipField::科目),
                              field(slip::SlipField::コメント),
-                             remarksButton_};
+                             buttons_.remarks};
     for (int n = 1; n <= slip::kSlipLineCount; ++n)
         order << field(slip::名称(n)) << field(slip::数量(n)) << field(slip::単価(n)) << field(slip::合計(n));
     order << field(slip::SlipField::税率) << tax1_;

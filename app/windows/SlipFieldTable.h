@@ -41,6 +41,20 @@ public:
     // Three-state marks, the column heading and the legend under today's rules.
     void showThreeStateMarks(bool on);
 
+    // The buttons, each by its name, for the commands the window gives them.
+    struct Buttons {
+        QPushButton* issuer = nullptr;
+        QPushButton* remarks = nullptr;
+        QPushButton* newFile = nullptr;
+        QPushButton* open = nullptr;
+        QPushButton* save = nullptr;
+        QPushButton* print = nullptr;
+        QPushButton* compute = nullptr;
+        QPushButton* help = nullptr;
+        QPushButton* quit = nullptr;
+    };
+    const Buttons& buttons() const { return buttons_; }
+
     // Fields, buttons and marks in the order Tab walks them.
     void setTabOrder() const;
 
@@ -64,8 +78,7 @@ private:
     std::vector<LineTaxBox*> checks_; // Check1 to Check10
     QLabel* marksHeading_ = nullptr;
     std::vector<QLabel*> marksLegend_;
-    QPushButton* issuerButton_ = nullptr;
-    QPushButton* remarksButton_ = nullptr;
+    Buttons buttons_;
     std::vector<QPushButton*> commandButtons_; // New to End
 };
 

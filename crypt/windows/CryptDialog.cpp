@@ -5,13 +5,13 @@
 #include "crypt/windows/CryptIcons.h"
 #include "crypt/windows/KeyFileCreateDialog.h"
 #include "files/SlipFile.h"
-#include "platform/AccessibleNames.h"
 #include "platform/Cp932Validator.h"
-#include "platform/EnterPressesButton.h"
 #include "platform/FileDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
-#include "platform/WindowLayout.h"
+#include "platform/windows/AccessibleNames.h"
+#include "platform/windows/EnterPressesButton.h"
+#include "platform/windows/WindowLayout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

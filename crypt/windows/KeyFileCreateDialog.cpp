@@ -1,10 +1,10 @@
 #include "crypt/windows/KeyFileCreateDialog.h"
 
 #include "crypt/windows/CryptIcons.h"
-#include "platform/AccessibleNames.h"
-#include "platform/EnterPressesButton.h"
 #include "platform/Twips.h"
-#include "platform/WindowLayout.h"
+#include "platform/windows/AccessibleNames.h"
+#include "platform/windows/EnterPressesButton.h"
+#include "platform/windows/WindowLayout.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "documents/windows/ColourWindow.h"
 
-#include "platform/AccessibleNames.h"
-#include "platform/EnterPressesButton.h"
-#include "platform/WindowLayout.h"
+#include "platform/windows/AccessibleNames.h"
+#include "platform/windows/EnterPressesButton.h"
+#include "platform/windows/WindowLayout.h"
 #include "slip/SlipSession.h"
 
 #include <QButtonGroup>

@@ -6,7 +6,7 @@
 #include "documents/windows/ColourWindow.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
-#include "platform/WindowLayout.h"
+#include "platform/windows/WindowLayout.h"
 #include "slip/SlipSession.h"
 
 namespace documents {

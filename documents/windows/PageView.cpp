@@ -2,9 +2,9 @@
 
 #include "documents/PageDescription.h"
 #include "documents/PageRenderer.h"
-#include "platform/AnnouncingLabel.h"
-#include "platform/EnterPressesButton.h"
 #include "platform/Twips.h"
+#include "platform/windows/AnnouncingLabel.h"
+#include "platform/windows/EnterPressesButton.h"
 
 #include <QKeySequence>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "documents/windows/PrintSelectWindow.h"
 
 #include "documents/windows/PreviewOpener.h"
-#include "platform/EnterPressesButton.h"
-#include "platform/WindowLayout.h"
+#include "platform/windows/EnterPressesButton.h"
+#include "platform/windows/WindowLayout.h"
 
 #include <QFrame>
 #include <QLabel>

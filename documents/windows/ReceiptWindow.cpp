@@ -8,7 +8,7 @@
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
 #include "platform/Prompter.h"
-#include "platform/WindowLayout.h"
+#include "platform/windows/WindowLayout.h"
 #include "slip/IssuerInfo.h"
 #include "slip/SlipSession.h"
 #include "slip/TaxRules.h"

@@ -1,11 +1,11 @@
 #include "files/windows/DataConvertDialog.h"
 
 #include "files/SlipFile.h"
-#include "platform/AccessibleNames.h"
-#include "platform/EnterPressesButton.h"
 #include "platform/FileDialogs.h"
 #include "platform/Twips.h"
-#include "platform/WindowLayout.h"
+#include "platform/windows/AccessibleNames.h"
+#include "platform/windows/EnterPressesButton.h"
+#include "platform/windows/WindowLayout.h"
 
 #include <QGroupBox>
 #include <QLabel>

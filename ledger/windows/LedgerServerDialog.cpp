@@ -2,8 +2,8 @@
 
 #include "ledger/LedgerServer.h"
 #include "ledger/LedgerServerForm.h"
-#include "platform/AnnouncingLabel.h"
 #include "platform/SettingsStore.h"
+#include "platform/windows/AnnouncingLabel.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

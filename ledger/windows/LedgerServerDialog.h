@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AnnouncingLabel.h"
+#include "platform/windows/AnnouncingLabel.h"
 
 #include <QDialog>
 

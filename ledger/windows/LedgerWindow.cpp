@@ -1,9 +1,8 @@
 #include "ledger/windows/LedgerWindow.h"
 
-#include "calc/NumberText.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/windows/LedgerTableModel.h"
-#include "platform/AnnouncingLabel.h"
+#include "platform/windows/AnnouncingLabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,33 +38,6 @@ constexpr Box kBoxes[] = {
     {u"金額まで", u"～", 2, 2, u"円"},
     {u"発行先検索", u"発行先(&N)", 3, 0, u"名前の一部"},
 };
-
-std::optional<QDate> dateIn(const QString& text, bool* bad) {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty())
-        return std::nullopt;
-    QDate date = QDate::fromString(typed, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        date = QDate::fromString(typed, QStringLiteral("yyyy/M/d"));
-    if (!date.isValid()) {
-        *bad = true;
-        return std::nullopt;
-    }
-    return date;
-}
-
-std::optional<qint64> yenIn(QString text, bool* bad) {
-    text = text.trimmed().remove(QLatin1Char(','));
-    if (text.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 yen = text.toLongLong(&ok);
-    if (!ok) {
-        *bad = true;
-        return std::nullopt;
-    }
-    return yen;
-}
 
 } // namespace
 
@@ -169,30 +140,24 @@ QLineEdit* LedgerWindow::box(const QString& objectName) const {
 }
 
 void LedgerWindow::applyConditions() {
-    LedgerFilter filter;
-    bool badDate = false;
-    bool badAmount = false;
-    filter.slipFrom = dateIn(box(QStringLiteral("伝票日付から"))->text(), &badDate);
-    filter.slipTo = dateIn(box(QStringLiteral("伝票日付まで"))->text(), &badDate);
-    filter.issuedFrom = dateIn(box(QStringLiteral("発行日から"))->text(), &badDate);
-    filter.issuedTo = dateIn(box(QStringLiteral("発行日まで"))->text(), &badDate);
-    filter.minTotal = yenIn(box(QStringLiteral("金額から"))->text(), &badAmount);
-    filter.maxTotal = yenIn(box(QStringLiteral("金額まで"))->text(), &badAmount);
-    filter.party = box(QStringLiteral("発行先検索"))->text().trimmed();
+    TypedConditions typed;
+    typed.slipFrom = box(QStringLiteral("伝票日付から"))->text();
+    typed.slipTo = box(QStringLiteral("伝票日付まで"))->text();
+    typed.issuedFrom = box(QStringLiteral("発行日から"))->text();
+    typed.issuedTo = box(QStringLiteral("発行日まで"))->text();
+    typed.minTotal = box(QStringLiteral("金額から"))->text();
+    typed.maxTotal = box(QStringLiteral("金額まで"))->text();
+    typed.party = box(QStringLiteral("発行先検索"))->text();
     if (kind_->currentIndex() > 0)
-        filter.kind = static_cast<documents::DocumentKind>(kind_->currentData().toInt());
-    browser_.setFilter(filter);
+        typed.kind = static_cast<documents::DocumentKind>(kind_->currentData().toInt());
+    const ReadConditions read = LedgerBrowser::readConditions(typed);
+    browser_.setFilter(read.filter);
     model_->reload();
     // The first found is the chosen one until the user picks another, so the
     // commands work from the keyboard at once.
     if (model_->rowCount() > 0)
         table_->selectRow(0);
-    QString problem;
-    if (badDate)
-        problem = QStringLiteral("　日付は YYYY-MM-DD の形で入力してください（それまでは条件に使いません）");
-    else if (badAmount)
-        problem = QStringLiteral("　金額は円の整数で入力してください（それまでは条件に使いません）");
-    showSummary(problem);
+    showSummary(read.hint);
 }
 
 void LedgerWindow::showWaiting() {
@@ -204,14 +169,11 @@ void LedgerWindow::showWaiting() {
     send_->setVisible(waiting > 0);
 }
 
-void LedgerWindow::showSummary(const QString& problem) {
+void LedgerWindow::showSummary(const QString& hint) {
     showWaiting();
-    const LedgerSummary& summary = model_->summary();
-    const QString text = QString::number(summary.count) + QStringLiteral(" 件　合計 ") +
-                         calc::formatAmount(double(summary.total)) + QStringLiteral(" 円（取消分を除く）") +
-                         problem;
+    const QString text = LedgerBrowser::summaryLine(model_->summary(), hint);
     // A condition that cannot be read is said at once; the count follows typing quietly.
-    if (problem.isEmpty())
+    if (hint.isEmpty())
         summary_->showQuietly(text);
     else
         summary_->announce(text);
@@ -240,13 +202,7 @@ void LedgerWindow::voidChosen() {
         return;
     bool ok = false;
     const QString reason = QInputDialog::getText(
-        this, QStringLiteral("取消"),
-        QStringLiteral(
-            "発行記録 %1（%2、%3 円）を取り消します。記録は消えずに「取消」と表示されます。\n取消の理由:")
-            .arg(entry->id)
-            .arg(entry->party)
-            .arg(entry->total ? calc::formatAmount(double(*entry->total)) : QString()),
-        QLineEdit::Normal, QString(), &ok);
+        this, QStringLiteral("取消"), LedgerBrowser::voidQuestion(*entry), QLineEdit::Normal, QString(), &ok);
     if (!ok)
         return;
     if (browser_.voidEntry(*entry, reason))

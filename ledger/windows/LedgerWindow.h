@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AnnouncingLabel.h"
+#include "platform/windows/AnnouncingLabel.h"
 
 #include <QDialog>
 
@@ -36,7 +36,7 @@ public:
 
 private:
     const LedgerEntry* chosen() const;
-    void showSummary(const QString& problem);
+    void showSummary(const QString& hint);
     void showWaiting();
 
     LedgerBrowser& browser_;

@@ -69,7 +69,7 @@ protected:
     }
 
     void click(const QString& button) { childNamed<QPushButton>(&window, button)->click(); }
-    void trigger(const QString& action) { window.action(action)->trigger(); }
+    void trigger(const QString& action) { testsupport::childNamed<QAction>(&window, action)->trigger(); }
 
     testsupport::MemorySettingsStore settings;
     testsupport::ScriptedPrompter prompter;
@@ -196,7 +196,7 @@ TEST_F(DialogWindowsTest, IssuerDialogAsLaidOut) {
 
 TEST_F(DialogWindowsTest, IssuerFieldsCountFullWidthAsTwo) {
     setSlipIssuer(session.slip(), {});
-    withModal([&] { window.action("発行者情報メニュー")->trigger(); },
+    withModal([&] { testsupport::childNamed<QAction>(&window, "発行者情報メニュー")->trigger(); },
               [](QDialog* d) {
                   const struct {
                       QString name;
@@ -341,7 +341,7 @@ TEST_F(DialogWindowsTest, AboutLinksOpenTheirAddresses) {
 TEST_F(DialogWindowsTest, HelpCommandsFromMenuButtonAndF1) {
     for (const QString& name :
          {"ヘルプメニュー", "公式webアクセス", "電子メール送る", "製品情報メニュー", "発行者情報メニュー"})
-        EXPECT_TRUE(window.action(name)->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(testsupport::childNamed<QAction>(&window, name)->isEnabled()) << name.toStdString();
     for (const QString& name : {"ヘルプボタン", "Command1", "Command2"})
         EXPECT_TRUE(childNamed<QPushButton>(&window, name)->isEnabled()) << name.toStdString();
 

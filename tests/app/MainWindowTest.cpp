@@ -325,8 +325,10 @@ TEST_F(MainWindowTest, MenusInOrder) {
         "製品情報メニュー=製品情報　(&About Information)",
     };
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(window.action("ヘルプメニュー")->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(window.action("発行履歴メニュー")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    EXPECT_EQ(testsupport::childNamed<QAction>(&window, "ヘルプメニュー")->shortcut(),
+              QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(testsupport::childNamed<QAction>(&window, "発行履歴メニュー")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_H));
 }
 
 // The desktop's keys reach the commands from wherever the focus is, a text box included.
@@ -345,7 +347,7 @@ TEST_F(MainWindowTest, StandardKeysRunTheFileCommands) {
         {"終了メニュー", QKeySequence("Ctrl+Q")},
     };
     for (const auto& key : keys)
-        EXPECT_EQ(window.action(key.item)->shortcut(), key.key) << key.item;
+        EXPECT_EQ(testsupport::childNamed<QAction>(&window, key.item)->shortcut(), key.key) << key.item;
 
     edit("発行先")->setFocus();
     platform::FileDialogRequest open;
@@ -436,13 +438,13 @@ TEST_F(MainWindowTest, ClosingAChangedSlipAsks) {
     prompter.expect(
         QStringLiteral("ファイル 無題.prf は最終保存後から更新されています。\r\r変更を保存しますか？"),
         MessageIcon::Warning, MessageButtons::YesNoCancel, MessageAnswer::No);
-    window.action("終了メニュー")->trigger();
+    testsupport::childNamed<QAction>(&window, "終了メニュー")->trigger();
     EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(MainWindowTest, PrintConfigShowsThePrinterDialog) {
     printers.expectDialog("印刷設定", 0xC000C, false);
-    window.action("印刷設定メニュー")->trigger();
+    testsupport::childNamed<QAction>(&window, "印刷設定メニュー")->trigger();
 }
 
 TEST_F(MainWindowTest, ComputeFillsTheTotals) {
@@ -476,7 +478,7 @@ TEST_F(MainWindowTest, ComputeFillsTheTotals) {
 
     prompter.expect("月又は日におかしい数値が指定されています。続行しますか？", MessageIcon::Warning,
                     MessageButtons::YesNo, MessageAnswer::Yes);
-    window.action("計算開始メニュー")->trigger();
+    testsupport::childNamed<QAction>(&window, "計算開始メニュー")->trigger();
     EXPECT_EQ(edit("税込合計金額")->text(), "3,650");
     EXPECT_EQ(session.vars().calcCancelled, 0);
 }
@@ -517,7 +519,7 @@ TEST_F(MainWindowTest, AHandedFileWaitsForTheOpenDialog) {
 // for the next new slip and calculation.
 TEST_F(MainWindowTest, TodaysRulesChoice) {
     window.show();
-    QAction* rules = window.action("現行税制");
+    QAction* rules = testsupport::childNamed<QAction>(&window, "現行税制");
     auto* panel = window.statusBar()->findChild<QLabel*>("現行税制表示");
     ASSERT_TRUE(rules && panel);
     EXPECT_TRUE(rules->isCheckable());
@@ -588,7 +590,7 @@ TEST(MainWindowRules, StoredChoiceShowsAtStart) {
     MainWindow window{session, fileDialogs, printers};
     ASSERT_TRUE(session.load(QString()));
     window.show();
-    EXPECT_TRUE(window.action("現行税制")->isChecked());
+    EXPECT_TRUE(testsupport::childNamed<QAction>(&window, "現行税制")->isChecked());
     EXPECT_TRUE(window.statusBar()->findChild<QLabel*>("現行税制表示")->isVisible());
     EXPECT_EQ(window.findChild<QLineEdit*>("税率")->text(), "10");
 }
@@ -608,7 +610,7 @@ TEST_F(MainWindowTest, LineTaxMarks) {
     // The marks clicked count as entries: the slip's rate is asked about and kept.
     prompter.expect("現行の税制で作成します。開いている伝票の税率を10%にしますか？", MessageIcon::Question,
                     MessageButtons::YesNo, MessageAnswer::No);
-    window.action("現行税制")->trigger();
+    testsupport::childNamed<QAction>(&window, "現行税制")->trigger();
     const QString expected[] = {"軽減税率", "対象外", "標準税率"};
     const LineTax states[] = {LineTax::Reduced, LineTax::NonTaxable, LineTax::Standard};
     EXPECT_EQ(box->toolTip(), "標準税率");
@@ -629,7 +631,7 @@ TEST_F(MainWindowTest, LineTaxMarks) {
 
     // Back to the program's own rules: the reduced line read from a file keeps its mark.
     session.slip().setLineTax(4, LineTax::Reduced);
-    window.action("現行税制")->trigger();
+    testsupport::childNamed<QAction>(&window, "現行税制")->trigger();
     auto* four = find<QCheckBox>("Check4");
     EXPECT_EQ(four->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(four->toolTip(), "軽減税率");
@@ -641,12 +643,12 @@ TEST_F(MainWindowTest, RoundingChoiceBesideTheRules) {
     QMenu* rounding = window.findChild<QMenu*>("端数処理メニュー");
     ASSERT_TRUE(rounding);
     EXPECT_FALSE(rounding->isEnabled());
-    window.action("現行税制")->trigger();
+    testsupport::childNamed<QAction>(&window, "現行税制")->trigger();
     EXPECT_TRUE(rounding->isEnabled());
-    EXPECT_TRUE(window.action("端数処理四捨五入")->isChecked());
-    window.action("端数処理切り捨て")->trigger();
-    EXPECT_TRUE(window.action("端数処理切り捨て")->isChecked());
-    EXPECT_FALSE(window.action("端数処理四捨五入")->isChecked());
+    EXPECT_TRUE(testsupport::childNamed<QAction>(&window, "端数処理四捨五入")->isChecked());
+    testsupport::childNamed<QAction>(&window, "端数処理切り捨て")->trigger();
+    EXPECT_TRUE(testsupport::childNamed<QAction>(&window, "端数処理切り捨て")->isChecked());
+    EXPECT_FALSE(testsupport::childNamed<QAction>(&window, "端数処理四捨五入")->isChecked());
     EXPECT_EQ(session.taxRounding(), TaxRounding::Down);
     EXPECT_EQ(settings.read("perido", "Setting", "taxrounding"), "1");
 
@@ -657,7 +659,7 @@ TEST_F(MainWindowTest, RoundingChoiceBesideTheRules) {
     session.slip().setText(SlipField::税率, "10");
     window.計算開始処理();
     EXPECT_EQ(edit("消費税")->text(), "100");
-    window.action("端数処理切り上げ")->trigger();
+    testsupport::childNamed<QAction>(&window, "端数処理切り上げ")->trigger();
     window.計算開始処理();
     EXPECT_EQ(edit("消費税")->text(), "101");
 }

@@ -668,7 +668,7 @@ TEST(CryptWindowsOpening, ToolsMenuOpensBothWindowsModally) {
          {std::tuple{"暗号", "暗号化", "ペリド　-　データ暗号処理"},
           std::tuple{"復号", "復号化", "ペリド　-　データ復号処理"}}) {
         SCOPED_TRACE(action);
-        ASSERT_TRUE(main.action(QString::fromUtf8(action))->isEnabled());
+        ASSERT_TRUE(testsupport::childNamed<QAction>(&main, QString::fromUtf8(action))->isEnabled());
         QString opened;
         QString title;
         QTimer::singleShot(0, [&] {
@@ -679,7 +679,7 @@ TEST(CryptWindowsOpening, ToolsMenuOpensBothWindowsModally) {
             title = modal->windowTitle();
             modal->close();
         });
-        main.action(QString::fromUtf8(action))->trigger();
+        testsupport::childNamed<QAction>(&main, QString::fromUtf8(action))->trigger();
         EXPECT_EQ(opened, QString::fromUtf8(window));
         EXPECT_EQ(title, QString::fromUtf8(caption));
     }

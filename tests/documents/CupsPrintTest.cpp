@@ -7,7 +7,7 @@
 #include "documents/windows/PreviewContext.h"
 #include "documents/windows/ReceiptWindow.h"
 #include "documents/windows/VoucherWindow.h"
-#include "platform/QtPrinterService.h"
+#include "platform/windows/QtPrinterService.h"
 #include "slip/Slip.h"
 #include "slip/SlipSession.h"
 #include "tests/documents/PdfTools.h"

@@ -379,7 +379,7 @@ protected:
         if (command.endsWith("ボタン"))
             click(&window, command);
         else
-            window.action(command)->trigger();
+            testsupport::childNamed<QAction>(&window, command)->trigger();
     }
 
     QStringList commands() const {
@@ -434,7 +434,8 @@ TEST_F(MainWindowPrintTest, AStoppedCalculationOpensNothingAndSaysNothingMore) {
 
 TEST_F(MainWindowPrintTest, DocumentsWithoutAWindowYetStayGreyed) {
     for (DocumentKind kind : kAllDocumentKinds)
-        EXPECT_EQ(window.action(kindInfo(kind).menuItem)->isEnabled(), PreviewOpener::available(kind));
-    EXPECT_TRUE(window.action("印刷メニュー")->isEnabled());
+        EXPECT_EQ(testsupport::childNamed<QAction>(&window, kindInfo(kind).menuItem)->isEnabled(),
+                  PreviewOpener::available(kind));
+    EXPECT_TRUE(testsupport::childNamed<QAction>(&window, "印刷メニュー")->isEnabled());
     EXPECT_TRUE(control(&window, "印刷ボタン")->isEnabled());
 }

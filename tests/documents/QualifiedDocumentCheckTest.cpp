@@ -1,6 +1,7 @@
 // What is checked before a document that may stand as a qualified invoice is shown or
 // written under today's rules, and how the user is asked.
 #include "documents/QualifiedDocumentCheck.h"
+#include "documents/QualifiedInvoice.h"
 
 #include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
@@ -196,3 +197,26 @@ TEST(QualifiedDocumentCheck, OneQuestionListsThePointsAndNoStops) {
 }
 
 } // namespace
+
+// The two lists agree: every kind checked carries the number; the quotation carries it
+// but bills nothing, so an empty one goes unasked; the vouchers neither.
+TEST(QualifiedDocumentCheck, TheKindsCheckedAreThoseThatCarryTheNumberLessTheQuotation) {
+    const struct {
+        DocumentKind kind;
+        bool carries;
+        bool checked;
+    } kinds[] = {
+        {DocumentKind::Invoice, true, true},       {DocumentKind::DeliveryNote, true, true},
+        {DocumentKind::Quotation, true, false},    {DocumentKind::Receipt, true, true},
+        {DocumentKind::DepositSlip, false, false}, {DocumentKind::PaymentSlip, false, false},
+        {DocumentKind::FreeForm, true, true},
+    };
+    const slip::Slip empty;
+    const slip::IssuerInfo noIssuer;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(static_cast<int>(k.kind));
+        EXPECT_EQ(documents::carriesRegistrationNumber(k.kind), k.carries);
+        EXPECT_EQ(QualifiedDocumentCheck::applies(k.kind), k.checked);
+        EXPECT_EQ(QualifiedDocumentCheck(k.kind, empty, kToday, noIssuer).problems().isEmpty(), !k.checked);
+    }
+}

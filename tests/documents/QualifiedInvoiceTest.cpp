@@ -304,8 +304,13 @@ TEST(QualifiedItems, ReducedLinesAreMarkedAndSummed) {
                 EXPECT_EQ(page.find(QStringLiteral("Check%1").arg(n))->text, mark) << n;
             }
             const PageItem& summary = *page.find(QStringLiteral("税率別内訳"));
-            const QStringList lines = documents::perRateSummaryLines(slip, slip::TaxRounding::HalfUp);
-            ASSERT_EQ(lines.size(), 2);
+            const QStringList lines =
+                tax1 ? QStringList{QStringLiteral("10%対象 10,454円(税込)  内消費税 950円  "
+                                                  "※8%対象 315円(税込)  内消費税 23円"),
+                                   QStringLiteral("※は軽減税率対象  対象外 10,000円")}
+                     : QStringList{QStringLiteral("10%対象 10,454円(税抜)  消費税 1,045円  "
+                                                  "※8%対象 315円(税抜)  消費税 25円"),
+                                   QStringLiteral("※は軽減税率対象  対象外 10,000円")};
             // Under today's rules every piece in order: the band holds them all while they fit
             // it at a readable size, or on screen wraps them over its two lines.
             EXPECT_EQ(QString(summary.text).replace(QLatin1Char('\n'), QStringLiteral("  ")),
@@ -363,8 +368,10 @@ TEST(QualifiedReceipt, CarriesThePerRateSummary) {
     const DocumentPage page =
         documents::buildReceiptPage(slip, QImage(), kQualified, slip::IssuerInfo{"ペリド商店"});
     const PageItem& summary = *page.find(QStringLiteral("税率別内訳"));
-    EXPECT_EQ(summary.text, QStringLiteral("上記金額は消費税等を含みます（税率別内訳）\n") +
-                                documents::perRateSummary(slip));
+    EXPECT_EQ(summary.text,
+              QStringLiteral("上記金額は消費税等を含みます（税率別内訳）\n"
+                             "10%対象 10,454円(税抜)  消費税 1,045円  ※8%対象 315円(税抜)  消費税 25円\n"
+                             "※は軽減税率対象  対象外 10,000円"));
     EXPECT_TRUE(summary.transparent);
     // Right of the stamp box, under the acknowledgement, above the issuer company.
     EXPECT_GE(summary.left, 2800);
@@ -597,7 +604,7 @@ TEST(RateNamed, TheRatesThatOccur) {
         const DocumentPage receipt = documents::buildReceiptPage(c.slip, QImage(), kQualified, issuer);
         EXPECT_EQ(receipt.find("消費税")->text, QString::fromUtf8(c.receiptLine));
         EXPECT_EQ(receipt.find("金額")->text, QString::fromUtf8(c.receiptAmount));
-        // The program's own rules print the slip's rate as they always have.
+        // The program's own rules print the slip's rate, whatever the marks say.
         EXPECT_EQ(documents::buildReceiptPage(c.slip, QImage()).find("金額")->text,
                   QString::fromUtf8(c.receiptAmount) + QStringLiteral("※"));
     }

@@ -1,7 +1,7 @@
 #include "documents/windows/VoucherWindow.h"
 #include "documents/windows/PageView.h"
 #include "documents/windows/PreviewContext.h"
-#include "platform/MessageBoxPrompter.h"
+#include "platform/windows/MessageBoxPrompter.h"
 #include "slip/SlipSession.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/NextModal.h"

@@ -19,6 +19,7 @@
 #include "tests/support/ScriptedShell.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCompleter>
 #include <QFile>
 #include <QLabel>
@@ -87,7 +88,7 @@ TEST_F(LedgerWindowsTest, APrintTheDialogAcceptedAndAPdfSavedAreRecordedWithThei
         QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command2")), Qt::LeftButton);
     });
     // Through the main window's own opener, which the commands gave the log.
-    window.action(QStringLiteral("請求書メニュー"))->trigger();
+    testsupport::childNamed<QAction>(&window, QStringLiteral("請求書メニュー"))->trigger();
 
     const std::vector<ledger::LedgerEntry> entries = recorded();
     ASSERT_EQ(entries.size(), 2u); // the cancelled print is no issue
@@ -193,6 +194,19 @@ TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPushButton*>(widget))
             EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
     }
+}
+
+// A ledger whose chain is broken still opens, after a warning that names the first entry
+// that no longer matches; a sound one opens without a word (the other tests).
+TEST_F(LedgerWindowTest, ABrokenChainIsWarnedOfAndTheEntriesStillShow) {
+    folder.tamper("UPDATE entries SET prev_hash = X'00' WHERE id = 2");
+    prompter.expectNotice(
+        QStringLiteral("発行履歴の記録 2 が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
+                       "確かめるには perido-ledger verify を実行してください。"),
+        platform::MessageIcon::Warning, QStringLiteral("発行履歴"));
+    open();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(column(4).size(), 3);
 }
 
 TEST_F(LedgerWindowTest, OpensTheSlipAsAnUnsavedSlipAfterTheUsualQuestion) {

@@ -240,7 +240,8 @@ TEST(RulesPdf, TodaysReceiptCarriesTheIssuerCompanyAndTheNumber) {
     EXPECT_EQ(texts, expected);
 }
 
-// Under today's rules without a number the documents print as before, with a note.
+// Under today's rules without a number the documents print as under the program's own
+// rules, with a note.
 TEST(RulesPdf, TodaysRulesWithoutANumberPrintAsBeforeAndSaySo) {
     Workspace work;
     storeSettings(work, {{"currentrules", "1"}});

@@ -1,6 +1,6 @@
-#include "platform/AccessibleNames.h"
-#include "platform/EnterPressesButton.h"
-#include "platform/FocusRingStyle.h"
+#include "platform/windows/AccessibleNames.h"
+#include "platform/windows/EnterPressesButton.h"
+#include "platform/windows/FocusRingStyle.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
-#include "platform/MessageBoxPrompter.h"
-#include "platform/QtFileDialogs.h"
+#include "platform/windows/MessageBoxPrompter.h"
+#include "platform/windows/QtFileDialogs.h"
 #include "tests/support/NextModal.h"
 #include "tests/support/QtPrinters.h"
 

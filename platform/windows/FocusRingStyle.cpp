@@ -1,4 +1,4 @@
-#include "platform/FocusRingStyle.h"
+#include "platform/windows/FocusRingStyle.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/MessageBoxPrompter.h"
+#include "platform/windows/MessageBoxPrompter.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "platform/KeyIndicators.h"
+#include "platform/windows/KeyIndicators.h"
 
 #include <QGuiApplication>
 

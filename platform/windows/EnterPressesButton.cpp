@@ -1,4 +1,4 @@
-#include "platform/EnterPressesButton.h"
+#include "platform/windows/EnterPressesButton.h"
 
 #include <QApplication>
 #include <QKeyEvent>

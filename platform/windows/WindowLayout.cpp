@@ -1,4 +1,4 @@
-#include "platform/WindowLayout.h"
+#include "platform/windows/WindowLayout.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/AnnouncingLabel.h"
+#include "platform/windows/AnnouncingLabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

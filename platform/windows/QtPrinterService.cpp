@@ -1,4 +1,4 @@
-#include "platform/QtPrinterService.h"
+#include "platform/windows/QtPrinterService.h"
 
 #include <QApplication>
 #include <QPrintDialog>

@@ -1,4 +1,4 @@
-#include "platform/AccessibleNames.h"
+#include "platform/windows/AccessibleNames.h"
 
 #include <QLabel>
 #include <QWidget>
