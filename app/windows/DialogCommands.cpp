@@ -1,11 +1,13 @@
 #include "app/windows/DialogCommands.h"
 
 #include "app/IssuerEditor.h"
+#include "app/PaymentDetailsEditor.h"
 #include "app/RemarksEditor.h"
 #include "app/windows/AboutWindow.h"
 #include "app/windows/IssuerDialog.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/PaymentDetailsDialog.h"
 #include "app/windows/RemarksDialog.h"
 #include "app/windows/SlipFieldTable.h"
 #include "slip/SlipSession.h"
@@ -20,6 +22,7 @@ DialogCommands::DialogCommands(MainWindow& window, slip::SlipSession& session,
     const MainMenus& menus = window.menus();
     const SlipFieldTable::Buttons& buttons = window.table().buttons();
     window.setCommand(menus.issuer, buttons.issuer, [this] { 発行者情報(); });
+    window.setCommand(menus.paymentDetails, nullptr, [this] { paymentDetails(); });
     window.setCommand(nullptr, buttons.remarks, [this] { 備考欄の編集(); });
     window.setCommand(menus.help, buttons.help, [this] { ヘルプ(); });
     window.setCommand(menus.officialSite, nullptr, [this] { help_.公式webアクセス(); });
@@ -36,6 +39,12 @@ void DialogCommands::備考欄の編集() {
 void DialogCommands::発行者情報() {
     IssuerEditor editor(session_.slip(), session_.settings(), session_.prompter());
     IssuerDialog dialog(editor, &window_);
+    dialog.exec();
+}
+
+void DialogCommands::paymentDetails() {
+    PaymentDetailsEditor editor(session_.slip(), session_.settings(), session_.prompter());
+    PaymentDetailsDialog dialog(editor, &window_);
     dialog.exec();
 }
 

@@ -17,7 +17,7 @@ namespace app {
 
 class MainWindow;
 
-// The main window's commands that open the remarks and issuer dialogs, the help
+// The main window's commands that open the remarks, issuer and payment dialogs, the help
 // file, the links and the product information window. Lives as long as the window.
 class DialogCommands : public QObject {
     Q_OBJECT
@@ -28,6 +28,8 @@ public:
 
     void 備考欄の編集();
     void 発行者情報();
+    // The slip's due date and the bank accounts that today's invoices print.
+    void paymentDetails();
     void ヘルプ();
     void 製品情報();
     HelpCommands& help() { return help_; }

@@ -54,6 +54,8 @@ MainMenus::MainMenus(QMenuBar& bar) {
                       QStringLiteral("計算開始　(&Computation Starting)"));
     issuer = addItem(edit, QStringLiteral("発行者情報メニュー"),
                      QStringLiteral("発行者情報確認/変更　(P&ublisher Information Change / Confirmation)"));
+    paymentDetails = addItem(edit, QStringLiteral("お支払期限・振込先メニュー"),
+                             QStringLiteral("お支払期限・振込先　(Pa&yment Due Date and Bank Account)"));
 
     QMenu* tools = addMenu(bar, QStringLiteral("ツールメニュー"), QStringLiteral("ツール(&Tool)"));
     dataConvert = addItem(tools, QStringLiteral("データ変換ツール起動"),

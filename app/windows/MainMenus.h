@@ -40,6 +40,7 @@ public:
     // 編集
     QAction* compute = nullptr;
     QAction* issuer = nullptr;
+    QAction* paymentDetails = nullptr;
     // ツール
     QAction* dataConvert = nullptr;
     QAction* encrypt = nullptr;

@@ -1,5 +1,6 @@
 #include "app/windows/DialogCommands.h"
 #include "app/windows/MainWindow.h"
+#include "slip/BankAccount.h"
 #include "slip/IssuerInfo.h"
 #include "slip/SlipSession.h"
 #include "tests/support/ChildNamed.h"
@@ -15,6 +16,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -404,3 +408,42 @@ TEST_F(DialogWindowsTest, IssuerRegistrationNumber) {
         });
     EXPECT_EQ(settings.read("perido", "Setting", "regnumber"), "T1234567890122");
 }
+
+namespace {
+
+// From the menu: the due date and an account typed, a refused account keeps the dialog
+// open to mend it, OK stores the accounts and gives the slip its due date.
+TEST_F(DialogWindowsTest, PaymentDetailsFromTheEditMenu) {
+    const auto typeAccount = [](QDialog* d, const QString& holder) {
+        const auto type = [d](const char* box, const QString& text) {
+            auto* edit = childNamed<QLineEdit>(d, box);
+            edit->clear();
+            testsupport::typeText(edit, text);
+        };
+        type("振込先1 銀行名", "みどり銀行");
+        type("振込先1 支店名", "本店");
+        childNamed<QComboBox>(d, "振込先1 種類")->setCurrentText("普通");
+        type("振込先1 口座番号", "1234567");
+        type("振込先1 口座名義", holder);
+    };
+    withModal([&] { childNamed<QAction>(&window, "お支払期限・振込先メニュー")->trigger(); },
+              [&](QDialog* d) {
+                  EXPECT_EQ(d->windowTitle(), "お支払期限・振込先");
+                  EXPECT_FALSE(childNamed<QDateEdit>(d, "お支払期限")->isEnabled());
+                  childNamed<QCheckBox>(d, "お支払期限あり")->setChecked(true);
+                  childNamed<QDateEdit>(d, "お支払期限")->setDate(QDate(2026, 12, 31));
+                  typeAccount(d, "ぺりど");
+                  prompter.expectNotice("口座名義「ぺりど」はカタカナで入力してください。",
+                                        MessageIcon::Warning);
+                  d->accept();
+                  EXPECT_TRUE(d->isVisible());
+                  typeAccount(d, "ﾍﾟﾘﾄﾞ");
+                  d->accept();
+                  EXPECT_FALSE(d->isVisible());
+              });
+    EXPECT_EQ(session.slip().dueDate(), QDate(2026, 12, 31));
+    EXPECT_EQ(readStoredBankAccounts(settings)[0],
+              (BankAccount{"みどり銀行", "本店", "普通", "1234567", "ペリド"}));
+}
+
+} // namespace

@@ -305,6 +305,7 @@ TEST_F(MainWindowTest, MenusInOrder) {
         "編集(E&dit)",
         "計算開始メニュー=計算開始　(&Computation Starting)",
         "発行者情報メニュー=発行者情報確認/変更　(P&ublisher Information Change / Confirmation)",
+        "お支払期限・振込先メニュー=お支払期限・振込先　(Pa&yment Due Date and Bank Account)",
         "ツール(&Tool)",
         "データ変換ツール起動=データ変換 Ver.1/2/3.0/3.1 →　Ver.3.2　(Fi&le Convert)",
         "-",
