@@ -261,7 +261,8 @@ struct SqliteLedgerStore::Row {
     std::vector<HashField> fields; // id … pdf_sha256, in column order
 };
 
-SqliteLedgerStore::SqliteLedgerStore(QString path) : path_(std::move(path)) {}
+SqliteLedgerStore::SqliteLedgerStore(QString path)
+    : path_(std::move(path)), witness_(LedgerWitness::pathFor(path_, defaultPath())) {}
 
 SqliteLedgerStore::~SqliteLedgerStore() {
     close();
@@ -411,6 +412,8 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
     result.ok = true;
     if (access != Access::Glance)
         result.brokenAt = firstBrokenLink();
+    if (access != Access::Glance && !result.brokenAt)
+        result.brokenAt = shorterThanWitness();
     return result;
 }
 
@@ -548,7 +551,23 @@ bool SqliteLedgerStore::ensureSearchSchema() {
     return true;
 }
 
+std::optional<qint64> SqliteLedgerStore::shorterThanWitness() {
+    const std::optional<LedgerWitness::Newest> newest = witness_.read();
+    if (!newest || !db_)
+        return std::nullopt;
+    SqliteStatement select(db_, "SELECT hash FROM entries WHERE id = ?1");
+    select.bind(1, newest->id);
+    if (!select.prepared())
+        return std::nullopt;
+    const int step = select.step();
+    if (step == SQLITE_DONE || (step == SQLITE_ROW && select.blob(0) != newest->hash))
+        return newest->id;
+    return std::nullopt;
+}
+
 QString SqliteLedgerStore::setAsideDamaged() {
+    // The ledger that starts over is not the one witnessed.
+    witness_.remove();
     close();
     const QFileInfo file(path_);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -712,6 +731,9 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
                 continue;
             return result;
         }
+        // Kept outside the file too: a later cut of the newest entries shows at the next opening.
+        QString unwitnessed;
+        witness_.write({id, hash}, &unwitnessed);
         result.ok = true;
         result.id = id;
         result.error.clear();
@@ -921,6 +943,11 @@ VerifyResult SqliteLedgerStore::verify() {
     }
     select.reset();
     files.reset();
+    if (const std::optional<qint64> missing = shorterThanWitness())
+        return bad(
+            *missing,
+            QStringLiteral("記録がありません、または別の記録になっています（発行履歴の外に控えた最新の記録と"
+                           "一致しません。最新の記録が削除されたか、発行履歴が置き換えられています）"));
     if (const std::optional<QString> problem = searchProblem()) {
         result.problem = *problem;
         return result;
