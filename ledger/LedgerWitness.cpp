@@ -41,9 +41,9 @@ std::optional<LedgerWitness::Newest> LedgerWitness::read() const {
     return Newest{id, QByteArray::fromHex(words[1])};
 }
 
-bool LedgerWitness::write(const Newest& newest, QString* error) const {
+platform::Result<> LedgerWitness::write(const Newest& newest) const {
     if (const std::optional<Newest> kept = read(); kept && kept->id > newest.id)
-        return true;
+        return {};
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         QDir().mkpath(QFileInfo(folder).absolutePath());
@@ -53,14 +53,30 @@ bool LedgerWitness::write(const Newest& newest, QString* error) const {
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(QByteArray::number(newest.id) + ' ' + newest.hash.toHex() + '\n') < 0 || !file.commit()) {
-        *error = path_ + QStringLiteral(" に書き込めません（") + file.errorString() + QStringLiteral("）");
-        return false;
+        return platform::Failure{path_ + QStringLiteral(" に書き込めません（") + file.errorString() +
+                                 QStringLiteral("）")};
     }
-    return true;
+    return {};
 }
 
 void LedgerWitness::remove() const {
     QFile::remove(path_);
+}
+
+std::optional<qint64>
+LedgerWitness::unmet(const std::function<std::optional<QByteArray>(qint64 id)>& hashOf) const {
+    const std::optional<Newest> newest = read();
+    if (!newest)
+        return std::nullopt;
+    const std::optional<QByteArray> hash = hashOf(newest->id);
+    if (!hash || *hash != newest->hash)
+        return newest->id;
+    return std::nullopt;
+}
+
+QString LedgerWitness::unmetProblem() {
+    return QStringLiteral("記録がありません、または別の記録になっています（発行履歴の外に控えた最新の記録と"
+                          "一致しません。最新の記録が削除されたか、発行履歴が置き換えられています）");
 }
 
 } // namespace ledger

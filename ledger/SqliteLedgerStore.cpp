@@ -552,17 +552,15 @@ bool SqliteLedgerStore::ensureSearchSchema() {
 }
 
 std::optional<qint64> SqliteLedgerStore::shorterThanWitness() {
-    const std::optional<LedgerWitness::Newest> newest = witness_.read();
-    if (!newest || !db_)
+    if (!db_)
         return std::nullopt;
-    SqliteStatement select(db_, "SELECT hash FROM entries WHERE id = ?1");
-    select.bind(1, newest->id);
-    if (!select.prepared())
+    return witness_.unmet([this](qint64 id) -> std::optional<QByteArray> {
+        SqliteStatement select(db_, "SELECT hash FROM entries WHERE id = ?1");
+        select.bind(1, id);
+        if (select.prepared() && select.step() == SQLITE_ROW)
+            return select.blob(0);
         return std::nullopt;
-    const int step = select.step();
-    if (step == SQLITE_DONE || (step == SQLITE_ROW && select.blob(0) != newest->hash))
-        return newest->id;
-    return std::nullopt;
+    });
 }
 
 QString SqliteLedgerStore::setAsideDamaged() {
@@ -731,9 +729,9 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
                 continue;
             return result;
         }
-        // Kept outside the file too: a later cut of the newest entries shows at the next opening.
-        QString unwitnessed;
-        witness_.write({id, hash}, &unwitnessed);
+        // Kept outside the file too: a later cut of the newest entries shows at the next
+        // opening. A witness that cannot be written keeps an older entry, which still holds.
+        (void)witness_.write({id, hash});
         result.ok = true;
         result.id = id;
         result.error.clear();
@@ -944,10 +942,7 @@ VerifyResult SqliteLedgerStore::verify() {
     select.reset();
     files.reset();
     if (const std::optional<qint64> missing = shorterThanWitness())
-        return bad(
-            *missing,
-            QStringLiteral("記録がありません、または別の記録になっています（発行履歴の外に控えた最新の記録と"
-                           "一致しません。最新の記録が削除されたか、発行履歴が置き換えられています）"));
+        return bad(*missing, LedgerWitness::unmetProblem());
     if (const std::optional<QString> problem = searchProblem()) {
         result.problem = *problem;
         return result;
