@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ledger {
@@ -99,6 +100,20 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] { applyConditions(); });
 
     model_ = new LedgerTableModel(browser_, this);
+    connect(model_, &LedgerTableModel::searched, this, [this] {
+        busy_->stop();
+        // The first found is the chosen one until the user picks another, so the
+        // commands work from the keyboard at once.
+        if (model_->rowCount() > 0)
+            table_->selectRow(0);
+        showSummary();
+    });
+    // A search that takes a while says so; a quick one does not flicker the line.
+    busy_ = new QTimer(this);
+    busy_->setSingleShot(true);
+    busy_->setInterval(300);
+    connect(busy_, &QTimer::timeout, this,
+            [this] { summary_->showQuietly(QStringLiteral("検索しています…")); });
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("発行履歴一覧"));
     table_->setAccessibleName(QStringLiteral("発行履歴一覧"));
@@ -182,17 +197,13 @@ void LedgerWindow::applyConditions() {
     if (kind_->currentIndex() > 0)
         filter.kind = static_cast<documents::DocumentKind>(kind_->currentData().toInt());
     browser_.setFilter(filter);
-    model_->reload();
-    // The first found is the chosen one until the user picks another, so the
-    // commands work from the keyboard at once.
-    if (model_->rowCount() > 0)
-        table_->selectRow(0);
-    QString problem;
+    problem_.clear();
     if (badDate)
-        problem = QStringLiteral("　日付は YYYY-MM-DD の形で入力してください（それまでは条件に使いません）");
+        problem_ = QStringLiteral("　日付は YYYY-MM-DD の形で入力してください（それまでは条件に使いません）");
     else if (badAmount)
-        problem = QStringLiteral("　金額は円の整数で入力してください（それまでは条件に使いません）");
-    showSummary(problem);
+        problem_ = QStringLiteral("　金額は円の整数で入力してください（それまでは条件に使いません）");
+    busy_->start();
+    model_->reload();
 }
 
 void LedgerWindow::showWaiting() {
@@ -204,14 +215,19 @@ void LedgerWindow::showWaiting() {
     send_->setVisible(waiting > 0);
 }
 
-void LedgerWindow::showSummary(const QString& problem) {
+void LedgerWindow::showSummary() {
     showWaiting();
+    // A search that could not run shows no count: 0 件 would say that nothing matched.
+    if (!model_->failure().isEmpty()) {
+        summary_->announce(QStringLiteral("検索できませんでした。理由: ") + model_->failure());
+        return;
+    }
     const LedgerSummary& summary = model_->summary();
     const QString text = QString::number(summary.count) + QStringLiteral(" 件　合計 ") +
                          calc::formatAmount(double(summary.total)) + QStringLiteral(" 円（取消分を除く）") +
-                         problem;
+                         problem_;
     // A condition that cannot be read is said at once; the count follows typing quietly.
-    if (problem.isEmpty())
+    if (problem_.isEmpty())
         summary_->showQuietly(text);
     else
         summary_->announce(text);
