@@ -207,6 +207,19 @@ TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     }
 }
 
+TEST_F(LedgerWindowTest, ASearchThatCannotRunSaysWhyAndShowsNoCount) {
+    open();
+    ASSERT_EQ(column(5).size(), 3);
+    // The worker's ledger becomes a folder: the search fails, which is no "0 件".
+    worker.choose({QString(), folder.folder()});
+    window->box(QStringLiteral("発行先検索"))->insert(QStringLiteral("ミモザ"));
+    searched();
+    EXPECT_EQ(model()->rowCount(), 0);
+    const QString said = window->summary()->text();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("検索できませんでした。理由: "))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("件"))) << said.toStdString();
+}
+
 TEST_F(LedgerWindowTest, OpensTheSlipAsAnUnsavedSlipAfterTheUsualQuestion) {
     session.slip().setText(SlipField::発行先, QStringLiteral("書きかけ"));
     open();
