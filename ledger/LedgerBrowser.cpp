@@ -5,6 +5,7 @@
 #include "ledger/IssueRecorder.h"
 #include "ledger/LedgerCsv.h"
 #include "ledger/LedgerExport.h"
+#include "ledger/LedgerWorker.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
@@ -97,9 +98,9 @@ QString LedgerBrowser::voidQuestion(const LedgerEntry& entry) {
              entry.total ? calc::formatAmount(double(*entry.total)) : QString());
 }
 
-LedgerBrowser::LedgerBrowser(LedgerStore& store, slip::SlipSession& session, platform::FileDialogs& dialogs,
-                             platform::Shell& shell)
-    : store_(store), session_(session), dialogs_(dialogs), shell_(shell) {
+LedgerBrowser::LedgerBrowser(LedgerStore& store, LedgerWorker& worker, slip::SlipSession& session,
+                             platform::FileDialogs& dialogs, platform::Shell& shell)
+    : store_(store), worker_(worker), session_(session), dialogs_(dialogs), shell_(shell) {
     order_ = {LedgerColumn::IssuedAt, false};
 }
 
@@ -128,12 +129,25 @@ bool LedgerBrowser::open() {
     return true;
 }
 
-LedgerSummary LedgerBrowser::summary() {
-    return store_.summarise(filter_).value_or(LedgerSummary{});
-}
-
-std::vector<LedgerEntry> LedgerBrowser::entries(qint64 offset, qint64 limit) {
-    return store_.query(filter_, order_, offset, limit).entries;
+void LedgerBrowser::search(qint64 offset, qint64 limit, bool withSummary, QObject* asker,
+                           std::function<void(platform::Result<Found>)> done) {
+    // The conditions as they are now; the user may type on while the search runs.
+    worker_.read<Found>(
+        [filter = filter_, order = order_, offset, limit,
+         withSummary](LedgerStore& store) -> platform::Result<Found> {
+            Found found;
+            if (withSummary) {
+                found.summary = store.summarise(filter);
+                if (!found.summary)
+                    return platform::Failure{QStringLiteral("件数と合計を求められません")};
+            }
+            QueryResult queried = store.query(filter, order, offset, limit);
+            if (!queried.ok)
+                return platform::Failure{queried.error};
+            found.entries = std::move(queried.entries);
+            return found;
+        },
+        asker, std::move(done));
 }
 
 std::vector<LedgerEntry> LedgerBrowser::allShown() {

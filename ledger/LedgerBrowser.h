@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ledger/LedgerStore.h"
+#include "platform/Result.h"
 
 #include <QString>
+#include <functional>
 
 namespace platform {
 class FileDialogs;
@@ -12,7 +14,11 @@ namespace slip {
 class SlipSession;
 }
 
+class QObject;
+
 namespace ledger {
+
+class LedgerWorker;
 
 // The conditions as the 発行履歴 window's boxes hold them, as typed.
 struct TypedConditions {
@@ -34,11 +40,13 @@ struct ReadConditions {
 };
 
 // The behaviour of the 発行履歴 window without its widgets: the search as the
-// conditions stand, and what can be done with an entry or with what is shown.
+// conditions stand, and what can be done with an entry or with what is shown. The
+// search runs on the ledger's worker, which holds a store of its own; the rest on the
+// store given, on the window's thread.
 class LedgerBrowser {
 public:
-    LedgerBrowser(LedgerStore& store, slip::SlipSession& session, platform::FileDialogs& dialogs,
-                  platform::Shell& shell);
+    LedgerBrowser(LedgerStore& store, LedgerWorker& worker, slip::SlipSession& session,
+                  platform::FileDialogs& dialogs, platform::Shell& shell);
 
     // Opens the ledger to read; a ledger that cannot be read is said once.
     bool open();
@@ -56,9 +64,16 @@ public:
     void setOrder(const LedgerOrder& order) { order_ = order; }
     const LedgerOrder& order() const { return order_; }
 
-    // What the conditions find: the count and total, and the entries from offset.
-    LedgerSummary summary();
-    std::vector<LedgerEntry> entries(qint64 offset, qint64 limit);
+    // What the conditions find: the count and total (asked with the first page), and at
+    // most limit entries from offset.
+    struct Found {
+        std::optional<LedgerSummary> summary;
+        std::vector<LedgerEntry> entries;
+    };
+    // Searches as the conditions stand now, on the ledger's worker; done is called on the
+    // asker's thread when the search comes back, unless the asker is gone.
+    void search(qint64 offset, qint64 limit, bool withSummary, QObject* asker,
+                std::function<void(platform::Result<Found>)> done);
 
     // The entry's PDF in the desktop's viewer, from a private copy.
     void openPdf(const LedgerEntry& entry);
@@ -84,6 +99,7 @@ private:
     std::vector<LedgerEntry> allShown();
 
     LedgerStore& store_;
+    LedgerWorker& worker_;
     slip::SlipSession& session_;
     platform::FileDialogs& dialogs_;
     platform::Shell& shell_;

@@ -74,8 +74,11 @@ LedgerQueue::~LedgerQueue() {
 }
 
 QString LedgerQueue::defaultPath() {
-    return QFileInfo(SqliteLedgerStore::defaultPath()).absolutePath() +
-           QStringLiteral("/ledger-queue.sqlite3");
+    return pathBeside(SqliteLedgerStore::defaultPath());
+}
+
+QString LedgerQueue::pathBeside(const QString& ledgerPath) {
+    return QFileInfo(ledgerPath).absolutePath() + QStringLiteral("/ledger-queue.sqlite3");
 }
 
 QString LedgerQueue::reason(const QString& what) const {

@@ -24,6 +24,8 @@ public:
 
     // The queue of the user's ledger, beside the local ledger file.
     static QString defaultPath();
+    // The queue kept beside the ledger file at ledgerPath.
+    static QString pathBeside(const QString& ledgerPath);
 
     bool add(const IssueRecord& record, QString* error);
     // How many wait; none when there is no queue file.

@@ -91,11 +91,18 @@ QString ledgerServerSetting(const platform::SettingsStore& settings) {
         .trimmed();
 }
 
-std::unique_ptr<LedgerStore> chosenLedgerStore(const platform::SettingsStore& settings) {
-    const QString server = ledgerServerSetting(settings);
+std::unique_ptr<LedgerStore> LedgerChoice::newStore() const {
     if (server.isEmpty())
-        return std::make_unique<SqliteLedgerStore>(SqliteLedgerStore::defaultPath());
-    return std::make_unique<PgLedgerStore>(server, LedgerQueue::defaultPath());
+        return std::make_unique<SqliteLedgerStore>(ledgerPath);
+    return std::make_unique<PgLedgerStore>(server, LedgerQueue::pathBeside(ledgerPath));
+}
+
+LedgerChoice ledgerChoice(const platform::SettingsStore& settings, const QString& ledgerPath) {
+    return {ledgerServerSetting(settings), ledgerPath};
+}
+
+std::unique_ptr<LedgerStore> chosenLedgerStore(const platform::SettingsStore& settings) {
+    return ledgerChoice(settings, SqliteLedgerStore::defaultPath()).newStore();
 }
 
 } // namespace ledger

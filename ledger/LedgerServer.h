@@ -34,6 +34,15 @@ ServerParameters serverParameters(const QString& connection);
 // The connection string of the settings, or empty for the local ledger.
 QString ledgerServerSetting(const platform::SettingsStore& settings);
 
+// The ledger the settings choose, read once, so that stores can be made from it on any
+// thread (the settings are the window's).
+struct LedgerChoice {
+    QString server;     // a connection string, or empty for the local file
+    QString ledgerPath; // the local ledger; what waits for the server is kept beside it
+    std::unique_ptr<LedgerStore> newStore() const;
+};
+LedgerChoice ledgerChoice(const platform::SettingsStore& settings, const QString& ledgerPath);
+
 // The ledger the settings choose: the server's, or the user's local file.
 std::unique_ptr<LedgerStore> chosenLedgerStore(const platform::SettingsStore& settings);
 

@@ -1,24 +1,24 @@
 #pragma once
 
 #include "documents/IssueLog.h"
-#include "ledger/IssueRecorder.h"
 
 namespace ledger {
 
-class LedgerStore;
+class LedgerWorker;
 
 // The ledger behind the previews of the desktop program: each document printed or
-// saved as PDF is recorded; when it cannot be, the user is told plainly that the
-// document went out but was not recorded, and why.
+// saved as PDF goes out at once and its entry is recorded aside, on the ledger's worker;
+// when it cannot be, the user is told, as soon as that is known, that the document went
+// out but was not recorded, and why.
 class SessionIssueLog : public documents::IssueLog {
 public:
-    explicit SessionIssueLog(LedgerStore& store) : recorder_(store) {}
+    explicit SessionIssueLog(LedgerWorker& worker) : worker_(worker) {}
 
     void issued(documents::DocumentKind kind, slip::SlipSession& session, const documents::DocumentPage& page,
                 const QByteArray& pdf) override;
 
 private:
-    IssueRecorder recorder_;
+    LedgerWorker& worker_;
 };
 
 } // namespace ledger

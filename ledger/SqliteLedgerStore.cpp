@@ -261,7 +261,8 @@ struct SqliteLedgerStore::Row {
     std::vector<HashField> fields; // id … pdf_sha256, in column order
 };
 
-SqliteLedgerStore::SqliteLedgerStore(QString path) : path_(std::move(path)) {}
+SqliteLedgerStore::SqliteLedgerStore(QString path)
+    : path_(std::move(path)), witness_(LedgerWitness::pathFor(path_, defaultPath())) {}
 
 SqliteLedgerStore::~SqliteLedgerStore() {
     close();
@@ -411,6 +412,8 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
     result.ok = true;
     if (access != Access::Glance)
         result.brokenAt = firstBrokenLink();
+    if (access != Access::Glance && !result.brokenAt)
+        result.brokenAt = shorterThanWitness();
     return result;
 }
 
@@ -548,7 +551,21 @@ bool SqliteLedgerStore::ensureSearchSchema() {
     return true;
 }
 
+std::optional<qint64> SqliteLedgerStore::shorterThanWitness() {
+    if (!db_)
+        return std::nullopt;
+    return witness_.unmet([this](qint64 id) -> std::optional<QByteArray> {
+        SqliteStatement select(db_, "SELECT hash FROM entries WHERE id = ?1");
+        select.bind(1, id);
+        if (select.prepared() && select.step() == SQLITE_ROW)
+            return select.blob(0);
+        return std::nullopt;
+    });
+}
+
 QString SqliteLedgerStore::setAsideDamaged() {
+    // The ledger that starts over is not the one witnessed.
+    witness_.remove();
     close();
     const QFileInfo file(path_);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -712,6 +729,9 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
                 continue;
             return result;
         }
+        // Kept outside the file too: a later cut of the newest entries shows at the next
+        // opening. A witness that cannot be written keeps an older entry, which still holds.
+        (void)witness_.write({id, hash});
         result.ok = true;
         result.id = id;
         result.error.clear();
@@ -921,6 +941,8 @@ VerifyResult SqliteLedgerStore::verify() {
     }
     select.reset();
     files.reset();
+    if (const std::optional<qint64> missing = shorterThanWitness())
+        return bad(*missing, LedgerWitness::unmetProblem());
     if (const std::optional<QString> problem = searchProblem()) {
         result.problem = *problem;
         return result;

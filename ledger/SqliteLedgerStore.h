@@ -2,6 +2,7 @@
 
 #include "ledger/EntryFields.h"
 #include "ledger/LedgerStore.h"
+#include "ledger/LedgerWitness.h"
 
 #include <QString>
 #include <span>
@@ -60,6 +61,8 @@ private:
     std::optional<QString> searchProblem();
     // The numbering, the links and the newest entry's hash: quick enough for every open.
     std::optional<qint64> firstBrokenLink();
+    // The witness's entry when the ledger does not reach it or holds another there.
+    std::optional<qint64> shorterThanWitness();
     QString setAsideDamaged();
     bool damaged() const;
     QString reason(const QString& what) const;
@@ -69,6 +72,7 @@ private:
     bool reopenAfterDamage(AppendResult& result);
 
     QString path_;
+    LedgerWitness witness_;
     sqlite3* db_ = nullptr;
     bool empty_ = false;        // Read of a ledger not made yet
     bool openDamaged_ = false;  // the last open failed on a damaged file

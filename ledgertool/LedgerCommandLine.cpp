@@ -40,6 +40,12 @@ const QString kUsage = QStringLiteral(
     "発行履歴: $XDG_DATA_HOME/perido/ledger.sqlite3（~/.local/share/perido/ledger.sqlite3）。\n"
     "設定の [Setting] 節の ledgerserver に libpq の接続文字列があれば、その PostgreSQL サーバーの発行履歴。\n"
     "サーバーに届かない間の記録は送信待ちになり、list がその件数を示します。\n"
+    "\n"
+    "確かめられること: 記録はそれぞれ前の記録のハッシュを含み、最新の記録の番号とハッシュは発行履歴の外\n"
+    "（$XDG_STATE_HOME/perido/ledger-witness-…）にも控えます。ペリドの操作によらない変更や削除（最新の\n"
+    "記録の削除も）は、つなぎ直されていなければ verify と開くときの確認で見つかります。ただし、発行履歴と\n"
+    "その控えをともに書き換えられる人は、記録を書き換えてつなぎ直せます。もう一つの控えとして、発行履歴の\n"
+    "サーバーを使うか、export で書き出したものを別の場所に保管してください。\n"
     "終了コード: 0 正常、1 確認で不一致か記録の欠けが見つかった、または処理できなかった、2 使い方の誤り。\n");
 
 LedgerCommand answered(const platform::ToolAnswer& answer) {

@@ -4,17 +4,14 @@
 #include "app/windows/MainWindow.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/LedgerServer.h"
-#include "ledger/PgLedgerStore.h"
 #include "ledger/windows/LedgerServerDialog.h"
 #include "ledger/windows/LedgerWindow.h"
 #include "slip/SlipSession.h"
 
 #include <QCompleter>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QStringListModel>
-#include <QThread>
 #include <QTimer>
 
 namespace app {
@@ -31,13 +28,12 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
                                platform::FileDialogs& fileDialogs, platform::Shell& shell,
                                const QString& ledgerPath)
     : QObject(&window), window_(window), session_(session), fileDialogs_(fileDialogs), shell_(shell),
-      ledgerPath_(ledgerPath) {
-    chooseStore();
+      ledgerPath_(ledgerPath), worker_(choice()) {
+    window_.setIssueLog(&issueLog_);
     window_.setCommand(window_.menus().ledgerHistory, nullptr, [this] { 発行履歴(); });
     window_.setCommand(window_.menus().ledgerServer, nullptr, [this] { 発行履歴サーバー(); });
-    // Entries that waited for the server since an earlier run go once the window is up,
-    // on a thread of their own: a server that is slow to answer must not hold the window.
-    QTimer::singleShot(0, this, [this] { sendWaitingAside(); });
+    // Entries that waited for the server since an earlier run go once the window is up.
+    QTimer::singleShot(0, this, [this] { worker_.sendWaiting(); });
 
     QLineEdit* party = window_.field(SlipField::発行先);
     names_ = new QStringListModel(this);
@@ -53,52 +49,20 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
             [this](const QString& name) { chooseCounterparty(name); });
 }
 
-std::unique_ptr<ledger::LedgerStore> LedgerCommands::newStore() const {
-    const QString server = ledger::ledgerServerSetting(session_.settings());
-    if (server.isEmpty())
-        return std::make_unique<ledger::SqliteLedgerStore>(ledgerPath_);
-    return std::make_unique<ledger::PgLedgerStore>(server, queuePath());
-}
-
-LedgerCommands::~LedgerCommands() {
-    if (sender_)
-        sender_->wait();
-}
-
-QString LedgerCommands::queuePath() const {
-    return QFileInfo(ledgerPath_).absolutePath() + QStringLiteral("/ledger-queue.sqlite3");
-}
-
-void LedgerCommands::sendWaitingAside() {
-    const QString server = ledger::ledgerServerSetting(session_.settings());
-    if (server.isEmpty())
-        return;
-    sender_.reset(QThread::create([server, queue = queuePath()] {
-        ledger::PgLedgerStore store(server, queue);
-        if (store.waiting() > 0)
-            store.sendWaiting();
-    }));
-    sender_->start(QThread::LowPriority);
-}
-
-void LedgerCommands::chooseStore() {
-    auto store = newStore();
-    auto log = std::make_unique<ledger::SessionIssueLog>(*store);
-    window_.setIssueLog(log.get());
-    issueLog_ = std::move(log);
-    recording_ = std::move(store);
+ledger::LedgerChoice LedgerCommands::choice() const {
+    return ledger::ledgerChoice(session_.settings(), ledgerPath_);
 }
 
 void LedgerCommands::発行履歴サーバー() {
     ledger::LedgerServerDialog dialog(session_.settings(), &window_);
     if (dialog.exec() == QDialog::Accepted)
-        chooseStore();
+        worker_.choose(choice());
 }
 
 void LedgerCommands::発行履歴() {
     // A connection of its own for each opening: what was recorded since shows.
-    const std::unique_ptr<ledger::LedgerStore> store = newStore();
-    ledger::LedgerBrowser browser(*store, session_, fileDialogs_, shell_);
+    const std::unique_ptr<ledger::LedgerStore> store = choice().newStore();
+    ledger::LedgerBrowser browser(*store, worker_, session_, fileDialogs_, shell_);
     if (!browser.open())
         return;
     ledger::LedgerWindow window(browser, &window_);
@@ -106,17 +70,28 @@ void LedgerCommands::発行履歴() {
 }
 
 void LedgerCommands::refreshCounterparties() {
-    const std::unique_ptr<ledger::LedgerStore> opened = newStore();
-    ledger::LedgerStore& store = *opened;
-    if (!store.open(ledger::LedgerStore::Access::Glance).ok)
+    // One asking at a time: focus going back and forth while the ledger is slow asks once.
+    if (fetchingNames_)
         return;
-    QStringList names;
-    honorifics_.clear();
-    for (const ledger::Counterparty& party : store.counterparties(kCounterpartiesOffered)) {
-        names << party.name;
-        honorifics_.insert(party.name, party.honorific);
-    }
-    names_->setStringList(names);
+    fetchingNames_ = true;
+    worker_.read<std::vector<ledger::Counterparty>>(
+        [](ledger::LedgerStore& store) -> platform::Result<std::vector<ledger::Counterparty>> {
+            return store.counterparties(kCounterpartiesOffered);
+        },
+        this,
+        [this](platform::Result<std::vector<ledger::Counterparty>> parties) {
+            fetchingNames_ = false;
+            // Nothing offered is better than a list that could not be read; the typing goes on.
+            if (!parties)
+                return;
+            QStringList names;
+            honorifics_.clear();
+            for (const ledger::Counterparty& party : *parties) {
+                names << party.name;
+                honorifics_.insert(party.name, party.honorific);
+            }
+            names_->setStringList(names);
+        });
 }
 
 bool LedgerCommands::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/LedgerWorker.h"
 #include "ledger/SessionIssueLog.h"
 #include "ledger/SqliteLedgerStore.h"
 
@@ -7,8 +8,6 @@
 
 #include <QHash>
 #include <QObject>
-
-class QThread;
 
 class QCompleter;
 class QStringListModel;
@@ -29,21 +28,22 @@ class MainWindow;
 // they print or save as PDF, Tools → 発行履歴 opens the ledger's window, and 発行先
 // offers the counterparties issued to before (the most recent first), its 敬称
 // following the one chosen. Lives as long as the window (a child of it: the previews,
-// which hold its log, go before it).
+// which hold its log, go before it). The ledger is touched only on its worker: recording,
+// the names and the searches come back as results; closing waits for what is in flight.
 class LedgerCommands : public QObject {
     Q_OBJECT
 public:
     LedgerCommands(MainWindow& window, slip::SlipSession& session, platform::FileDialogs& fileDialogs,
                    platform::Shell& shell,
                    const QString& ledgerPath = ledger::SqliteLedgerStore::defaultPath());
-    ~LedgerCommands() override;
 
     void 発行履歴();
     // The window that sets the ledger's server; the ledger in use follows what it stores.
     void 発行履歴サーバー();
-    // Reads the counterparties again; done whenever 発行先 takes the focus.
+    // Reads the counterparties again, on the worker; done whenever 発行先 takes the focus.
     void refreshCounterparties();
     QCompleter* completer() const { return completer_; }
+    ledger::LedgerWorker& worker() { return worker_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,23 +51,19 @@ protected:
 private:
     void chooseCounterparty(const QString& name);
     // The ledger the settings choose: the server's, or the local file.
-    std::unique_ptr<ledger::LedgerStore> newStore() const;
-    void chooseStore();
-    QString queuePath() const;
-    // Sends what waits in the server's queue from an earlier run, off the window's thread.
-    void sendWaitingAside();
+    ledger::LedgerChoice choice() const;
 
     MainWindow& window_;
     slip::SlipSession& session_;
     platform::FileDialogs& fileDialogs_;
     platform::Shell& shell_;
     QString ledgerPath_;
-    std::unique_ptr<ledger::LedgerStore> recording_;
-    std::unique_ptr<ledger::SessionIssueLog> issueLog_;
+    ledger::LedgerWorker worker_; // before the log, which records through it
+    ledger::SessionIssueLog issueLog_{worker_};
     QCompleter* completer_ = nullptr;
     QStringListModel* names_ = nullptr;
     QHash<QString, QString> honorifics_;
-    std::unique_ptr<QThread> sender_;
+    bool fetchingNames_ = false;
 };
 
 } // namespace app

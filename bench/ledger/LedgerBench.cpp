@@ -18,6 +18,7 @@
 #include "documents/PdfDocument.h"
 #include "ledger/IssueRecorder.h"
 #include "ledger/LedgerBrowser.h"
+#include "ledger/LedgerWorker.h"
 #include "ledger/SqliteLedgerStore.h"
 #include "ledger/windows/LedgerWindow.h"
 #include "platform/Prompter.h"
@@ -272,11 +273,13 @@ void BM_OpenWindow(benchmark::State& state) {
     slip::SlipSession session(prompter, settings);
     NoDialogs dialogs;
     NoShell shell;
+    ledger::LedgerWorker worker({QString(), ledgerPath()});
     for (auto _ : state) {
         ledger::SqliteLedgerStore store(ledgerPath());
-        ledger::LedgerBrowser browser(store, session, dialogs, shell);
+        ledger::LedgerBrowser browser(store, worker, session, dialogs, shell);
         browser.open();
         ledger::LedgerWindow window(browser);
+        worker.finish(); // the search, on the worker
         window.show();
         QApplication::processEvents();
         window.repaint();

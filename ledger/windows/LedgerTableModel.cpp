@@ -30,10 +30,26 @@ LedgerTableModel::LedgerTableModel(LedgerBrowser& browser, QObject* parent)
     : QAbstractTableModel(parent), browser_(browser) {}
 
 void LedgerTableModel::reload() {
-    beginResetModel();
-    summary_ = browser_.summary();
-    rows_ = browser_.entries(0, kPage);
-    endResetModel();
+    const int asked = ++asked_;
+    searching_ = true;
+    fetching_ = false;
+    browser_.search(0, kPage, true, this, [this, asked](platform::Result<LedgerBrowser::Found> found) {
+        if (asked != asked_)
+            return;
+        searching_ = false;
+        beginResetModel();
+        if (found) {
+            summary_ = found->summary.value_or(LedgerSummary{});
+            rows_ = std::move(found->entries);
+            failure_.clear();
+        } else {
+            summary_ = {};
+            rows_.clear();
+            failure_ = found.reason();
+        }
+        endResetModel();
+        emit searched();
+    });
 }
 
 const LedgerEntry* LedgerTableModel::entryAt(int row) const {
@@ -88,19 +104,30 @@ QVariant LedgerTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 bool LedgerTableModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && qint64(rows_.size()) < summary_.count;
+    return !parent.isValid() && !searching_ && !fetching_ && qint64(rows_.size()) < summary_.count;
 }
 
 void LedgerTableModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid())
+    if (!canFetchMore(parent))
         return;
-    std::vector<LedgerEntry> more = browser_.entries(qint64(rows_.size()), kPage);
-    if (more.empty())
-        return;
-    beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + more.size()) - 1);
-    for (LedgerEntry& entry : more)
-        rows_.push_back(std::move(entry));
-    endInsertRows();
+    fetching_ = true;
+    const int asked = asked_;
+    browser_.search(qint64(rows_.size()), kPage, false, this,
+                    [this, asked](platform::Result<LedgerBrowser::Found> found) {
+                        if (asked != asked_)
+                            return;
+                        // A page that could not be read ends the fetching until the next search,
+                        // so that a failing ledger is not asked again at every scroll.
+                        if (!found || found->entries.empty())
+                            return;
+                        fetching_ = false;
+                        std::vector<LedgerEntry>& more = found->entries;
+                        beginInsertRows(QModelIndex(), int(rows_.size()),
+                                        int(rows_.size() + more.size()) - 1);
+                        for (LedgerEntry& entry : more)
+                            rows_.push_back(std::move(entry));
+                        endInsertRows();
+                    });
 }
 
 void LedgerTableModel::sort(int column, Qt::SortOrder order) {

@@ -12,16 +12,20 @@ class LedgerBrowser;
 
 // The entries the browser's search finds, fetched a page at a time as the table
 // scrolls, so a ledger of many years opens as fast as one of a week. Sorting asks the
-// ledger for the order; nothing is sorted here.
+// ledger for the order; nothing is sorted here. The searches run on the ledger's worker:
+// the rows follow when one comes back, and an answer to an older search is dropped.
 class LedgerTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit LedgerTableModel(LedgerBrowser& browser, QObject* parent = nullptr);
 
-    // Searches again with the browser's conditions and order.
+    // Searches again with the browser's conditions and order; searched() follows.
     void reload();
+    bool searching() const { return searching_; }
     // The count and total of what the last search found, for the window to show.
     const LedgerSummary& summary() const { return summary_; }
+    // Why the last search could not run (its rows and count are then empty), or empty.
+    const QString& failure() const { return failure_; }
     const LedgerEntry* entryAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,10 +38,17 @@ public:
 
     static constexpr int kPage = 200;
 
+signals:
+    void searched();
+
 private:
     LedgerBrowser& browser_;
     std::vector<LedgerEntry> rows_;
     LedgerSummary summary_;
+    QString failure_;
+    int asked_ = 0; // the latest search; older answers are dropped
+    bool searching_ = false;
+    bool fetching_ = false;
 };
 
 } // namespace ledger

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ledger {
@@ -70,6 +71,20 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] { applyConditions(); });
 
     model_ = new LedgerTableModel(browser_, this);
+    connect(model_, &LedgerTableModel::searched, this, [this] {
+        busy_->stop();
+        // The first found is the chosen one until the user picks another, so the
+        // commands work from the keyboard at once.
+        if (model_->rowCount() > 0)
+            table_->selectRow(0);
+        showSummary();
+    });
+    // A search that takes a while says so; a quick one does not flicker the line.
+    busy_ = new QTimer(this);
+    busy_->setSingleShot(true);
+    busy_->setInterval(300);
+    connect(busy_, &QTimer::timeout, this,
+            [this] { summary_->showQuietly(QStringLiteral("検索しています…")); });
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("発行履歴一覧"));
     table_->setAccessibleName(QStringLiteral("発行履歴一覧"));
@@ -152,12 +167,9 @@ void LedgerWindow::applyConditions() {
         typed.kind = static_cast<documents::DocumentKind>(kind_->currentData().toInt());
     const ReadConditions read = LedgerBrowser::readConditions(typed);
     browser_.setFilter(read.filter);
+    problem_ = read.hint;
+    busy_->start();
     model_->reload();
-    // The first found is the chosen one until the user picks another, so the
-    // commands work from the keyboard at once.
-    if (model_->rowCount() > 0)
-        table_->selectRow(0);
-    showSummary(read.hint);
 }
 
 void LedgerWindow::showWaiting() {
@@ -169,11 +181,16 @@ void LedgerWindow::showWaiting() {
     send_->setVisible(waiting > 0);
 }
 
-void LedgerWindow::showSummary(const QString& hint) {
+void LedgerWindow::showSummary() {
     showWaiting();
-    const QString text = LedgerBrowser::summaryLine(model_->summary(), hint);
+    // A search that could not run shows no count: 0 件 would say that nothing matched.
+    if (!model_->failure().isEmpty()) {
+        summary_->announce(QStringLiteral("検索できませんでした。理由: ") + model_->failure());
+        return;
+    }
+    const QString text = LedgerBrowser::summaryLine(model_->summary(), problem_);
     // A condition that cannot be read is said at once; the count follows typing quietly.
-    if (hint.isEmpty())
+    if (problem_.isEmpty())
         summary_->showQuietly(text);
     else
         summary_->announce(text);

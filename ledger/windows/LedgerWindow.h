@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 class QLineEdit;
 class QTableView;
+class QTimer;
 
 namespace ledger {
 
@@ -36,7 +37,7 @@ public:
 
 private:
     const LedgerEntry* chosen() const;
-    void showSummary(const QString& hint);
+    void showSummary();
     void showWaiting();
 
     LedgerBrowser& browser_;
@@ -46,6 +47,8 @@ private:
     platform::AnnouncingLabel* summary_ = nullptr;
     QLabel* waiting_ = nullptr;
     QPushButton* send_ = nullptr;
+    QString problem_; // a condition that cannot be read, said after the count
+    QTimer* busy_ = nullptr;
 };
 
 } // namespace ledger

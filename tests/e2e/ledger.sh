@@ -16,18 +16,8 @@ queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
 
 start_display
 
-# One item line of 3 at 1200 at 5 %: 3,780 in all, to 喫茶ミモザ本店 (the file in code page 932).
 slip_file="$work/mimosa.prf"
-{
-  printf '4.01.0816\r\n'
-  printf 'paper\r\n3\r\n1200\r\n\r\n'
-  for _ in $(seq 9); do printf '\r\n\r\n\r\n\r\n'; done
-  printf '5\r\n\r\n\r\n\r\n\r\n%s\r\n' "$slip_file"
-  printf '2026\r\n3\r\n15\r\n\r\nM-315\r\n喫茶ミモザ本店\r\n'
-  for _ in $(seq 8); do printf '\r\n'; done
-  printf '様\r\n0\r\n\r\n'
-  for _ in $(seq 10); do printf '0\r\n'; done
-} | iconv -f UTF-8 -t CP932 >"$slip_file"
+mimosa_slip "$slip_file"
 
 "$perido" "$slip_file" & pid=$!
 main=$(wait_window "$(main_title "$slip_file")") || die "the slip file did not open"

@@ -110,6 +110,21 @@ type_slip() {
   keys "$1" Tab; xdotool type --delay 30 1200
 }
 
+# mimosa_slip FILE: a slip file of one item line of 3 at 1200 at 5 %, 3,780 in all,
+# to 喫茶ミモザ本店 (the file in code page 932).
+mimosa_slip() {
+  {
+    printf '4.01.0816\r\n'
+    printf 'paper\r\n3\r\n1200\r\n\r\n'
+    for _ in $(seq 9); do printf '\r\n\r\n\r\n\r\n'; done
+    printf '5\r\n\r\n\r\n\r\n\r\n%s\r\n' "$1"
+    printf '2026\r\n3\r\n15\r\n\r\nM-315\r\n喫茶ミモザ本店\r\n'
+    for _ in $(seq 8); do printf '\r\n'; done
+    printf '様\r\n0\r\n\r\n'
+    for _ in $(seq 10); do printf '0\r\n'; done
+  } | iconv -f UTF-8 -t CP932 >"$1"
+}
+
 # The accessibility bus on the script's own session bus (dbus-run-session), waited for
 # until it answers, and the program's bridge to it on whatever the desktop says.
 start_accessibility_bus() {

@@ -5,6 +5,7 @@
 #include "documents/windows/PreviewOpener.h"
 #include "files/SlipFile.h"
 #include "ledger/LedgerBrowser.h"
+#include "ledger/LedgerWorker.h"
 #include "ledger/SessionIssueLog.h"
 #include "ledger/windows/LedgerTableModel.h"
 #include "ledger/windows/LedgerWindow.h"
@@ -89,6 +90,7 @@ TEST_F(LedgerWindowsTest, APrintTheDialogAcceptedAndAPdfSavedAreRecordedWithThei
     });
     // Through the main window's own opener, which the commands gave the log.
     testsupport::childNamed<QAction>(&window, QStringLiteral("請求書メニュー"))->trigger();
+    commands.worker().finish();
 
     const std::vector<ledger::LedgerEntry> entries = recorded();
     ASSERT_EQ(entries.size(), 2u); // the cancelled print is no issue
@@ -112,8 +114,8 @@ TEST_F(LedgerWindowsTest, ALedgerThatCannotBeWrittenIsSaidAndThePrintStillHappen
     QFile blocker(folder.folder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ledger::SqliteLedgerStore store(folder.path());
-    ledger::SessionIssueLog log(store);
+    ledger::LedgerWorker worker({QString(), folder.path()});
+    ledger::SessionIssueLog log(worker);
     documents::PreviewOpener opener({session, printers, fileDialogs, &log});
     fillSlip(QStringLiteral("喫茶ミモザ"), QStringLiteral("5000"));
     prompter.expectNotice(QStringLiteral("書類は発行しましたが、発行履歴に記録できませんでした。\n理由: ") +
@@ -126,6 +128,7 @@ TEST_F(LedgerWindowsTest, ALedgerThatCannotBeWrittenIsSaidAndThePrintStillHappen
     });
     opener.openPreview(DocumentKind::Invoice, nullptr);
     EXPECT_TRUE(QFileInfo(printers.pdfPath()).size() > 0);
+    worker.finish();
 }
 
 class LedgerWindowTest : public LedgerWindowsTest {
@@ -153,10 +156,14 @@ protected:
     void open() {
         ASSERT_TRUE(browser.open());
         window = std::make_unique<ledger::LedgerWindow>(browser);
+        searched();
     }
+    // The searches come back from the worker.
+    void searched() { worker.finish(); }
 
     ledger::SqliteLedgerStore store{folder.path()};
-    ledger::LedgerBrowser browser{store, session, fileDialogs, shell};
+    ledger::LedgerWorker worker{{QString(), folder.path()}};
+    ledger::LedgerBrowser browser{store, worker, session, fileDialogs, shell};
     std::unique_ptr<ledger::LedgerWindow> window;
 };
 
@@ -166,12 +173,15 @@ TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 170,500 円（取消分を除く）"));
 
     window->box(QStringLiteral("発行先検索"))->insert(QStringLiteral("ミモザ"));
+    searched();
     EXPECT_EQ(column(5), QStringList({"33,000", "5,500"}));
     window->box(QStringLiteral("金額から"))->insert(QStringLiteral("6,000"));
+    searched();
     EXPECT_EQ(column(5), QStringList({"33,000"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("1 件　合計 33,000 円（取消分を除く）"));
     window->box(QStringLiteral("金額から"))->clear();
     window->box(QStringLiteral("伝票日付まで"))->insert(QStringLiteral("2026-13"));
+    searched();
     EXPECT_TRUE(
         window->summary()->text().contains(QStringLiteral("日付は YYYY-MM-DD の形で入力してください")));
     EXPECT_EQ(column(5).size(), 2);
@@ -184,9 +194,11 @@ TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     window->box(QStringLiteral("発行先検索"))->clear();
     window->box(QStringLiteral("伝票日付まで"))->clear();
     window->table()->sortByColumn(5, Qt::AscendingOrder);
+    searched();
     EXPECT_EQ(column(5), QStringList({"5,500", "33,000", "132,000"}));
     // Names in the order of their characters' codes, as the ledger compares them.
     window->table()->sortByColumn(4, Qt::DescendingOrder);
+    searched();
     EXPECT_EQ(column(4), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
 
     // Every box has a name a screen reader says.
@@ -209,10 +221,24 @@ TEST_F(LedgerWindowTest, ABrokenChainIsWarnedOfAndTheEntriesStillShow) {
     EXPECT_EQ(column(4).size(), 3);
 }
 
+TEST_F(LedgerWindowTest, ASearchThatCannotRunSaysWhyAndShowsNoCount) {
+    open();
+    ASSERT_EQ(column(5).size(), 3);
+    // The worker's ledger becomes a folder: the search fails, which is no "0 件".
+    worker.choose({QString(), folder.folder()});
+    window->box(QStringLiteral("発行先検索"))->insert(QStringLiteral("ミモザ"));
+    searched();
+    EXPECT_EQ(model()->rowCount(), 0);
+    const QString said = window->summary()->text();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("検索できませんでした。理由: "))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("件"))) << said.toStdString();
+}
+
 TEST_F(LedgerWindowTest, OpensTheSlipAsAnUnsavedSlipAfterTheUsualQuestion) {
     session.slip().setText(SlipField::発行先, QStringLiteral("書きかけ"));
     open();
     window->box(QStringLiteral("発行先検索"))->insert(QStringLiteral("喫茶"));
+    searched();
     window->table()->selectRow(0);
     prompter.expect(session.savePromptText(), platform::MessageIcon::Warning,
                     platform::MessageButtons::YesNoCancel, platform::MessageAnswer::Cancel);
@@ -235,6 +261,7 @@ TEST_F(LedgerWindowTest, AVoidedEntryStaysShownAsVoidedAndLeavesTheTotal) {
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     window->voidChosen();
+    searched();
     EXPECT_EQ(column(6), QStringList({"", "取消", ""}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 38,500 円（取消分を除く）"));
     EXPECT_TRUE(store.verify().ok);
@@ -266,6 +293,7 @@ TEST_F(LedgerWindowsTest, TheCounterpartyBoxOffersTheLedgersNamesAndTheHonorific
     app::MainWindow window(session, fileDialogs, printers);
     app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
     commands.refreshCounterparties();
+    commands.worker().finish();
     QCompleter* completer = commands.completer();
     completer->setCompletionPrefix(QStringLiteral("ミモザ"));
     QStringList offered;

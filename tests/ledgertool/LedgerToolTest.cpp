@@ -325,6 +325,8 @@ TEST_F(ThreeInvoices, AChainBrokenAtOpeningIsSaidByListExportAndPerido_pdf) {
         const char* sql;
         qint64 brokenAt;
     } cases[] = {
+        // The chain of what is left holds: the witness kept outside the file shows it.
+        {"newest deleted", "DELETE FROM documents WHERE entry = 3; DELETE FROM entries WHERE id = 3", 3},
         {"newest changed", "UPDATE entries SET total = 1 WHERE id = 3", 3},
         {"middle deleted", "DELETE FROM documents WHERE entry = 2; DELETE FROM entries WHERE id = 2", 2},
     };
@@ -340,6 +342,10 @@ TEST_F(ThreeInvoices, AChainBrokenAtOpeningIsSaidByListExportAndPerido_pdf) {
         EXPECT_EQ(listed.exitCode, 1);
         EXPECT_TRUE(listed.err.contains(said)) << listed.err.toStdString();
         EXPECT_FALSE(listed.out.isEmpty());
+        const ToolRun verified = work_.ledger({QStringLiteral("verify")});
+        EXPECT_EQ(verified.exitCode, 1);
+        EXPECT_TRUE(verified.err.startsWith(QStringLiteral("perido-ledger: 発行記録 %1: ").arg(c.brokenAt)))
+            << verified.err.toStdString();
         const ToolRun exported = work_.ledger(
             {QStringLiteral("export"), QStringLiteral("--to"), work_.path(QStringLiteral("out"))});
         EXPECT_EQ(exported.exitCode, 1);

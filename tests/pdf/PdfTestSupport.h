@@ -92,8 +92,9 @@ public:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
-        // The ledger of what it writes, in the work folder too.
+        // The ledger of what it writes and its witness, in the work folder too.
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir_.filePath(QStringLiteral("state")));
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir_.path());

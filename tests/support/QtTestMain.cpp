@@ -9,7 +9,9 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -17,6 +19,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Keep the real per-user settings and locks out of reach of the tests.
     QStandardPaths::setTestModeEnabled(true);
+    // Test mode leaves the state folder (the ledger's witness, the recovery copy) where
+    // it is: one of the run's own, for the suite and the programs it starts.
+    QTemporaryDir state;
+    if (!state.isValid())
+        return 1;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     platform::registerLayoutFonts();

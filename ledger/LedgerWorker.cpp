@@ -1,0 +1,122 @@
+#include "ledger/LedgerWorker.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace ledger {
+
+LedgerWorker::LedgerWorker(LedgerChoice choice, QObject* parent)
+    : QObject(parent), choice_(std::move(choice)) {
+    thread_.reset(QThread::create([this] { work(); }));
+    thread_->setObjectName(QStringLiteral("ledger"));
+    thread_->start();
+}
+
+LedgerWorker::~LedgerWorker() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_->wait();
+}
+
+void LedgerWorker::post(std::function<void()> job) {
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        ++pending_;
+    }
+    wake_.notify_all();
+}
+
+void LedgerWorker::answer(QPointer<QObject> asker, std::function<void()> done) {
+    // Queued to this object, which outlives the thread; the asker is looked at only here,
+    // on its own thread.
+    QMetaObject::invokeMethod(
+        this,
+        [asker = std::move(asker), done = std::move(done)] {
+            if (asker)
+                done();
+        },
+        Qt::QueuedConnection);
+}
+
+void LedgerWorker::work() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty())
+                break;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+        {
+            const std::lock_guard lock(mutex_);
+            --pending_;
+        }
+        idle_.notify_all();
+    }
+    // Closed on the thread that opened them.
+    recorder_.reset();
+    recording_.reset();
+    reading_.reset();
+}
+
+void LedgerWorker::finish() {
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return pending_ == 0; });
+    }
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void LedgerWorker::choose(LedgerChoice choice) {
+    post([this, choice = std::move(choice)] {
+        recorder_.reset();
+        recording_.reset();
+        reading_.reset();
+        choice_ = choice;
+    });
+}
+
+void LedgerWorker::record(IssueRecord record, QObject* asker,
+                          std::function<void(const RecordOutcome&)> done) {
+    post([this, record = std::move(record), asker = QPointer<QObject>(asker), done = std::move(done)] {
+        if (!recording_)
+            recording_ = choice_.newStore();
+        if (!recorder_)
+            recorder_ = std::make_unique<IssueRecorder>(*recording_);
+        const RecordOutcome outcome = recorder_->record(record);
+        // A ledger read before its first entry was made is opened anew to show it.
+        forgetReader();
+        answer(asker, [done, outcome] { done(outcome); });
+    });
+}
+
+void LedgerWorker::sendWaiting() {
+    post([this] {
+        if (choice_.server.isEmpty())
+            return;
+        if (!recording_)
+            recording_ = choice_.newStore();
+        if (recording_->waiting() > 0)
+            recording_->sendWaiting();
+    });
+}
+
+platform::Result<LedgerStore*> LedgerWorker::reader() {
+    if (!reading_) {
+        std::unique_ptr<LedgerStore> store = choice_.newStore();
+        const OpenResult opened = store->open(LedgerStore::Access::Glance);
+        if (!opened.ok)
+            return platform::Failure{opened.error};
+        reading_ = std::move(store);
+    }
+    return reading_.get();
+}
+
+} // namespace ledger
