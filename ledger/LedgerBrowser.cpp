@@ -136,6 +136,14 @@ std::vector<LedgerEntry> LedgerBrowser::entries(qint64 offset, qint64 limit) {
     return store_.query(filter_, order_, offset, limit).entries;
 }
 
+platform::Result<SalesSummary> LedgerBrowser::sales() {
+    // In the order issued, so the first copy of a slip is the one counted.
+    const QueryResult found = store_.query(filter_, {});
+    if (!found.ok)
+        return platform::Failure{found.error};
+    return SalesSummary::of(found.entries);
+}
+
 std::vector<LedgerEntry> LedgerBrowser::allShown() {
     return store_.query(filter_, order_).entries;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ledger/LedgerStore.h"
+#include "ledger/SalesSummary.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -59,6 +61,8 @@ public:
     // What the conditions find: the count and total, and the entries from offset.
     LedgerSummary summary();
     std::vector<LedgerEntry> entries(qint64 offset, qint64 limit);
+    // Every kind's count and total, and 売上 per rate, of what the conditions find.
+    platform::Result<SalesSummary> sales();
 
     // The entry's PDF in the desktop's viewer, from a private copy.
     void openPdf(const LedgerEntry& entry);

@@ -91,6 +91,14 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     summary_->setObjectName(QStringLiteral("件数と合計"));
     summary_->setAccessibleDescription(QStringLiteral("件数と合計"));
 
+    // What is shown, per kind, and 売上 for the accountant; the tool tip says how it is counted.
+    sales_ = new QLabel(this);
+    sales_->setObjectName(QStringLiteral("売上"));
+    sales_->setAccessibleDescription(QStringLiteral("売上"));
+    sales_->setWordWrap(true);
+    sales_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sales_->setToolTip(salesRule());
+
     // Nothing waits unseen: the entries kept while the server was away, and a way to send them.
     waiting_ = new QLabel(this);
     waiting_->setObjectName(QStringLiteral("送信待ち"));
@@ -129,6 +137,7 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     layout->addLayout(conditions);
     layout->addWidget(table_, 1);
     layout->addWidget(summary_);
+    layout->addWidget(sales_);
     layout->addLayout(waitingRow);
     layout->addLayout(buttons);
     resize(820, 520);
@@ -172,6 +181,9 @@ void LedgerWindow::showWaiting() {
 void LedgerWindow::showSummary(const QString& hint) {
     showWaiting();
     const QString text = LedgerBrowser::summaryLine(model_->summary(), hint);
+    const platform::Result<SalesSummary> sales = browser_.sales();
+    sales_->setText(sales ? kindTalliesText(*sales) + QLatin1Char('\n') + salesText(*sales)
+                          : QStringLiteral("売上を集計できません。\n理由: ") + sales.reason());
     // A condition that cannot be read is said at once; the count follows typing quietly.
     if (hint.isEmpty())
         summary_->showQuietly(text);

@@ -28,6 +28,7 @@ public:
     QTableView* table() const { return table_; }
     QLabel* summary() const { return summary_; }
     QLabel* waiting() const { return waiting_; }
+    QLabel* sales() const { return sales_; }
 
     void applyConditions();
     void openPdf();
@@ -44,6 +45,7 @@ private:
     QTableView* table_ = nullptr;
     QComboBox* kind_ = nullptr;
     platform::AnnouncingLabel* summary_ = nullptr;
+    QLabel* sales_ = nullptr;
     QLabel* waiting_ = nullptr;
     QPushButton* send_ = nullptr;
 };

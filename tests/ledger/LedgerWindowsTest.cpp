@@ -240,6 +240,32 @@ TEST_F(LedgerWindowTest, AVoidedEntryStaysShownAsVoidedAndLeavesTheTotal) {
     EXPECT_TRUE(store.verify().ok);
 }
 
+// The café's ledger (LedgerTestSupport.h): the figures as counted by hand there, and the
+// same as perido-ledger summary prints for it.
+TEST_F(LedgerWindowsTest, TheWindowShowsEachKindAnd売上PerRateCountingEachSaleOnce) {
+    ledger::SqliteLedgerStore store(folder.path());
+    ledgertest::recordCafeSales(store);
+    ledger::LedgerBrowser browser{store, session, fileDialogs, shell};
+    ASSERT_TRUE(browser.open());
+    ledger::LedgerWindow window(browser);
+    EXPECT_EQ(
+        window.sales()->text(),
+        QStringLiteral("請求書 3 件 42,180 円　納品書 1 件 16,700 円　見積書 1 件 22,000 円　領収書 1 件 "
+                       "2,160 円　取消 1 件\n"
+                       "売上 3 件 27,640 円　10%対象 17,000 円（消費税 1,700 円）　8%対象 8,000 円（消費税 "
+                       "640 円）　対象外 300 円　（再発行 1 件は数えていません）"));
+    // The rule is there to be read where the figure is.
+    EXPECT_TRUE(window.sales()->toolTip().contains(QStringLiteral("同じ伝票の再発行として一度だけ")));
+
+    // The figures follow the conditions: April alone is.
+    window.box(QStringLiteral("伝票日付から"))->insert(QStringLiteral("2025-04-01"));
+    EXPECT_EQ(
+        window.sales()->text(),
+        QStringLiteral("請求書 1 件 8,780 円　領収書 1 件 2,160 円\n"
+                       "売上 2 件 10,940 円　10%対象 7,000 円（消費税 700 円）　8%対象 3,000 円（消費税 "
+                       "240 円）　対象外 0 円"));
+}
+
 TEST_F(LedgerWindowTest, OpensThePdfFromAPrivateCopyInTheDesktopsViewer) {
     qputenv("XDG_CACHE_HOME", QFileInfo(folder.folder()).absolutePath().toUtf8());
     open();
