@@ -128,6 +128,53 @@ TEST_F(LedgerWindowsTest, ALedgerThatCannotBeWrittenIsSaidAndThePrintStillHappen
     EXPECT_TRUE(QFileInfo(printers.pdfPath()).size() > 0);
 }
 
+// A second receipt numbered R-0001 for another amount: asked first, in plain words naming
+// the earlier one; No issues nothing, Yes goes on as usual.
+TEST_F(LedgerWindowsTest, ASecondReceiptWithTheNumberOfAnotherAsksBeforeItIsIssued) {
+    {
+        ledger::SqliteLedgerStore earlier(folder.path());
+        ASSERT_TRUE(earlier.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(earlier
+                        .append(ledgertest::sale(DocumentKind::Receipt, QStringLiteral("R-0001"),
+                                                 QStringLiteral("喫茶ミモザ"), QStringLiteral("2026-03-05"),
+                                                 {{QStringLiteral("10"), 3000, 300}}))
+                        .ok);
+    }
+    app::MainWindow window(session, fileDialogs, printers);
+    app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
+    fillSlip(QStringLiteral("喫茶ミモザ"), QStringLiteral("5000"));
+    session.slip().setText(SlipField::伝票番号, QStringLiteral("R-0001"));
+    const QString question = QStringLiteral(
+        "領収書の伝票番号「R-0001」は、2026年3月5日 に発行した領収書（伝票日付 2026-03-05、喫茶ミモザ、3,300 "
+        "円、"
+        "発行記録 1）ですでに使われています。\n"
+        "今回の領収書は金額か発行先が違います（喫茶ミモザ、5,500 円）。同じ番号のまま発行しますか？");
+    const QString saved =
+        QDir(QFileInfo(folder.path()).absolutePath() + QStringLiteral("/..")).filePath("r.pdf");
+    onNextModal([&](QWidget* preview) {
+        auto* save = childNamed<QPushButton>(preview, QStringLiteral("PDF保存"));
+        prompter.expect(question, platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+                        platform::MessageAnswer::No, QStringLiteral("発行履歴"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_FALSE(QFileInfo::exists(saved));
+
+        prompter.expect(question, platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+                        platform::MessageAnswer::Yes, QStringLiteral("発行履歴"));
+        fileDialogs.expect(testsupport::ScriptedFileDialogs::Kind::Save,
+                           {QStringLiteral("PDF保存"), QStringLiteral("PDF ファイル（*.pdf)|*.pdf"),
+                            QStringLiteral("無題_領収書.pdf"), QStringLiteral("pdf"), 32774, true},
+                           saved);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command2")), Qt::LeftButton);
+    });
+    testsupport::childNamed<QAction>(&window, QStringLiteral("領収書メニュー"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    const std::vector<ledger::LedgerEntry> entries = recorded();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].slipNumber, QStringLiteral("R-0001"));
+    EXPECT_EQ(entries[1].total, 5500);
+}
+
 class LedgerWindowTest : public LedgerWindowsTest {
 protected:
     void SetUp() override {

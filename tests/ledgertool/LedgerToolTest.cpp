@@ -465,3 +465,42 @@ TEST_F(CafeSales, ExportTakesItsFolderFromDirAndTheOldFormIsRefused) {
         written.push_back(name.section(QLatin1Char('_'), 0, 0).toLongLong());
     EXPECT_EQ(written, listed);
 }
+
+// Two receipts numbered R-0001 for different amounts: perido-pdf stops the second unless
+// told --yes; the same slip issued again is a reprint and goes through.
+TEST(LedgerTool, ANumberAlreadyUsedForAnotherAmountStopsTheSlipWithoutYes) {
+    Workspace work;
+    for (const auto& [name, price] : {std::pair{"r1.prf", "3000"}, std::pair{"r2.prf", "5000"}}) {
+        slip::Slip receipt = ledgertooltest::invoiceSlip(QStringLiteral("喫茶ミモザ"), QDate(2026, 3, 5),
+                                                         QString::fromLatin1(price));
+        receipt.setText(slip::SlipField::伝票番号, QStringLiteral("R-0001"));
+        work.writeSlip(QString::fromLatin1(name), receipt);
+    }
+    const auto receipt = [&work](const QStringList& more) {
+        return work.pdf(QStringList{QStringLiteral("--document"), QStringLiteral("receipt"),
+                                    QStringLiteral("--rules"), QStringLiteral("current")} +
+                        more);
+    };
+    const ToolRun first = receipt({QStringLiteral("r1.prf")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const ToolRun reprint =
+        receipt({QStringLiteral("-o"), QStringLiteral("again.pdf"), QStringLiteral("r1.prf")});
+    EXPECT_EQ(reprint.exitCode, 0) << reprint.err.toStdString();
+
+    const ToolRun second = receipt({QStringLiteral("r2.prf")});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(
+        second.err.contains(QStringLiteral("領収書の伝票番号「R-0001」は、") +
+                            QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")) +
+                            QStringLiteral(" に発行した領収書（伝票日付 2026-03-05、喫茶ミモザ、3,300 円、"
+                                           "発行記録 1）ですでに使われています。")))
+        << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("--yes"))) << second.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work.path(QStringLiteral("r2.pdf"))));
+    EXPECT_EQ(listedIds(work.ledger({QStringLiteral("list")}).out), (std::vector<qint64>{1, 2}));
+
+    const ToolRun yes = receipt({QStringLiteral("--yes"), QStringLiteral("r2.prf")});
+    EXPECT_EQ(yes.exitCode, 0) << yes.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(work.path(QStringLiteral("r2.pdf"))));
+    EXPECT_EQ(listedIds(work.ledger({QStringLiteral("list")}).out), (std::vector<qint64>{1, 2, 3}));
+}
