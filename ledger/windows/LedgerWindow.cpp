@@ -2,15 +2,16 @@
 
 #include "ledger/LedgerBrowser.h"
 #include "ledger/windows/LedgerTableModel.h"
+#include "ledger/windows/VoidDialog.h"
 #include "platform/windows/AnnouncingLabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -83,6 +84,12 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     table_->horizontalHeader()->setStretchLastSection(true);
     // The newest first until a heading is clicked.
     table_->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    // The per-rate figures are there for whoever asks, from the heading's menu.
+    for (int column = LedgerTableModel::kFirstRateColumn; column < model_->columnCount(); ++column)
+        table_->setColumnHidden(column, true);
+    table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { columnMenu()->popup(table_->horizontalHeader()->mapToGlobal(at)); });
     table_->setSortingEnabled(true);
     connect(table_, &QTableView::doubleClicked, this, [this] { openPdf(); });
 
@@ -191,6 +198,19 @@ void LedgerWindow::showSummary(const QString& hint) {
         summary_->announce(text);
 }
 
+QMenu* LedgerWindow::columnMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int column = LedgerTableModel::kFirstRateColumn; column < model_->columnCount(); ++column) {
+        QAction* shown = menu->addAction(model_->headerData(column, Qt::Horizontal).toString());
+        shown->setCheckable(true);
+        shown->setChecked(!table_->isColumnHidden(column));
+        connect(shown, &QAction::toggled, this,
+                [this, column](bool on) { table_->setColumnHidden(column, !on); });
+    }
+    return menu;
+}
+
 const LedgerEntry* LedgerWindow::chosen() const {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
     return rows.isEmpty() ? nullptr : model_->entryAt(rows.first().row());
@@ -212,11 +232,10 @@ void LedgerWindow::voidChosen() {
     const LedgerEntry* entry = chosen();
     if (!entry || entry->voided())
         return;
-    bool ok = false;
-    const QString reason = QInputDialog::getText(
-        this, QStringLiteral("取消"), LedgerBrowser::voidQuestion(*entry), QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    VoidDialog dialog(*entry, this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
+    const QString reason = dialog.reason();
     if (browser_.voidEntry(*entry, reason))
         applyConditions();
 }

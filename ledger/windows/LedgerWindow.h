@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QLineEdit;
 class QTableView;
@@ -34,6 +35,8 @@ public:
     void openPdf();
     void openSlip();
     void voidChosen();
+    // The heading's menu: the per-rate columns, each shown or hidden.
+    QMenu* columnMenu();
 
 private:
     const LedgerEntry* chosen() const;

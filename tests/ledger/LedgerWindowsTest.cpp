@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -209,19 +210,19 @@ protected:
 
 TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     open();
-    EXPECT_EQ(column(4), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
+    EXPECT_EQ(column(5), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 170,500 円（取消分を除く）"));
 
     window->box(QStringLiteral("発行先検索"))->insert(QStringLiteral("ミモザ"));
-    EXPECT_EQ(column(5), QStringList({"33,000", "5,500"}));
+    EXPECT_EQ(column(6), QStringList({"33,000", "5,500"}));
     window->box(QStringLiteral("金額から"))->insert(QStringLiteral("6,000"));
-    EXPECT_EQ(column(5), QStringList({"33,000"}));
+    EXPECT_EQ(column(6), QStringList({"33,000"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("1 件　合計 33,000 円（取消分を除く）"));
     window->box(QStringLiteral("金額から"))->clear();
     window->box(QStringLiteral("伝票日付まで"))->insert(QStringLiteral("2026-13"));
     EXPECT_TRUE(
         window->summary()->text().contains(QStringLiteral("日付は YYYY-MM-DD の形で入力してください")));
-    EXPECT_EQ(column(5).size(), 2);
+    EXPECT_EQ(column(6).size(), 2);
     // A screen reader reads what the line shows, the hint included, not a fixed name.
     QAccessibleInterface* said = QAccessible::queryAccessibleInterface(window->summary());
     ASSERT_NE(said, nullptr);
@@ -230,11 +231,11 @@ TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     // Each column sorts; the amounts as numbers.
     window->box(QStringLiteral("発行先検索"))->clear();
     window->box(QStringLiteral("伝票日付まで"))->clear();
-    window->table()->sortByColumn(5, Qt::AscendingOrder);
-    EXPECT_EQ(column(5), QStringList({"5,500", "33,000", "132,000"}));
+    window->table()->sortByColumn(6, Qt::AscendingOrder);
+    EXPECT_EQ(column(6), QStringList({"5,500", "33,000", "132,000"}));
     // Names in the order of their characters' codes, as the ledger compares them.
-    window->table()->sortByColumn(4, Qt::DescendingOrder);
-    EXPECT_EQ(column(4), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
+    window->table()->sortByColumn(5, Qt::DescendingOrder);
+    EXPECT_EQ(column(5), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
 
     // Every box has a name a screen reader says.
     for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -278,11 +279,22 @@ TEST_F(LedgerWindowTest, AVoidedEntryStaysShownAsVoidedAndLeavesTheTotal) {
     open();
     window->table()->selectRow(1); // 山田工務店
     onNextModal([](QWidget* dialog) {
+        // OK without a reason: the dialog stays, saying what is missing.
+        QTest::keyClick(dialog, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        auto* missing = childNamed<QLabel>(dialog, QStringLiteral("取消の理由がありません"));
+        ASSERT_NE(missing, nullptr);
+        EXPECT_TRUE(missing->isVisible());
+        EXPECT_EQ(missing->text(),
+                  QStringLiteral("取消の理由を入力してください。理由は取消の記録に残ります。"));
         dialog->findChild<QLineEdit*>()->insert(QStringLiteral("宛名の誤り"));
+        EXPECT_FALSE(missing->isVisible());
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     window->voidChosen();
-    EXPECT_EQ(column(6), QStringList({"", "取消", ""}));
+    // The reason in the cell, the entry's number beside it.
+    EXPECT_EQ(column(7), QStringList({"", "取消（宛名の誤り）", ""}));
+    EXPECT_EQ(column(0), QStringList({"3", "2", "1"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 38,500 円（取消分を除く）"));
     EXPECT_TRUE(store.verify().ok);
 }
@@ -311,6 +323,28 @@ TEST_F(LedgerWindowsTest, TheWindowShowsEachKindAnd売上PerRateCountingEachSale
         QStringLiteral("請求書 1 件 8,780 円　領収書 1 件 2,160 円\n"
                        "売上 2 件 10,940 円　10%対象 7,000 円（消費税 700 円）　8%対象 3,000 円（消費税 "
                        "240 円）　対象外 0 円"));
+}
+
+// The per-rate figures are hidden until the heading's menu shows them.
+TEST_F(LedgerWindowTest, ThePerRateColumnsAreHiddenUntilTheHeadingsMenuShowsThem) {
+    open();
+    QStringList hidden;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (window->table()->isColumnHidden(c))
+            hidden << model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(hidden, QStringList({"8%対象額", "8%消費税", "10%対象額", "10%消費税", "対象外"}));
+    QMenu* menu = window->columnMenu();
+    QAction* rate10 = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("10%対象額"))
+            rate10 = action;
+    ASSERT_NE(rate10, nullptr);
+    EXPECT_FALSE(rate10->isChecked());
+    rate10->trigger();
+    EXPECT_FALSE(window->table()->isColumnHidden(10));
+    // 山田工務店's 132,000 円 is 120,000 円 taxable at 10 %, as issue() splits it.
+    EXPECT_EQ(column(10), QStringList({"30,000", "120,000", "5,000"}));
+    delete menu;
 }
 
 TEST_F(LedgerWindowTest, OpensThePdfFromAPrivateCopyInTheDesktopsViewer) {
