@@ -64,8 +64,10 @@ public:
     // Every kind's count and total, and 売上 per rate, of what the conditions find.
     platform::Result<SalesSummary> sales();
 
-    // The entry's PDF in the desktop's viewer, from a private copy.
-    void openPdf(const LedgerEntry& entry);
+    // The entry's PDF in the desktop's viewer, from a private copy: the copy's path once
+    // handed to the viewer, which may still fail on its own where nobody sees it, so the
+    // window shows where the copy is. What went wrong before is said here.
+    platform::Result<QString> openPdf(const LedgerEntry& entry);
     // The entry's slip in the main window as a new, unsaved slip, after the usual
     // question about a changed slip. True when it was opened.
     bool openSlip(const LedgerEntry& entry);

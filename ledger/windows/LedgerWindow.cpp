@@ -119,6 +119,13 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
         browser_.sendWaiting();
         applyConditions();
     });
+    opened_ = new platform::AnnouncingLabel(this);
+    opened_->setObjectName(QStringLiteral("開いたPDF"));
+    opened_->setAccessibleDescription(QStringLiteral("開いたPDF"));
+    opened_->setWordWrap(true);
+    opened_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    opened_->hide();
+
     auto* waitingRow = new QHBoxLayout;
     waitingRow->addWidget(waiting_, 1);
     waitingRow->addWidget(send_);
@@ -145,6 +152,7 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     layout->addWidget(table_, 1);
     layout->addWidget(summary_);
     layout->addWidget(sales_);
+    layout->addWidget(opened_);
     layout->addLayout(waitingRow);
     layout->addLayout(buttons);
     resize(820, 520);
@@ -217,8 +225,17 @@ const LedgerEntry* LedgerWindow::chosen() const {
 }
 
 void LedgerWindow::openPdf() {
-    if (const LedgerEntry* entry = chosen())
-        browser_.openPdf(*entry);
+    const LedgerEntry* entry = chosen();
+    if (!entry)
+        return;
+    // The viewer may fail where nobody sees it: where the copy is stays in the window.
+    if (const platform::Result<QString> copy = browser_.openPdf(*entry))
+        opened_->announce(
+            QStringLiteral(
+                "PDF をビューアーで開きます: %1（表示されないときは、このファイルを開いてください）")
+                .arg(*copy));
+    else
+        opened_->hide();
 }
 
 void LedgerWindow::openSlip() {

@@ -30,6 +30,7 @@ public:
     QLabel* summary() const { return summary_; }
     QLabel* waiting() const { return waiting_; }
     QLabel* sales() const { return sales_; }
+    QLabel* openedPdf() const { return opened_; }
 
     void applyConditions();
     void openPdf();
@@ -49,6 +50,7 @@ private:
     QComboBox* kind_ = nullptr;
     platform::AnnouncingLabel* summary_ = nullptr;
     QLabel* sales_ = nullptr;
+    platform::AnnouncingLabel* opened_ = nullptr;
     QLabel* waiting_ = nullptr;
     QPushButton* send_ = nullptr;
 };

@@ -354,6 +354,19 @@ TEST_F(LedgerWindowTest, OpensThePdfFromAPrivateCopyInTheDesktopsViewer) {
     const QString copy = ledger::LedgerBrowser::viewFolder() + QStringLiteral("/000001_請求書.pdf");
     shell.expect(copy, QString(), platform::shellresult::kStarted);
     window->openPdf();
+    // Where the copy is stays said in the window, as the viewer may fail where nobody sees.
+    EXPECT_FALSE(window->openedPdf()->isHidden());
+    EXPECT_EQ(
+        window->openedPdf()->text(),
+        QStringLiteral("PDF をビューアーで開きます: %1（表示されないときは、このファイルを開いてください）")
+            .arg(copy));
+
+    // No viewer at all: said at once, with where the copy is.
+    shell.expect(copy, QString(), platform::shellresult::kNoAssociation);
+    prompter.expectNotice(QStringLiteral("PDF を表示するプログラムが見つかりません。\nファイル: ") + copy,
+                          platform::MessageIcon::Error, QStringLiteral("発行履歴"));
+    window->openPdf();
+    EXPECT_TRUE(window->openedPdf()->isHidden());
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4 5500 %%EOF"));
