@@ -20,6 +20,9 @@ public:
     virtual ~IssueLog() = default;
     virtual void issued(DocumentKind kind, slip::SlipSession& session, const DocumentPage& page,
                         const QByteArray& pdf) = 0;
+    // Asked before the document goes out (before the printer or save dialog): false when
+    // the user would rather not issue it, as its number is already another document's.
+    virtual bool mayIssue(DocumentKind, slip::SlipSession&, const DocumentPage&) { return true; }
 };
 
 } // namespace documents

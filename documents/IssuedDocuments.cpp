@@ -22,6 +22,10 @@ QString pdfTitle(DocumentKind kind, slip::SlipSession& session) {
 
 } // namespace
 
+bool mayIssue(IssueLog* log, DocumentKind kind, slip::SlipSession& session, const DocumentPage& page) {
+    return !log || log->mayIssue(kind, session, page);
+}
+
 void tellPrinted(IssueLog* log, DocumentKind kind, slip::SlipSession& session, const DocumentPage& page) {
     if (!log)
         return;

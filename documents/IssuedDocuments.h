@@ -16,6 +16,9 @@ namespace documents {
 class DocumentPage;
 class IssueLog;
 
+// Whether the document may go out: the log's question, when there is a log.
+bool mayIssue(IssueLog* log, DocumentKind kind, slip::SlipSession& session, const DocumentPage& page);
+
 // A document went out through the printer dialog: the log gets the PDF of the same
 // page from the same renderer. Without a log nothing is kept.
 void tellPrinted(IssueLog* log, DocumentKind kind, slip::SlipSession& session, const DocumentPage& page);

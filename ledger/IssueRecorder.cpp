@@ -5,12 +5,14 @@
 #include "documents/DocumentPage.h"
 #include "documents/QualifiedInvoice.h"
 #include "files/SlipFile.h"
+#include "ledger/DuplicateNumberCheck.h"
 #include "ledger/LedgerStore.h"
 #include "ledger/SlipDate.h"
 #include "slip/Slip.h"
 #include "slip/TaxRules.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ledger {
 
@@ -70,23 +72,41 @@ IssueRecord issueRecordOf(DocumentKind kind, const slip::Slip& slip, const slip:
     return record;
 }
 
+bool IssueRecorder::open(RecordOutcome& outcome) {
+    outcome.notice = std::exchange(pendingNotice_, QString());
+    if (opened_)
+        return true;
+    const auto tell = [&](const QString& text) {
+        outcome.notice += (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+    };
+    const OpenResult open = store_.open(LedgerStore::Access::Record);
+    if (!open.setAside.isEmpty())
+        tell(setAsideNotice(open.setAside));
+    else if (open.brokenAt)
+        tell(brokenChainNotice(*open.brokenAt));
+    for (const QString& path : open.madePrivate)
+        tell(madePrivateNotice(path));
+    if (!open.ok) {
+        outcome.error = open.error;
+        return false;
+    }
+    opened_ = true;
+    return true;
+}
+
+platform::Result<std::optional<LedgerEntry>> IssueRecorder::earlierWithSameNumber(const IssueRecord& record) {
+    RecordOutcome opening;
+    const bool opened = open(opening);
+    pendingNotice_ = opening.notice;
+    if (!opened)
+        return platform::Failure{opening.error};
+    return DuplicateNumberCheck(store_).earlier(record);
+}
+
 RecordOutcome IssueRecorder::record(const IssueRecord& record) {
     RecordOutcome outcome;
-    if (!opened_) {
-        const OpenResult open = store_.open(LedgerStore::Access::Record);
-        if (!open.setAside.isEmpty())
-            outcome.notice = setAsideNotice(open.setAside);
-        else if (open.brokenAt)
-            outcome.notice = brokenChainNotice(*open.brokenAt);
-        for (const QString& path : open.madePrivate)
-            outcome.notice +=
-                (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + madePrivateNotice(path);
-        if (!open.ok) {
-            outcome.error = open.error;
-            return outcome;
-        }
-        opened_ = true;
-    }
+    if (!open(outcome))
+        return outcome;
     const AppendResult appended = store_.append(record);
     const auto tell = [&](const QString& text) {
         outcome.notice += (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + text;

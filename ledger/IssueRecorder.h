@@ -2,6 +2,7 @@
 
 #include "documents/DocumentKind.h"
 #include "ledger/LedgerEntry.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -40,8 +41,16 @@ public:
     explicit IssueRecorder(LedgerStore& store) : store_(store) {}
 
     RecordOutcome record(const IssueRecord& record);
+    // Before the document is issued: an earlier one of the same kind and number with another
+    // amount or counterparty (DuplicateNumberCheck). What opening the ledger had to say
+    // comes with the next record's outcome.
+    platform::Result<std::optional<LedgerEntry>> earlierWithSameNumber(const IssueRecord& record);
 
 private:
+    // Opens the ledger for recording at the first call; the notices go into outcome.
+    bool open(RecordOutcome& outcome);
+
+    QString pendingNotice_;
     LedgerStore& store_;
     bool opened_ = false;
     bool toldQueued_ = false;

@@ -150,6 +150,14 @@ void LedgerBrowser::search(qint64 offset, qint64 limit, bool withSummary, QObjec
         asker, std::move(done));
 }
 
+platform::Result<SalesSummary> LedgerBrowser::sales() {
+    // In the order issued, so the first copy of a slip is the one counted.
+    const QueryResult found = store_.query(filter_, {});
+    if (!found.ok)
+        return platform::Failure{found.error};
+    return SalesSummary::of(found.entries);
+}
+
 std::vector<LedgerEntry> LedgerBrowser::allShown() {
     return store_.query(filter_, order_).entries;
 }
@@ -159,12 +167,12 @@ QString LedgerBrowser::viewFolder() {
            QStringLiteral("/perido/発行履歴");
 }
 
-void LedgerBrowser::openPdf(const LedgerEntry& entry) {
+platform::Result<QString> LedgerBrowser::openPdf(const LedgerEntry& entry) {
     const std::optional<StoredDocument> stored = store_.document(entry.id);
     if (!stored) {
-        tell(QStringLiteral("発行記録 ") + QString::number(entry.id) +
-             QStringLiteral(" の PDF を読めません。"));
-        return;
+        const QString said = QStringLiteral("発行記録 %1 の PDF を読めません。").arg(entry.id);
+        tell(said);
+        return platform::Failure{said};
     }
     // A private copy: what was issued is nobody else's to read.
     const QString folder = viewFolder();
@@ -173,12 +181,17 @@ void LedgerBrowser::openPdf(const LedgerEntry& entry) {
     const QString path = QDir(folder).filePath(exportedPdfName(entry));
     QString error;
     if (!writeWhole(path, stored->pdf, &error)) {
-        tell(QStringLiteral("PDF を開けません。\nファイル: ") + path + QStringLiteral("\n理由: ") + error);
-        return;
+        const QString said = QStringLiteral("PDF を開けません。\nファイル: %1\n理由: %2").arg(path, error);
+        tell(said);
+        return platform::Failure{said};
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (shell_.open(path) <= 32)
-        tell(QStringLiteral("PDF を表示するプログラムが見つかりません。\nファイル: ") + path);
+    if (shell_.open(path) <= 32) {
+        const QString said = QStringLiteral("PDF を表示するプログラムが見つかりません。\nファイル: ") + path;
+        tell(said);
+        return platform::Failure{said};
+    }
+    return path;
 }
 
 void LedgerBrowser::sendWaiting() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/LedgerStore.h"
+#include "ledger/SalesSummary.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -74,9 +75,13 @@ public:
     // asker's thread when the search comes back, unless the asker is gone.
     void search(qint64 offset, qint64 limit, bool withSummary, QObject* asker,
                 std::function<void(platform::Result<Found>)> done);
+    // Every kind's count and total, and 売上 per rate, of what the conditions find.
+    platform::Result<SalesSummary> sales();
 
-    // The entry's PDF in the desktop's viewer, from a private copy.
-    void openPdf(const LedgerEntry& entry);
+    // The entry's PDF in the desktop's viewer, from a private copy: the copy's path once
+    // handed to the viewer, which may still fail on its own where nobody sees it, so the
+    // window shows where the copy is. What went wrong before is said here.
+    platform::Result<QString> openPdf(const LedgerEntry& entry);
     // The entry's slip in the main window as a new, unsaved slip, after the usual
     // question about a changed slip. True when it was opened.
     bool openSlip(const LedgerEntry& entry);

@@ -1,5 +1,7 @@
 #include "ledger/LedgerCsv.h"
 
+#include "ledger/SalesSummary.h"
+
 #include <QStringList>
 
 namespace ledger {
@@ -14,21 +16,25 @@ QString quoted(QString text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QString rateText(const LedgerEntry& entry) {
-    QStringList parts;
-    for (const RateTotal& rate : entry.rates)
-        parts << rate.rate + QStringLiteral("%対象 ") + QString::number(rate.taxable) +
-                     QStringLiteral(" 消費税 ") + QString::number(rate.tax);
-    return parts.join(QStringLiteral(" / "));
+// The ledger stores the rules by their own names; the list says them in Japanese.
+QString rulesText(const QString& rules) {
+    if (rules == QLatin1String("current"))
+        return QStringLiteral("現行");
+    if (rules == QLatin1String("seed"))
+        return QStringLiteral("旧");
+    return quoted(rules);
 }
 
 } // namespace
 
 QByteArray ledgerCsv(const std::vector<LedgerEntry>& entries) {
     QStringList lines;
-    lines << QStringLiteral("番号,発行日時(UTC),発行日,伝票日付,種類,伝票番号,発行先,敬称,金額,税率別内訳,"
-                            "対象外,内税,税制,登録番号,取消,取消理由,PDFのSHA-256");
+    lines << QStringLiteral(
+        "番号,発行日時(UTC),発行日,伝票日付,種類,伝票番号,発行先,敬称,金額,8%対象額,8%消費税,"
+        "10%対象額,10%消費税,その他税率対象額,その他税率消費税,対象外,内税,税制,登録番号,取消,"
+        "取消理由,PDFのSHA-256");
     for (const LedgerEntry& entry : entries) {
+        const EntryRates rates = ratesOf(entry);
         const QStringList fields = {
             QString::number(entry.id),
             entry.issuedAt.toString(Qt::ISODate),
@@ -39,10 +45,15 @@ QByteArray ledgerCsv(const std::vector<LedgerEntry>& entries) {
             quoted(entry.party),
             quoted(entry.honorific),
             entry.total ? QString::number(*entry.total) : QString(),
-            quoted(rateText(entry)),
+            QString::number(rates.rate8.taxable),
+            QString::number(rates.rate8.tax),
+            QString::number(rates.rate10.taxable),
+            QString::number(rates.rate10.tax),
+            QString::number(rates.otherRates.taxable),
+            QString::number(rates.otherRates.tax),
             QString::number(entry.nonTaxable),
             entry.taxInclusive ? QStringLiteral("内税") : QStringLiteral("外税"),
-            quoted(entry.rules),
+            rulesText(entry.rules),
             quoted(entry.registrationNumber),
             entry.voided() ? QStringLiteral("取消") : QString(),
             quoted(entry.voidReason),

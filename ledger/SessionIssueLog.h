@@ -16,6 +16,9 @@ public:
 
     void issued(documents::DocumentKind kind, slip::SlipSession& session, const documents::DocumentPage& page,
                 const QByteArray& pdf) override;
+    // Asks before a number the ledger holds for another document is used again.
+    bool mayIssue(documents::DocumentKind kind, slip::SlipSession& session,
+                  const documents::DocumentPage& page) override;
 
 private:
     LedgerWorker& worker_;

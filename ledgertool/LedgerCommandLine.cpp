@@ -14,16 +14,21 @@ const QString kUsage = QStringLiteral(
     "使い方:\n"
     "  perido-ledger list [--from 日付] [--to 日付] [--issued-from 日付] [--issued-to 日付]\n"
     "                     [--min 円] [--max 円] [--party 文字] [--kind 種類] [--csv]\n"
+    "  perido-ledger summary [list と同じ条件] [--by month|year] [--csv]\n"
     "  perido-ledger verify [--repair]\n"
-    "  perido-ledger export --to フォルダー [list と同じ条件]\n"
+    "  perido-ledger export --dir フォルダー [list と同じ条件]\n"
     "  perido-ledger void 番号 --reason 理由\n"
     "  perido-ledger copy --to-server\n"
     "\n"
     "ペリドと perido-pdf が発行した書類の記録（発行履歴）を検索し、確かめ、書き出します。\n"
     "  list     条件に合う書類の一覧（取り消したものは「取消」と表示）。--csv で CSV（UTF-8、BOM 付き）。\n"
+    "  summary  条件に合う書類の種類ごとの件数と金額、税率ごとの売上。--by month で月ごと、--by year で\n"
+    "           年ごと（伝票の日付による。日付でない伝票は発行日）。--csv で CSV。\n"
+    "           売上は取り消していない請求書と領収書。同じ種類で伝票番号、伝票の日付、発行先、金額が\n"
+    "           すべて同じ書類は同じ伝票の再発行として一度だけ数え、伝票番号のない書類はそれぞれ数える。\n"
     "  verify   すべての記録のつながりと、保存された伝票ファイルと PDF、検索用の一覧と索引を確かめる。\n"
     "           --repair で検索用の一覧と索引を記録から作り直してから確かめる（記録そのものは変えない）。\n"
-    "  export   条件に合う書類の一覧（発行履歴.csv）と PDF をフォルダーに書き出す。\n"
+    "  export   条件に合う書類の一覧（発行履歴.csv）と PDF を --dir のフォルダーに書き出す。\n"
     "  void     書類を取り消す。記録は消さず、取消の記録を理由とともに加える。\n"
     "  copy     この利用者の手元の発行履歴を、設定の発行履歴のサーバー（ledgerserver）へ写す。\n"
     "           サーバーの発行履歴は空か、同じ記録で始まるものに限る。番号とハッシュはそのまま。\n"
@@ -36,6 +41,16 @@ const QString kUsage = QStringLiteral(
     "  --kind                      書類の種類: 請求書 (invoice)、納品書 (delivery)、見積書 (quotation)、\n"
     "                              領収書 (receipt)、入金伝票 (deposit)、出金伝票 (payment)、自由印刷 "
     "(free)\n"
+    "\n"
+    "list --csv と export の 発行履歴.csv の列（この順、1 行目が見出し）:\n"
+    "  番号, 発行日時(UTC), 発行日, 伝票日付, 種類, 伝票番号, 発行先, 敬称, 金額,\n"
+    "  8%対象額, 8%消費税, 10%対象額, 10%消費税, その他税率対象額, その他税率消費税, 対象外,\n"
+    "  内税, 税制（現行 / 旧）, 登録番号, 取消, 取消理由, PDFのSHA-256\n"
+    "  金額と対象額、消費税、対象外は桁区切りのない円の整数。対象額は税抜き。\n"
+    "summary --csv の列:\n"
+    "  期間, 売上件数, 売上合計, 8%対象額, 8%消費税, 10%対象額, 10%消費税, その他税率対象額,\n"
+    "  その他税率消費税, 対象外, 再発行件数, 取消件数, そして種類ごとの件数と金額\n"
+    "  （請求書件数, 請求書金額, 納品書件数, … 自由印刷件数, 自由印刷金額）\n"
     "\n"
     "発行履歴: $XDG_DATA_HOME/perido/ledger.sqlite3（~/.local/share/perido/ledger.sqlite3）。\n"
     "設定の [Setting] 節の ledgerserver に libpq の接続文字列があれば、その PostgreSQL サーバーの発行履歴。\n"
@@ -90,12 +105,13 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     };
     const QCommandLineOption from = valued("from"), to = valued("to"), issuedFrom = valued("issued-from"),
                              issuedTo = valued("issued-to"), min = valued("min"), max = valued("max"),
-                             party = valued("party"), kind = valued("kind"), reason = valued("reason");
+                             party = valued("party"), kind = valued("kind"), reason = valued("reason"),
+                             dir = valued("dir"), by = valued("by");
     const QCommandLineOption csv(QStringLiteral("csv"), QString());
     const QCommandLineOption toServer(QStringLiteral("to-server"), QString());
     const QCommandLineOption repair(QStringLiteral("repair"), QString());
     for (const QCommandLineOption& option :
-         {from, to, issuedFrom, issuedTo, min, max, party, kind, reason, csv, toServer, repair})
+         {from, to, issuedFrom, issuedTo, min, max, party, kind, reason, csv, toServer, repair, dir, by})
         parser.addOption(option);
     if (const platform::ToolAnswer answer = tool.parse(arguments);
         answer.request != platform::ToolRequest::Run)
@@ -104,10 +120,13 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     LedgerCommand command;
     QStringList words = parser.positionalArguments();
     if (words.isEmpty())
-        return usageError(QStringLiteral("list、verify、export、void、copy のいずれかを指定してください。"));
+        return usageError(
+            QStringLiteral("list、summary、verify、export、void、copy のいずれかを指定してください。"));
     const QString name = words.takeFirst();
     if (name == QLatin1String("list"))
         command.action = LedgerAction::List;
+    else if (name == QLatin1String("summary"))
+        command.action = LedgerAction::Summary;
     else if (name == QLatin1String("verify"))
         command.action = LedgerAction::Verify;
     else if (name == QLatin1String("export"))
@@ -119,17 +138,30 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     else
         return usageError(
             QStringLiteral("「") + name +
-            QStringLiteral("」という操作はありません。list、verify、export、void、copy のいずれかです。"));
+            QStringLiteral(
+                "」という操作はありません。list、summary、verify、export、void、copy のいずれかです。"));
 
     // Each option belongs to some actions only: one given elsewhere is a mistake, not a no-op.
-    const bool filters = command.action == LedgerAction::List || command.action == LedgerAction::Export;
+    const bool filters = command.action == LedgerAction::List || command.action == LedgerAction::Summary ||
+                         command.action == LedgerAction::Export;
     for (const QCommandLineOption* option : {&from, &issuedFrom, &issuedTo, &min, &max, &party, &kind}) {
         if (parser.isSet(*option) && !filters)
             return usageError(QStringLiteral("--") + option->names().first() + QStringLiteral(" は ") + name +
                               QStringLiteral(" には指定できません。"));
     }
-    if (parser.isSet(csv) && command.action != LedgerAction::List)
-        return usageError(QStringLiteral("--csv は list にだけ指定できます。"));
+    if (parser.isSet(csv) && command.action != LedgerAction::List && command.action != LedgerAction::Summary)
+        return usageError(QStringLiteral("--csv は list と summary にだけ指定できます。"));
+    if (parser.isSet(by) && command.action != LedgerAction::Summary)
+        return usageError(QStringLiteral("--by は summary にだけ指定できます。"));
+    if (parser.isSet(dir) && command.action != LedgerAction::Export)
+        return usageError(QStringLiteral("--dir は export にだけ指定できます。"));
+    // The folder was once given to export as --to, which everywhere else is a date: such a
+    // line is refused, not read, so an end date is never taken for a folder nor dropped.
+    if (command.action == LedgerAction::Export && parser.isSet(to) &&
+        (!parser.isSet(dir) || parser.values(to).size() > 1 || !dateOf(parser.value(to))))
+        return usageError(QStringLiteral(
+            "export の書き出し先のフォルダーは --dir で指定します（--to は伝票の日付の終わりです）。\n"
+            "  perido-ledger export --dir フォルダー [--from 日付] [--to 日付] [list と同じ条件]"));
     if (parser.isSet(toServer) != (command.action == LedgerAction::CopyToServer))
         return usageError(
             QStringLiteral("copy には --to-server を指定します（--to-server は copy にだけ指定できます）。"));
@@ -140,7 +172,6 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     if (parser.isSet(to) && !filters)
         return usageError(QStringLiteral("--to は ") + name + QStringLiteral(" には指定できません。"));
 
-    // "--to" is the slip date's end for list, and the folder for export, as the two read.
     const auto date = [&](const QCommandLineOption& option, std::optional<QDate>& into) -> bool {
         if (!parser.isSet(option))
             return true;
@@ -156,7 +187,7 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
                               parser.value(*option) +
                               QStringLiteral("」は YYYY-MM-DD の形の日付ではありません。"));
     }
-    if (command.action == LedgerAction::List && !date(to, filter.slipTo))
+    if (!date(to, filter.slipTo))
         return usageError(QStringLiteral("--to の日付「") + parser.value(to) +
                           QStringLiteral("」は YYYY-MM-DD の形の日付ではありません。"));
     for (const auto& [option, into] :
@@ -180,9 +211,20 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
 
     switch (command.action) {
     case LedgerAction::Export:
-        command.folder = parser.value(to);
+        command.folder = parser.value(dir);
         if (command.folder.isEmpty())
-            return usageError(QStringLiteral("export には --to で書き出すフォルダーを指定してください。"));
+            return usageError(QStringLiteral("export には --dir で書き出すフォルダーを指定してください。"));
+        break;
+    case LedgerAction::Summary:
+        if (parser.isSet(by)) {
+            const QString period = parser.value(by);
+            if (period == QLatin1String("month"))
+                command.by = ledger::SalesPeriod::Month;
+            else if (period == QLatin1String("year"))
+                command.by = ledger::SalesPeriod::Year;
+            else
+                return usageError(QStringLiteral("--by には month か year を指定してください。"));
+        }
         break;
     case LedgerAction::Void: {
         if (words.size() != 1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/LedgerFilter.h"
+#include "ledger/SalesSummary.h"
 #include "platform/ToolOptionParser.h"
 
 #include <QString>
@@ -9,17 +10,18 @@
 
 namespace ledgertool {
 
-enum class LedgerAction { List, Verify, Export, Void, CopyToServer, Help, Version, UsageError };
+enum class LedgerAction { List, Summary, Verify, Export, Void, CopyToServer, Help, Version, UsageError };
 
 // What one run of perido-ledger is asked to do.
 struct LedgerCommand {
     LedgerAction action = LedgerAction::UsageError;
     ledger::LedgerFilter filter;
     bool csv = false;
-    bool repair = false; // verify --repair
-    QString folder;      // export --to
-    qint64 id = 0;       // void
-    QString reason;      // void --reason
+    bool repair = false;                   // verify --repair
+    QString folder;                        // export --dir
+    std::optional<ledger::SalesPeriod> by; // summary --by
+    qint64 id = 0;                         // void
+    QString reason;                        // void --reason
     // The help or version text for standard output, or the usage error for standard error.
     QString text;
 };

@@ -7,6 +7,7 @@
 #include "ledger/LedgerStore.h"
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
+#include "ledgertool/SummaryCommand.h"
 
 namespace ledgertool {
 
@@ -101,13 +102,23 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
             .arg(QString::number(waiting), store.location());
 
     // What is listed or exported may not be what was recorded: said, and the exit says it too.
-    const bool listing = command.action == LedgerAction::List || command.action == LedgerAction::Export;
+    const bool listing = command.action == LedgerAction::List || command.action == LedgerAction::Summary ||
+                         command.action == LedgerAction::Export;
     if (opened.brokenAt && listing)
         err(QStringLiteral("perido-ledger: 注意: ") +
             ledger::brokenChainNotice(*opened.brokenAt).replace(QLatin1Char('\n'), QString()));
     const int listed = opened.brokenAt ? kExitFailed : kExitOk;
 
     switch (command.action) {
+    case LedgerAction::Summary: {
+        const platform::Result<QByteArray> summary = summaryOutput(command, store);
+        if (!summary)
+            return fail(summary.reason());
+        out(*summary);
+        if (waiting > 0)
+            err(QStringLiteral("perido-ledger: 送信待ち: ") + waitingLine);
+        return listed;
+    }
     case LedgerAction::List:
     case LedgerAction::Export: {
         // The table shows only what a list shows; the CSV and the export take every field.

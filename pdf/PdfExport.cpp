@@ -4,6 +4,8 @@
 #include "documents/QualifiedInvoice.h"
 
 #include "crypt/OutputFile.h"
+#include "ledger/DuplicateNumberCheck.h"
+#include "pdf/AnsweringPrompter.h"
 #include "pdf/PdfFile.h"
 #include "pdf/SlipPageMaker.h"
 #include "platform/FileSystem.h"
@@ -38,6 +40,23 @@ void PdfExport::recordIssue(ledger::IssueRecord record, const QByteArray& pdf) {
         QStringLiteral("perido-pdf: 発行履歴に記録できません。PDF は書き出しましたが、この実行で書き出す PDF "
                        "は記録されません: ") +
         outcome.error);
+}
+
+bool PdfExport::numberAllowed(const QString& slip, const ledger::IssueRecord& record) {
+    if (!recorder_ || recordFailed_)
+        return true;
+    const platform::Result<std::optional<ledger::LedgerEntry>> earlier =
+        recorder_->earlierWithSameNumber(record);
+    // A ledger that cannot be searched stops nothing; recording the PDF says why.
+    if (!earlier || !*earlier)
+        return true;
+    AnsweringPrompter prompter(options_.answerYes);
+    if (prompter.ask(ledger::DuplicateNumberCheck::question(**earlier, record),
+                     platform::MessageIcon::Warning,
+                     platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes)
+        return true;
+    reportError(slip, prompter.reason());
+    return false;
 }
 
 void PdfExport::reportError(const QString& subject, const QString& reason) {
@@ -137,6 +156,10 @@ int PdfExport::runEach() {
             allWritten = false;
             continue;
         }
+        if (!numberAllowed(slip, made.record)) {
+            allWritten = false;
+            continue;
+        }
         PdfFile file(pdfPath, pdfTitle(slip), options_.force);
         if (!file.addPage(*made.page) || !file.commit()) {
             reportError(pdfPath, QStringLiteral("書き込めません（") + file.error() + QStringLiteral("）"));
@@ -167,6 +190,10 @@ int PdfExport::runCombined() {
         SlipPageMaker::Result made = maker.make(slip);
         if (!made.page) {
             reportError(slip, made.error);
+            allWritten = false;
+            continue;
+        }
+        if (!numberAllowed(slip, made.record)) {
             allWritten = false;
             continue;
         }

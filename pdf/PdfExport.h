@@ -55,6 +55,9 @@ private:
     // Keeps the issued PDF in the ledger. The PDF stays written whatever happens; the
     // first failure is said once and ends recording for the run.
     void recordIssue(ledger::IssueRecord record, const QByteArray& pdf);
+    // The slip's number is not another document's in the ledger, or --yes says to go on;
+    // a slip stopped by it is reported.
+    bool numberAllowed(const QString& slip, const ledger::IssueRecord& record);
 
     const ExportOptions& options_;
     platform::SettingsStore& settings_;

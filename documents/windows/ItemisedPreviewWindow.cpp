@@ -31,6 +31,9 @@ ItemisedPreviewWindow::ItemisedPreviewWindow(DocumentKind kind, PreviewContext& 
 
 void ItemisedPreviewWindow::印刷() {
     slip::SlipSession& session = context_.session;
+    if (!mayIssue(context_.issues, kind_, session,
+                  buildItemisedPage(kind_, Layout::Print, session.slip(), session.settings())))
+        return;
     if (const std::optional<DocumentPage> printed =
             printItemised(kind_, session.slip(), session.settings(), context_.printers))
         tellPrinted(context_.issues, kind_, session, *printed);
@@ -39,9 +42,11 @@ void ItemisedPreviewWindow::印刷() {
 void ItemisedPreviewWindow::PDF保存() {
     slip::SlipSession& session = context_.session;
     // What printing would put on paper: the print layout, built now.
+    const DocumentPage page = buildItemisedPage(kind_, Layout::Print, session.slip(), session.settings());
+    if (!mayIssue(context_.issues, kind_, session, page))
+        return;
     if (const std::optional<QString> saved =
-            savePdf(kind_, session, context_.fileDialogs, context_.issues,
-                    buildItemisedPage(kind_, Layout::Print, session.slip(), session.settings())))
+            savePdf(kind_, session, context_.fileDialogs, context_.issues, page))
         view_->announce(QStringLiteral("PDF を保存しました: %1").arg(*saved));
 }
 

@@ -89,12 +89,16 @@ void ReceiptWindow::背景をデフォルトに戻す() {
 }
 
 void ReceiptWindow::PDF保存() {
+    if (!mayIssue(context_.issues, DocumentKind::Receipt, context_.session, view_->page()))
+        return;
     if (const std::optional<QString> saved = savePdf(DocumentKind::Receipt, context_.session,
                                                      context_.fileDialogs, context_.issues, view_->page()))
         view_->announce(QStringLiteral("PDF を保存しました: %1").arg(*saved));
 }
 
 void ReceiptWindow::印刷() {
+    if (!mayIssue(context_.issues, DocumentKind::Receipt, context_.session, view_->page()))
+        return;
     const bool printed =
         printAfterDialog(context_.printers, DocumentKind::Receipt, context_.session.slip(),
                          [this](QPagedPaintDevice& printer) {

@@ -91,6 +91,8 @@ void VoucherWindow::色変更() {
 
 void VoucherWindow::印刷() {
     const bool printed = ownDialog([this] {
+        if (!mayIssue(context_.issues, kind_, context_.session, view_->page()))
+            return false;
         return printAfterDialog(context_.printers, kind_, context_.session.slip(),
                                 [this](QPagedPaintDevice& printer) { view_->printWithoutControls(printer); });
     });
@@ -99,7 +101,9 @@ void VoucherWindow::印刷() {
 }
 
 void VoucherWindow::PDF保存() {
-    if (const std::optional<QString> saved = ownDialog([this] {
+    if (const std::optional<QString> saved = ownDialog([this]() -> std::optional<QString> {
+            if (!mayIssue(context_.issues, kind_, context_.session, view_->page()))
+                return std::nullopt;
             return savePdf(kind_, context_.session, context_.fileDialogs, context_.issues, view_->page());
         }))
         view_->announce(QStringLiteral("PDF を保存しました: %1").arg(*saved));

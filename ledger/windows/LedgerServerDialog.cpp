@@ -2,9 +2,11 @@
 
 #include "ledger/LedgerServer.h"
 #include "ledger/LedgerServerForm.h"
+#include "ledger/ServerConnectionCheck.h"
 #include "platform/SettingsStore.h"
 #include "platform/windows/AnnouncingLabel.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -71,6 +73,12 @@ LedgerServerDialog::LedgerServerDialog(platform::SettingsStore& settings, QWidge
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { store(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Tried before it is stored, so a wrong server is found here and not at the next issue.
+    QPushButton* test = buttons->addButton(QStringLiteral("接続テスト(&T)"), QDialogButtonBox::ActionRole);
+    test->setObjectName(QStringLiteral("接続テスト"));
+    test->setAccessibleName(QStringLiteral("接続テスト"));
+    test->setAutoDefault(false);
+    connect(test, &QPushButton::clicked, this, [this] { testConnection(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
@@ -84,7 +92,7 @@ QLineEdit* LedgerServerDialog::box(const QString& objectName) const {
     return findChild<QLineEdit*>(objectName);
 }
 
-void LedgerServerDialog::store() {
+LedgerServerForm LedgerServerDialog::form() const {
     LedgerServerForm form;
     form.host = box(QStringLiteral("サーバー名"))->text();
     form.port = box(QStringLiteral("ポート"))->text();
@@ -92,6 +100,28 @@ void LedgerServerDialog::store() {
     form.user = box(QStringLiteral("ユーザー"))->text();
     form.service = box(QStringLiteral("サービス名"))->text();
     form.others = others_;
+    return form;
+}
+
+void LedgerServerDialog::testConnection() {
+    const LedgerServerForm form = this->form();
+    if (const QString problem = form.problem(); !problem.isEmpty()) {
+        problem_->announce(problem);
+        return;
+    }
+    if (form.connection().isEmpty()) {
+        problem_->announce(
+            QStringLiteral("すべて空なので、この PC の発行履歴を使います（サーバーには接続しません）。"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::Result<QString> tried = checkServerConnection(form.connection());
+    QApplication::restoreOverrideCursor();
+    problem_->announce(tried ? *tried : tried.reason());
+}
+
+void LedgerServerDialog::store() {
+    const LedgerServerForm form = this->form();
     QString problem = form.problem();
     const QString connection = form.connection();
     if (problem.isEmpty() && !connection.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/LedgerServerForm.h"
 #include "platform/windows/AnnouncingLabel.h"
 
 #include <QDialog>
@@ -26,8 +27,12 @@ public:
 
     // Stores the setting when it can be used; else says why and stays open.
     void store();
+    // 接続テスト: tries the server the boxes name and says what happened, in the same line.
+    void testConnection();
 
 private:
+    LedgerServerForm form() const;
+
     platform::SettingsStore& settings_;
     QStringList others_; // words of the stored string the boxes do not show
     platform::AnnouncingLabel* problem_ = nullptr;

@@ -2,8 +2,10 @@
 
 #include "calc/NumberText.h"
 #include "ledger/LedgerBrowser.h"
+#include "ledger/SalesSummary.h"
 
 #include <array>
+#include <optional>
 
 namespace ledger {
 
@@ -11,17 +13,28 @@ namespace {
 
 struct Column {
     const char16_t* heading;
-    LedgerColumn order;
+    // The order the ledger sorts the column by; none for the per-rate figures, which the
+    // search indexes do not hold.
+    std::optional<LedgerColumn> order;
+    bool amount = false;
 };
 
-constexpr std::array<Column, 7> kColumns = {{
+// The entry number first, as void and verify name it; the per-rate figures last, hidden
+// until asked for from the heading's menu.
+constexpr std::array<Column, 13> kColumns = {{
+    {u"番号", LedgerColumn::IssuedAt},
     {u"発行日", LedgerColumn::IssuedAt},
     {u"伝票日付", LedgerColumn::SlipDate},
     {u"種類", LedgerColumn::Kind},
     {u"伝票番号", LedgerColumn::SlipNumber},
     {u"発行先", LedgerColumn::Party},
-    {u"金額", LedgerColumn::Total},
+    {u"金額", LedgerColumn::Total, true},
     {u"取消", LedgerColumn::Voided},
+    {u"8%対象額", std::nullopt, true},
+    {u"8%消費税", std::nullopt, true},
+    {u"10%対象額", std::nullopt, true},
+    {u"10%消費税", std::nullopt, true},
+    {u"対象外", std::nullopt, true},
 }};
 
 } // namespace
@@ -70,27 +83,45 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
     const LedgerEntry* entry = entryAt(index.row());
     if (!entry)
         return {};
-    if (role == Qt::TextAlignmentRole && index.column() == 5)
+    if (index.column() < 0 || index.column() >= int(kColumns.size()))
+        return {};
+    if (role == Qt::TextAlignmentRole && kColumns[size_t(index.column())].amount)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
+    const EntryRates rates = ratesOf(*entry);
+    const auto yen = [](qint64 amount) { return calc::formatAmount(double(amount)); };
     switch (index.column()) {
     case 0:
-        return entry->issuedDate.toString(Qt::ISODate);
+        return QString::number(entry->id);
     case 1:
-        return entry->slipDateShown();
+        return entry->issuedDate.toString(Qt::ISODate);
     case 2:
-        return documents::kindInfo(entry->kind).previewName;
+        return entry->slipDateShown();
     case 3:
-        return entry->slipNumber;
+        return documents::kindInfo(entry->kind).previewName;
     case 4:
-        return entry->honorific.isEmpty() ? entry->party : entry->party + QLatin1Char(' ') + entry->honorific;
+        return entry->slipNumber;
     case 5:
-        return entry->total ? calc::formatAmount(double(*entry->total)) : QString();
+        return entry->honorific.isEmpty() ? entry->party : entry->party + QLatin1Char(' ') + entry->honorific;
     case 6:
+        return entry->total ? yen(*entry->total) : QString();
+    case 7:
+        // The reason in the cell, and whole in the tool tip when the column is narrow.
         if (!entry->voided())
             return QString();
-        return role == Qt::ToolTipRole ? entry->voidReason : QStringLiteral("取消");
+        return role == Qt::ToolTipRole ? entry->voidReason
+                                       : QStringLiteral("取消（%1）").arg(entry->voidReason);
+    case 8:
+        return yen(rates.rate8.taxable);
+    case 9:
+        return yen(rates.rate8.tax);
+    case 10:
+        return yen(rates.rate10.taxable);
+    case 11:
+        return yen(rates.rate10.tax);
+    case 12:
+        return yen(entry->nonTaxable);
     default:
         return {};
     }
@@ -131,9 +162,9 @@ void LedgerTableModel::fetchMore(const QModelIndex& parent) {
 }
 
 void LedgerTableModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= int(kColumns.size()))
+    if (column < 0 || column >= int(kColumns.size()) || !kColumns[size_t(column)].order)
         return;
-    browser_.setOrder({kColumns[size_t(column)].order, order == Qt::AscendingOrder});
+    browser_.setOrder({*kColumns[size_t(column)].order, order == Qt::AscendingOrder});
     reload();
 }
 

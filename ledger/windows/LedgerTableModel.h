@@ -37,6 +37,8 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
     static constexpr int kPage = 200;
+    // The per-rate figures, from this column to the last: hidden until asked for.
+    static constexpr int kFirstRateColumn = 8;
 
 signals:
     void searched();

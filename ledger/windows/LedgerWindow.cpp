@@ -2,15 +2,16 @@
 
 #include "ledger/LedgerBrowser.h"
 #include "ledger/windows/LedgerTableModel.h"
+#include "ledger/windows/VoidDialog.h"
 #include "platform/windows/AnnouncingLabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -98,6 +99,12 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     table_->horizontalHeader()->setStretchLastSection(true);
     // The newest first until a heading is clicked.
     table_->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    // The per-rate figures are there for whoever asks, from the heading's menu.
+    for (int column = LedgerTableModel::kFirstRateColumn; column < model_->columnCount(); ++column)
+        table_->setColumnHidden(column, true);
+    table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { columnMenu()->popup(table_->horizontalHeader()->mapToGlobal(at)); });
     table_->setSortingEnabled(true);
     connect(table_, &QTableView::doubleClicked, this, [this] { openPdf(); });
 
@@ -105,6 +112,14 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     summary_ = new platform::AnnouncingLabel(this);
     summary_->setObjectName(QStringLiteral("件数と合計"));
     summary_->setAccessibleDescription(QStringLiteral("件数と合計"));
+
+    // What is shown, per kind, and 売上 for the accountant; the tool tip says how it is counted.
+    sales_ = new QLabel(this);
+    sales_->setObjectName(QStringLiteral("売上"));
+    sales_->setAccessibleDescription(QStringLiteral("売上"));
+    sales_->setWordWrap(true);
+    sales_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sales_->setToolTip(salesRule());
 
     // Nothing waits unseen: the entries kept while the server was away, and a way to send them.
     waiting_ = new QLabel(this);
@@ -119,6 +134,13 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
         browser_.sendWaiting();
         applyConditions();
     });
+    opened_ = new platform::AnnouncingLabel(this);
+    opened_->setObjectName(QStringLiteral("開いたPDF"));
+    opened_->setAccessibleDescription(QStringLiteral("開いたPDF"));
+    opened_->setWordWrap(true);
+    opened_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    opened_->hide();
+
     auto* waitingRow = new QHBoxLayout;
     waitingRow->addWidget(waiting_, 1);
     waitingRow->addWidget(send_);
@@ -144,6 +166,8 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     layout->addLayout(conditions);
     layout->addWidget(table_, 1);
     layout->addWidget(summary_);
+    layout->addWidget(sales_);
+    layout->addWidget(opened_);
     layout->addLayout(waitingRow);
     layout->addLayout(buttons);
     resize(820, 520);
@@ -189,11 +213,27 @@ void LedgerWindow::showSummary() {
         return;
     }
     const QString text = LedgerBrowser::summaryLine(model_->summary(), problem_);
+    const platform::Result<SalesSummary> sales = browser_.sales();
+    sales_->setText(sales ? kindTalliesText(*sales) + QLatin1Char('\n') + salesText(*sales)
+                          : QStringLiteral("売上を集計できません。\n理由: ") + sales.reason());
     // A condition that cannot be read is said at once; the count follows typing quietly.
     if (problem_.isEmpty())
         summary_->showQuietly(text);
     else
         summary_->announce(text);
+}
+
+QMenu* LedgerWindow::columnMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int column = LedgerTableModel::kFirstRateColumn; column < model_->columnCount(); ++column) {
+        QAction* shown = menu->addAction(model_->headerData(column, Qt::Horizontal).toString());
+        shown->setCheckable(true);
+        shown->setChecked(!table_->isColumnHidden(column));
+        connect(shown, &QAction::toggled, this,
+                [this, column](bool on) { table_->setColumnHidden(column, !on); });
+    }
+    return menu;
 }
 
 const LedgerEntry* LedgerWindow::chosen() const {
@@ -202,8 +242,17 @@ const LedgerEntry* LedgerWindow::chosen() const {
 }
 
 void LedgerWindow::openPdf() {
-    if (const LedgerEntry* entry = chosen())
-        browser_.openPdf(*entry);
+    const LedgerEntry* entry = chosen();
+    if (!entry)
+        return;
+    // The viewer may fail where nobody sees it: where the copy is stays in the window.
+    if (const platform::Result<QString> copy = browser_.openPdf(*entry))
+        opened_->announce(
+            QStringLiteral(
+                "PDF をビューアーで開きます: %1（表示されないときは、このファイルを開いてください）")
+                .arg(*copy));
+    else
+        opened_->hide();
 }
 
 void LedgerWindow::openSlip() {
@@ -217,11 +266,10 @@ void LedgerWindow::voidChosen() {
     const LedgerEntry* entry = chosen();
     if (!entry || entry->voided())
         return;
-    bool ok = false;
-    const QString reason = QInputDialog::getText(
-        this, QStringLiteral("取消"), LedgerBrowser::voidQuestion(*entry), QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    VoidDialog dialog(*entry, this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
+    const QString reason = dialog.reason();
     if (browser_.voidEntry(*entry, reason))
         applyConditions();
 }

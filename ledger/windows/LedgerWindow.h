@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QLineEdit;
 class QTableView;
@@ -29,11 +30,15 @@ public:
     QTableView* table() const { return table_; }
     QLabel* summary() const { return summary_; }
     QLabel* waiting() const { return waiting_; }
+    QLabel* sales() const { return sales_; }
+    QLabel* openedPdf() const { return opened_; }
 
     void applyConditions();
     void openPdf();
     void openSlip();
     void voidChosen();
+    // The heading's menu: the per-rate columns, each shown or hidden.
+    QMenu* columnMenu();
 
 private:
     const LedgerEntry* chosen() const;
@@ -45,6 +50,8 @@ private:
     QTableView* table_ = nullptr;
     QComboBox* kind_ = nullptr;
     platform::AnnouncingLabel* summary_ = nullptr;
+    QLabel* sales_ = nullptr;
+    platform::AnnouncingLabel* opened_ = nullptr;
     QLabel* waiting_ = nullptr;
     QPushButton* send_ = nullptr;
     QString problem_; // a condition that cannot be read, said after the count

@@ -27,11 +27,16 @@ TEST(LedgerCsv, Utf8WithAMarkQuotedTextAndNoFormulaFromANameOrNumber) {
     ASSERT_EQ(lines.size(), 3); // heading, the entry, and the last line's end
     EXPECT_TRUE(
         lines[0].startsWith(QStringLiteral("番号,発行日時(UTC),発行日,伝票日付,種類,伝票番号,発行先")));
-    EXPECT_EQ(lines[1],
-              QStringLiteral("12,2026-03-16T01:02:03Z,2026-03-16,\"2026-03-15\",請求書,\"'=1+1\","
-                             "\"喫茶\"\"ミモザ\"\", 本店\",\"様\",4625,\"10%対象 3750 消費税 375\",500,外税,"
-                             "\"'=SUM(1)\",\"\",取消,\"'@宛名の誤り\","));
+    EXPECT_EQ(lines[1], QStringLiteral("12,2026-03-16T01:02:03Z,2026-03-16,\"2026-03-15\",請求書,\"'=1+1\","
+                                       "\"喫茶\"\"ミモザ\"\", 本店\",\"様\",4625,0,0,3750,375,0,0,500,外税,"
+                                       "\"'=SUM(1)\",\"\",取消,\"'@宛名の誤り\","));
     EXPECT_EQ(lines[2], QString());
+    // The rules in Japanese, as every other word of the list.
+    for (const auto& [stored, shown] : {std::pair{"current", ",現行,"}, std::pair{"seed", ",旧,"}}) {
+        entry.rules = QString::fromLatin1(stored);
+        EXPECT_TRUE(QString::fromUtf8(ledger::ledgerCsv({entry})).contains(QString::fromUtf8(shown)))
+            << stored;
+    }
     EXPECT_EQ(ledger::exportedPdfName(entry), QStringLiteral("000012_請求書.pdf"));
 }
 

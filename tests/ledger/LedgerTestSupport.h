@@ -37,6 +37,67 @@ inline ledger::IssueRecord issue(const QString& party, const QString& slipDate, 
     return record;
 }
 
+// A sale's document as its slip puts it in the ledger: the rates' taxable amounts and
+// taxes, what is not taxed, and the amount they add up to.
+inline ledger::IssueRecord sale(documents::DocumentKind kind, const QString& number, const QString& party,
+                                const QString& slipDate, std::vector<ledger::RateTotal> rates,
+                                qint64 nonTaxable = 0) {
+    ledger::IssueRecord record = issue(party, slipDate, 0, slipDate + QStringLiteral("T03:00:00Z"), kind);
+    record.slipNumber = number;
+    record.rates = std::move(rates);
+    record.nonTaxable = nonTaxable;
+    record.taxInclusive = false;
+    qint64 total = nonTaxable;
+    for (const ledger::RateTotal& rate : record.rates)
+        total += rate.taxable + rate.tax;
+    record.total = total;
+    record.pdf = "%PDF-1.4 " + number.toUtf8() + " %%EOF";
+    return record;
+}
+
+// A café's March and April: invoices with the delivery note of one of them, a quotation,
+// an invoice voided, an invoice printed again and a receipt. Appended in this order; the
+// fourth (番号 4) is the one voided. By hand, 売上 is the invoices and the
+// receipt R-1:
+//   10%: 10,000 + 7,000 = 17,000, tax 1,000 + 700 = 1,700
+//    8%: 5,000 + 2,000 + 1,000 = 8,000, tax 400 + 160 + 80 = 640
+//   対象外 300; the three add up to 16,700 + 2,160 + 8,780 = 27,640.
+// March: A-1 alone (10,000/1,000, 5,000/400, 300); April: R-1 and A-3 (7,000/700,
+// 3,000/240, 10,940 in all).
+inline std::vector<ledger::IssueRecord> cafeSales() {
+    using documents::DocumentKind;
+    const QString ten = QStringLiteral("10"), eight = QStringLiteral("8");
+    const ledger::IssueRecord a1 =
+        sale(DocumentKind::Invoice, QStringLiteral("A-1"), QStringLiteral("喫茶ミモザ"),
+             QStringLiteral("2025-03-05"), {{ten, 10000, 1000}, {eight, 5000, 400}}, 300);
+    ledger::IssueRecord note = a1;
+    note.kind = DocumentKind::DeliveryNote;
+    ledger::IssueRecord reprint = a1;
+    reprint.issuedAt = reprint.issuedAt.addDays(20);
+    reprint.issuedDate = reprint.issuedAt.toLocalTime().date();
+    return {
+        a1,
+        note,
+        sale(DocumentKind::Quotation, QStringLiteral("Q-1"), QStringLiteral("ひまわり食堂"),
+             QStringLiteral("2025-03-12"), {{ten, 20000, 2000}}),
+        sale(DocumentKind::Invoice, QStringLiteral("A-2"), QStringLiteral("ひまわり食堂"),
+             QStringLiteral("2025-03-20"), {{ten, 30000, 3000}}),
+        reprint,
+        sale(DocumentKind::Receipt, QStringLiteral("R-1"), QStringLiteral("カフェ・ルポ"),
+             QStringLiteral("2025-04-02"), {{eight, 2000, 160}}),
+        sale(DocumentKind::Invoice, QStringLiteral("A-3"), QStringLiteral("喫茶ミモザ"),
+             QStringLiteral("2025-04-10"), {{ten, 7000, 700}, {eight, 1000, 80}}),
+    };
+}
+
+// The café's ledger recorded in the store, its fourth entry voided.
+inline void recordCafeSales(ledger::LedgerStore& store) {
+    ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+    for (const ledger::IssueRecord& record : cafeSales())
+        ASSERT_TRUE(store.append(record).ok);
+    ASSERT_TRUE(store.voidEntry(4, QStringLiteral("金額の誤り")).ok);
+}
+
 // What a list shows of each entry found, one line an entry, to compare lists.
 inline std::vector<std::string> listedFields(const ledger::QueryResult& found) {
     std::vector<std::string> lines;

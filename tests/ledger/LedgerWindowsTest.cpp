@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -131,6 +132,53 @@ TEST_F(LedgerWindowsTest, ALedgerThatCannotBeWrittenIsSaidAndThePrintStillHappen
     worker.finish();
 }
 
+// A second receipt numbered R-0001 for another amount: asked first, in plain words naming
+// the earlier one; No issues nothing, Yes goes on as usual.
+TEST_F(LedgerWindowsTest, ASecondReceiptWithTheNumberOfAnotherAsksBeforeItIsIssued) {
+    {
+        ledger::SqliteLedgerStore earlier(folder.path());
+        ASSERT_TRUE(earlier.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(earlier
+                        .append(ledgertest::sale(DocumentKind::Receipt, QStringLiteral("R-0001"),
+                                                 QStringLiteral("喫茶ミモザ"), QStringLiteral("2026-03-05"),
+                                                 {{QStringLiteral("10"), 3000, 300}}))
+                        .ok);
+    }
+    app::MainWindow window(session, fileDialogs, printers);
+    app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
+    fillSlip(QStringLiteral("喫茶ミモザ"), QStringLiteral("5000"));
+    session.slip().setText(SlipField::伝票番号, QStringLiteral("R-0001"));
+    const QString question = QStringLiteral(
+        "領収書の伝票番号「R-0001」は、2026年3月5日 に発行した領収書（伝票日付 2026-03-05、喫茶ミモザ、3,300 "
+        "円、"
+        "発行記録 1）ですでに使われています。\n"
+        "今回の領収書は金額か発行先が違います（喫茶ミモザ、5,500 円）。同じ番号のまま発行しますか？");
+    const QString saved =
+        QDir(QFileInfo(folder.path()).absolutePath() + QStringLiteral("/..")).filePath("r.pdf");
+    onNextModal([&](QWidget* preview) {
+        auto* save = childNamed<QPushButton>(preview, QStringLiteral("PDF保存"));
+        prompter.expect(question, platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+                        platform::MessageAnswer::No, QStringLiteral("発行履歴"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_FALSE(QFileInfo::exists(saved));
+
+        prompter.expect(question, platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+                        platform::MessageAnswer::Yes, QStringLiteral("発行履歴"));
+        fileDialogs.expect(testsupport::ScriptedFileDialogs::Kind::Save,
+                           {QStringLiteral("PDF保存"), QStringLiteral("PDF ファイル（*.pdf)|*.pdf"),
+                            QStringLiteral("無題_領収書.pdf"), QStringLiteral("pdf"), 32774, true},
+                           saved);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command2")), Qt::LeftButton);
+    });
+    testsupport::childNamed<QAction>(&window, QStringLiteral("領収書メニュー"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    const std::vector<ledger::LedgerEntry> entries = recorded();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].slipNumber, QStringLiteral("R-0001"));
+    EXPECT_EQ(entries[1].total, 5500);
+}
+
 class LedgerWindowTest : public LedgerWindowsTest {
 protected:
     void SetUp() override {
@@ -169,22 +217,22 @@ protected:
 
 TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     open();
-    EXPECT_EQ(column(4), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
+    EXPECT_EQ(column(5), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 170,500 円（取消分を除く）"));
 
     window->box(QStringLiteral("発行先検索"))->insert(QStringLiteral("ミモザ"));
     searched();
-    EXPECT_EQ(column(5), QStringList({"33,000", "5,500"}));
+    EXPECT_EQ(column(6), QStringList({"33,000", "5,500"}));
     window->box(QStringLiteral("金額から"))->insert(QStringLiteral("6,000"));
     searched();
-    EXPECT_EQ(column(5), QStringList({"33,000"}));
+    EXPECT_EQ(column(6), QStringList({"33,000"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("1 件　合計 33,000 円（取消分を除く）"));
     window->box(QStringLiteral("金額から"))->clear();
     window->box(QStringLiteral("伝票日付まで"))->insert(QStringLiteral("2026-13"));
     searched();
     EXPECT_TRUE(
         window->summary()->text().contains(QStringLiteral("日付は YYYY-MM-DD の形で入力してください")));
-    EXPECT_EQ(column(5).size(), 2);
+    EXPECT_EQ(column(6).size(), 2);
     // A screen reader reads what the line shows, the hint included, not a fixed name.
     QAccessibleInterface* said = QAccessible::queryAccessibleInterface(window->summary());
     ASSERT_NE(said, nullptr);
@@ -193,13 +241,13 @@ TEST_F(LedgerWindowTest, ConditionsApplyAsTypedAndTheCountAndTotalFollow) {
     // Each column sorts; the amounts as numbers.
     window->box(QStringLiteral("発行先検索"))->clear();
     window->box(QStringLiteral("伝票日付まで"))->clear();
-    window->table()->sortByColumn(5, Qt::AscendingOrder);
+    window->table()->sortByColumn(6, Qt::AscendingOrder);
     searched();
-    EXPECT_EQ(column(5), QStringList({"5,500", "33,000", "132,000"}));
+    EXPECT_EQ(column(6), QStringList({"5,500", "33,000", "132,000"}));
     // Names in the order of their characters' codes, as the ledger compares them.
-    window->table()->sortByColumn(4, Qt::DescendingOrder);
+    window->table()->sortByColumn(5, Qt::DescendingOrder);
     searched();
-    EXPECT_EQ(column(4), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
+    EXPECT_EQ(column(5), QStringList({"株式会社ミモザ商事 御中", "山田工務店 御中", "喫茶ミモザ 御中"}));
 
     // Every box has a name a screen reader says.
     for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -257,14 +305,76 @@ TEST_F(LedgerWindowTest, AVoidedEntryStaysShownAsVoidedAndLeavesTheTotal) {
     open();
     window->table()->selectRow(1); // 山田工務店
     onNextModal([](QWidget* dialog) {
+        // OK without a reason: the dialog stays, saying what is missing.
+        QTest::keyClick(dialog, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        auto* missing = childNamed<QLabel>(dialog, QStringLiteral("取消の理由がありません"));
+        ASSERT_NE(missing, nullptr);
+        EXPECT_TRUE(missing->isVisible());
+        EXPECT_EQ(missing->text(),
+                  QStringLiteral("取消の理由を入力してください。理由は取消の記録に残ります。"));
         dialog->findChild<QLineEdit*>()->insert(QStringLiteral("宛名の誤り"));
+        EXPECT_FALSE(missing->isVisible());
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     window->voidChosen();
     searched();
-    EXPECT_EQ(column(6), QStringList({"", "取消", ""}));
+    // The reason in the cell, the entry's number beside it.
+    EXPECT_EQ(column(7), QStringList({"", "取消（宛名の誤り）", ""}));
+    EXPECT_EQ(column(0), QStringList({"3", "2", "1"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 38,500 円（取消分を除く）"));
     EXPECT_TRUE(store.verify().ok);
+}
+
+// The café's ledger (LedgerTestSupport.h): the figures as counted by hand there, and the
+// same as perido-ledger summary prints for it.
+TEST_F(LedgerWindowsTest, TheWindowShowsEachKindAnd売上PerRateCountingEachSaleOnce) {
+    ledger::SqliteLedgerStore store(folder.path());
+    ledgertest::recordCafeSales(store);
+    ledger::LedgerWorker worker{{QString(), folder.path()}};
+    ledger::LedgerBrowser browser{store, worker, session, fileDialogs, shell};
+    ASSERT_TRUE(browser.open());
+    ledger::LedgerWindow window(browser);
+    worker.finish();
+    EXPECT_EQ(
+        window.sales()->text(),
+        QStringLiteral("請求書 3 件 42,180 円　納品書 1 件 16,700 円　見積書 1 件 22,000 円　領収書 1 件 "
+                       "2,160 円　取消 1 件\n"
+                       "売上 3 件 27,640 円　10%対象 17,000 円（消費税 1,700 円）　8%対象 8,000 円（消費税 "
+                       "640 円）　対象外 300 円　（再発行 1 件は数えていません）"));
+    // The rule is there to be read where the figure is.
+    EXPECT_TRUE(window.sales()->toolTip().contains(QStringLiteral("同じ伝票の再発行として一度だけ")));
+
+    // The figures follow the conditions: April alone is.
+    window.box(QStringLiteral("伝票日付から"))->insert(QStringLiteral("2025-04-01"));
+    worker.finish();
+    EXPECT_EQ(
+        window.sales()->text(),
+        QStringLiteral("請求書 1 件 8,780 円　領収書 1 件 2,160 円\n"
+                       "売上 2 件 10,940 円　10%対象 7,000 円（消費税 700 円）　8%対象 3,000 円（消費税 "
+                       "240 円）　対象外 0 円"));
+}
+
+// The per-rate figures are hidden until the heading's menu shows them.
+TEST_F(LedgerWindowTest, ThePerRateColumnsAreHiddenUntilTheHeadingsMenuShowsThem) {
+    open();
+    QStringList hidden;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (window->table()->isColumnHidden(c))
+            hidden << model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(hidden, QStringList({"8%対象額", "8%消費税", "10%対象額", "10%消費税", "対象外"}));
+    QMenu* menu = window->columnMenu();
+    QAction* rate10 = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("10%対象額"))
+            rate10 = action;
+    ASSERT_NE(rate10, nullptr);
+    EXPECT_FALSE(rate10->isChecked());
+    rate10->trigger();
+    EXPECT_FALSE(window->table()->isColumnHidden(10));
+    // 山田工務店's 132,000 円 is 120,000 円 taxable at 10 %, as issue() splits it.
+    EXPECT_EQ(column(10), QStringList({"30,000", "120,000", "5,000"}));
+    delete menu;
 }
 
 TEST_F(LedgerWindowTest, OpensThePdfFromAPrivateCopyInTheDesktopsViewer) {
@@ -274,6 +384,19 @@ TEST_F(LedgerWindowTest, OpensThePdfFromAPrivateCopyInTheDesktopsViewer) {
     const QString copy = ledger::LedgerBrowser::viewFolder() + QStringLiteral("/000001_請求書.pdf");
     shell.expect(copy, QString(), platform::shellresult::kStarted);
     window->openPdf();
+    // Where the copy is stays said in the window, as the viewer may fail where nobody sees.
+    EXPECT_FALSE(window->openedPdf()->isHidden());
+    EXPECT_EQ(
+        window->openedPdf()->text(),
+        QStringLiteral("PDF をビューアーで開きます: %1（表示されないときは、このファイルを開いてください）")
+            .arg(copy));
+
+    // No viewer at all: said at once, with where the copy is.
+    shell.expect(copy, QString(), platform::shellresult::kNoAssociation);
+    prompter.expectNotice(QStringLiteral("PDF を表示するプログラムが見つかりません。\nファイル: ") + copy,
+                          platform::MessageIcon::Error, QStringLiteral("発行履歴"));
+    window->openPdf();
+    EXPECT_TRUE(window->openedPdf()->isHidden());
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4 5500 %%EOF"));

@@ -1,6 +1,8 @@
 // The window 発行履歴のサーバー: what it stores under ledgerserver, and what it refuses.
 #include "ledger/windows/LedgerServerDialog.h"
 #include "ledger/LedgerServer.h"
+#include "ledger/LedgerServerForm.h"
+#include "tests/ledgerserver/ServerTestSupport.h"
 #include "tests/support/MemorySettingsStore.h"
 
 #include <QLabel>
@@ -59,6 +61,38 @@ TEST(LedgerServerDialog, AllBoxesEmptyChoosesTheLocalLedgerAgain) {
     dialog.box(QStringLiteral("サービス名"))->clear();
     dialog.store();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(settings), QString());
+}
+
+// 接続テスト against the tests' own server: a connection made, a database that is not
+// there, and a port nobody listens on, each said plainly with libpq's words after it;
+// nothing is stored by trying.
+TEST(LedgerServerDialog, TheConnectionTestSaysWhatHappenedAndStoresNothing) {
+    servertest::TestDatabase database;
+    const ledger::LedgerServerForm server = ledger::LedgerServerForm::of(database.connection());
+    testsupport::MemorySettingsStore settings;
+    ledger::LedgerServerDialog dialog(settings);
+    dialog.box(QStringLiteral("サーバー名"))->setText(server.host);
+    dialog.box(QStringLiteral("ポート"))->setText(server.port);
+    dialog.box(QStringLiteral("データベース"))->setText(server.database);
+    dialog.box(QStringLiteral("ユーザー"))->setText(server.user);
+    dialog.testConnection();
+    EXPECT_EQ(dialog.problem()->text(), QStringLiteral("発行履歴のサーバーに接続できました。"));
+
+    dialog.box(QStringLiteral("データベース"))->setText(QStringLiteral("no_such_ledger"));
+    dialog.testConnection();
+    EXPECT_TRUE(dialog.problem()->text().startsWith(
+        QStringLiteral("サーバーは応答しましたが、接続を受け付けませんでした。")))
+        << dialog.problem()->text().toStdString();
+    EXPECT_TRUE(dialog.problem()->text().contains(QStringLiteral("no_such_ledger")))
+        << dialog.problem()->text().toStdString();
+
+    dialog.box(QStringLiteral("データベース"))->setText(server.database);
+    dialog.box(QStringLiteral("ポート"))->setText(QStringLiteral("55439"));
+    dialog.testConnection();
+    EXPECT_TRUE(dialog.problem()->text().startsWith(QStringLiteral("発行履歴のサーバーに接続できません。")))
+        << dialog.problem()->text().toStdString();
+    EXPECT_TRUE(dialog.problem()->text().contains(QStringLiteral("\n詳しい理由: ")));
     EXPECT_EQ(stored(settings), QString());
 }
 

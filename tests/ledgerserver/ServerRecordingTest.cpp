@@ -30,9 +30,11 @@ QStringList writeBatch(const Workspace& work, const QString& prefix, int count) 
     QStringList slips;
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("%1%2.prf").arg(prefix).arg(i, 3, 10, QLatin1Char('0'));
-        slips << work.writeSlip(name, ledgertooltest::invoiceSlip(prefix + QString::number(i),
-                                                                  QDate(2026, 3, 1 + i % 28),
-                                                                  QString::number(1000 + i)));
+        slip::Slip slip = ledgertooltest::invoiceSlip(prefix + QString::number(i), QDate(2026, 3, 1 + i % 28),
+                                                      QString::number(1000 + i));
+        // A number of its own: two users are two series of invoices, not one number used twice.
+        slip.setText(slip::SlipField::伝票番号, QStringLiteral("%1-%2").arg(prefix).arg(i));
+        slips << work.writeSlip(name, slip);
     }
     return slips;
 }

@@ -32,10 +32,18 @@ TEST(LedgerCommandLine, FiltersAndActionsAreReadAsWritten) {
     EXPECT_TRUE(list.csv);
 
     const ledgertool::LedgerCommand exported =
-        parseLedgerCommand(args({"export", "--to", "out", "--kind", "receipt"}));
-    ASSERT_EQ(exported.action, LedgerAction::Export);
+        parseLedgerCommand(args({"export", "--dir", "out", "--kind", "receipt", "--to", "2025-12-31"}));
+    ASSERT_EQ(exported.action, LedgerAction::Export) << exported.text.toStdString();
     EXPECT_EQ(exported.folder, QStringLiteral("out"));
-    EXPECT_FALSE(exported.filter.slipTo);
+    // --to is the slip date's end for export as for list.
+    EXPECT_EQ(exported.filter.slipTo, QDate(2025, 12, 31));
+
+    const ledgertool::LedgerCommand summary =
+        parseLedgerCommand(args({"summary", "--from", "2025-01-01", "--by", "month", "--csv"}));
+    ASSERT_EQ(summary.action, LedgerAction::Summary) << summary.text.toStdString();
+    EXPECT_EQ(summary.by, ledger::SalesPeriod::Month);
+    EXPECT_EQ(summary.filter.slipFrom, QDate(2025, 1, 1));
+    EXPECT_TRUE(summary.csv);
 
     const ledgertool::LedgerCommand voided =
         parseLedgerCommand(args({"void", "12", "--reason", " 二重発行 "}));
@@ -49,7 +57,7 @@ TEST(LedgerCommandLine, WrongUsageIsRefusedWithAReason) {
         std::initializer_list<const char*> words;
         const char* says;
     } cases[] = {
-        {{}, "list、verify、export、void"},
+        {{}, "list、summary、verify、export、void"},
         {{"delete", "3"}, "「delete」という操作はありません"},
         {{"list", "--from", "2026-3-1"}, "YYYY-MM-DD"},
         {{"list", "--to", "2026-02-30"}, "YYYY-MM-DD"},
@@ -58,8 +66,15 @@ TEST(LedgerCommandLine, WrongUsageIsRefusedWithAReason) {
         {{"list", "extra"}, "余分な引数"},
         {{"list", "--unknown"}, "unknown"},
         {{"verify", "--party", "x"}, "--party は verify には指定できません"},
-        {{"verify", "--csv"}, "--csv は list にだけ"},
-        {{"export"}, "--to で書き出すフォルダー"},
+        {{"verify", "--csv"}, "--csv は list と summary にだけ"},
+        {{"export"}, "--dir で書き出すフォルダー"},
+        // The folder once given as --to: refused whatever follows, and the new form shown.
+        {{"export", "--to", "out"}, "perido-ledger export --dir フォルダー"},
+        {{"export", "--to", "out", "--from", "2025-01-01", "--to", "2025-12-31"}, "--dir で指定します"},
+        {{"export", "--dir", "out", "--to", "out2"}, "--dir で指定します"},
+        {{"summary", "--by", "week"}, "month か year"},
+        {{"list", "--by", "month"}, "--by は summary にだけ"},
+        {{"list", "--dir", "out"}, "--dir は export にだけ"},
         {{"void", "3"}, "--reason で取り消す理由"},
         {{"void", "3", "--reason", "  "}, "--reason で取り消す理由"},
         {{"void", "x", "--reason", "r"}, "1 以上の整数"},

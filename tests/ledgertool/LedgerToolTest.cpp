@@ -86,9 +86,9 @@ TEST_F(ThreeInvoices, TheListShowsWhatWasIssuedAndTheCsvHoldsTheAmounts) {
         const char* total;
         const char* perRate;
     } expected[] = {
-        {u"喫茶ミモザ", ",5500,", "10%対象 5000 消費税 500"},
-        {u"山田工務店", ",132000,", "10%対象 120000 消費税 12000"},
-        {u"株式会社ミモザ商事", ",33000,", "10%対象 30000 消費税 3000"},
+        {u"喫茶ミモザ", ",5500,", ",0,0,5000,500,0,0,0,外税,現行,"},
+        {u"山田工務店", ",132000,", ",0,0,120000,12000,0,0,0,外税,現行,"},
+        {u"株式会社ミモザ商事", ",33000,", ",0,0,30000,3000,0,0,0,外税,現行,"},
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -194,7 +194,7 @@ TEST_F(ThreeInvoices, AnAmountOrAPdfByteChangedWithTheShellMakesVerifyNameTheEnt
 
 TEST_F(ThreeInvoices, ExportWritesTheListAndEachPdfAsStored) {
     const QString folder = work_.path(QStringLiteral("税務署"));
-    const ToolRun exported = work_.ledger({QStringLiteral("export"), QStringLiteral("--to"), folder,
+    const ToolRun exported = work_.ledger({QStringLiteral("export"), QStringLiteral("--dir"), folder,
                                            QStringLiteral("--party"), QStringLiteral("ミモザ")});
     ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
@@ -215,7 +215,7 @@ TEST_F(ThreeInvoices, ExportWritesTheListAndEachPdfAsStored) {
     // there is not written through.
     const QString elsewhere = work_.path(QStringLiteral("elsewhere.pdf"));
     ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral("/000002_請求書.pdf")));
-    const ToolRun again = work_.ledger({QStringLiteral("export"), QStringLiteral("--to"), folder});
+    const ToolRun again = work_.ledger({QStringLiteral("export"), QStringLiteral("--dir"), folder});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("発行履歴.csv: 既にあります"))) << again.err.toStdString();
     EXPECT_TRUE(again.err.contains(QStringLiteral("000002_請求書.pdf: 既にあります")))
@@ -347,7 +347,7 @@ TEST_F(ThreeInvoices, AChainBrokenAtOpeningIsSaidByListExportAndPerido_pdf) {
         EXPECT_TRUE(verified.err.startsWith(QStringLiteral("perido-ledger: 発行記録 %1: ").arg(c.brokenAt)))
             << verified.err.toStdString();
         const ToolRun exported = work_.ledger(
-            {QStringLiteral("export"), QStringLiteral("--to"), work_.path(QStringLiteral("out"))});
+            {QStringLiteral("export"), QStringLiteral("--dir"), work_.path(QStringLiteral("out"))});
         EXPECT_EQ(exported.exitCode, 1);
         EXPECT_TRUE(exported.err.contains(said)) << exported.err.toStdString();
         const ToolRun printed = work_.pdf({QStringLiteral("--force"), QStringLiteral("later.prf")});
@@ -360,3 +360,153 @@ TEST_F(ThreeInvoices, AChainBrokenAtOpeningIsSaidByListExportAndPerido_pdf) {
 }
 
 } // namespace
+
+// The café's ledger of LedgerTestSupport.h, whose figures are counted there by hand.
+class CafeSales : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ledger::SqliteLedgerStore store(work_.ledgerPath());
+        ledgertest::recordCafeSales(store);
+    }
+    QByteArray ledgerOut(const QStringList& arguments) {
+        const ToolRun run = work_.ledger(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err, QString());
+        return run.out;
+    }
+
+    Workspace work_;
+};
+
+TEST_F(CafeSales, SummaryPrintsTheWindowsFiguresWholeAndPerMonth) {
+    EXPECT_EQ(
+        QString::fromUtf8(ledgerOut({QStringLiteral("summary")})),
+        QStringLiteral("請求書 3 件 42,180 円　納品書 1 件 16,700 円　見積書 1 件 22,000 円　領収書 1 件 "
+                       "2,160 円　取消 1 件\n"
+                       "売上 3 件 27,640 円　10%対象 17,000 円（消費税 1,700 円）　8%対象 8,000 円（消費税 "
+                       "640 円）　対象外 300 円　（再発行 1 件は数えていません）\n"));
+    const QByteArray csv = ledgerOut({QStringLiteral("summary"), QStringLiteral("--by"),
+                                      QStringLiteral("month"), QStringLiteral("--csv")});
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList rows = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].startsWith(
+        QStringLiteral("期間,売上件数,売上合計,8%対象額,8%消費税,10%対象額,10%消費税,その他税率対象額,"
+                       "その他税率消費税,対象外,再発行件数,取消件数,請求書件数,請求書金額,納品書件数")));
+    EXPECT_TRUE(rows[1].startsWith(
+        QStringLiteral("2025-03,1,16700,5000,400,10000,1000,0,0,300,1,1,2,33400,1,16700,")))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("2025-04,2,10940,3000,240,7000,700,0,0,0,0,0,1,8780,0,0,")))
+        << rows[2].toStdString();
+    // The conditions are list's: ミモザ's invoices of the year are A-1 (and its reprint) and A-3.
+    EXPECT_TRUE(
+        QString::fromUtf8(ledgerOut({QStringLiteral("summary"), QStringLiteral("--party"),
+                                     QStringLiteral("ミモザ"), QStringLiteral("--by"), QStringLiteral("year"),
+                                     QStringLiteral("--kind"), QStringLiteral("invoice")}))
+            .contains(QStringLiteral("2025\n  請求書 3 件 42,180 円\n  売上 2 件 25,480 円")));
+}
+
+// The list's CSV as a spreadsheet reads it: the per-rate columns are numbers, and the sales
+// rows (invoices and receipts not voided, the reprint 番号 5 left out) add up to summary's.
+TEST_F(CafeSales, TheCsvReadBackSumsToTheSummary) {
+    const QString list = work_.path(QStringLiteral("list.csv")),
+                  summary = work_.path(QStringLiteral("summary.csv"));
+    for (const auto& [path, arguments] :
+         {std::pair{list, QStringList{QStringLiteral("list"), QStringLiteral("--csv")}},
+          std::pair{summary, QStringList{QStringLiteral("summary"), QStringLiteral("--csv")}}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ledgerOut(arguments));
+    }
+    const char* reader = R"(
+import csv, sys
+columns = ["8%対象額", "8%消費税", "10%対象額", "10%消費税", "対象外"]
+with open(sys.argv[1], newline="", encoding="utf-8-sig") as f:
+    rows = list(csv.DictReader(f))
+sums = [0] * len(columns)
+for row in rows:
+    values = [int(row[c]) for c in columns]  # every row's figures are plain numbers
+    if row["種類"] in ("請求書", "領収書") and row["取消"] == "" and row["番号"] != "5":
+        sums = [s + v for s, v in zip(sums, values)]
+with open(sys.argv[2], newline="", encoding="utf-8-sig") as f:
+    whole = next(csv.DictReader(f))
+print(" ".join(str(s) for s in sums))
+print(" ".join(whole[c] for c in columns))
+print(" ".join(sorted({row["税制"] for row in rows})))
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(reader), list, summary});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("8000 640 17000 1700 300"));
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[2], QStringLiteral("現行"));
+}
+
+TEST_F(CafeSales, ExportTakesItsFolderFromDirAndTheOldFormIsRefused) {
+    // The old form, where the second --to was taken for the folder: nothing written.
+    const ToolRun old = work_.ledger({QStringLiteral("export"), QStringLiteral("--to"), QStringLiteral("out"),
+                                      QStringLiteral("--from"), QStringLiteral("2025-03-01"),
+                                      QStringLiteral("--to"), QStringLiteral("2025-03-31")});
+    EXPECT_EQ(old.exitCode, 2);
+    EXPECT_TRUE(old.err.contains(QStringLiteral("perido-ledger export --dir フォルダー")))
+        << old.err.toStdString();
+    EXPECT_EQ(old.out, QByteArray());
+    EXPECT_FALSE(QFileInfo::exists(work_.path(QStringLiteral("out"))));
+    EXPECT_FALSE(QFileInfo::exists(work_.path(QStringLiteral("2025-03-31"))));
+
+    const QStringList filters = {QStringLiteral("--from"), QStringLiteral("2025-03-01"),
+                                 QStringLiteral("--to"),   QStringLiteral("2025-03-31"),
+                                 QStringLiteral("--kind"), QStringLiteral("invoice")};
+    const std::vector<qint64> listed = listedIds(ledgerOut(QStringList{QStringLiteral("list")} + filters));
+    EXPECT_EQ(listed, (std::vector<qint64>{1, 4, 5}));
+    const QString folder = work_.path(QStringLiteral("税務署"));
+    const ToolRun exported =
+        work_.ledger(QStringList{QStringLiteral("export"), QStringLiteral("--dir"), folder} + filters);
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    std::vector<qint64> written;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        written.push_back(name.section(QLatin1Char('_'), 0, 0).toLongLong());
+    EXPECT_EQ(written, listed);
+}
+
+// Two receipts numbered R-0001 for different amounts: perido-pdf stops the second unless
+// told --yes; the same slip issued again is a reprint and goes through.
+TEST(LedgerTool, ANumberAlreadyUsedForAnotherAmountStopsTheSlipWithoutYes) {
+    Workspace work;
+    for (const auto& [name, price] : {std::pair{"r1.prf", "3000"}, std::pair{"r2.prf", "5000"}}) {
+        slip::Slip receipt = ledgertooltest::invoiceSlip(QStringLiteral("喫茶ミモザ"), QDate(2026, 3, 5),
+                                                         QString::fromLatin1(price));
+        receipt.setText(slip::SlipField::伝票番号, QStringLiteral("R-0001"));
+        work.writeSlip(QString::fromLatin1(name), receipt);
+    }
+    const auto receipt = [&work](const QStringList& more) {
+        return work.pdf(QStringList{QStringLiteral("--document"), QStringLiteral("receipt"),
+                                    QStringLiteral("--rules"), QStringLiteral("current")} +
+                        more);
+    };
+    const ToolRun first = receipt({QStringLiteral("r1.prf")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const ToolRun reprint =
+        receipt({QStringLiteral("-o"), QStringLiteral("again.pdf"), QStringLiteral("r1.prf")});
+    EXPECT_EQ(reprint.exitCode, 0) << reprint.err.toStdString();
+
+    const ToolRun second = receipt({QStringLiteral("r2.prf")});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(
+        second.err.contains(QStringLiteral("領収書の伝票番号「R-0001」は、") +
+                            QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")) +
+                            QStringLiteral(" に発行した領収書（伝票日付 2026-03-05、喫茶ミモザ、3,300 円、"
+                                           "発行記録 1）ですでに使われています。")))
+        << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("--yes"))) << second.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work.path(QStringLiteral("r2.pdf"))));
+    EXPECT_EQ(listedIds(work.ledger({QStringLiteral("list")}).out), (std::vector<qint64>{1, 2}));
+
+    const ToolRun yes = receipt({QStringLiteral("--yes"), QStringLiteral("r2.prf")});
+    EXPECT_EQ(yes.exitCode, 0) << yes.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(work.path(QStringLiteral("r2.pdf"))));
+    EXPECT_EQ(listedIds(work.ledger({QStringLiteral("list")}).out), (std::vector<qint64>{1, 2, 3}));
+}
