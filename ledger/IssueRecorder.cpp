@@ -76,8 +76,8 @@ RecordOutcome IssueRecorder::record(const IssueRecord& record) {
         const OpenResult open = store_.open(LedgerStore::Access::Record);
         if (!open.setAside.isEmpty())
             outcome.notice = setAsideNotice(open.setAside);
-        else if (open.brokenAt)
-            outcome.notice = brokenChainNotice(*open.brokenAt);
+        else
+            outcome.notice = chainNotice(open.chain);
         for (const QString& path : open.madePrivate)
             outcome.notice +=
                 (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + madePrivateNotice(path);
@@ -118,6 +118,16 @@ QString brokenChainNotice(qint64 id) {
                "発行履歴の記録 %1 が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
                "確かめるには perido-ledger verify を実行してください。")
         .arg(id);
+}
+
+QString uncheckedChainNotice(const QString& reason) {
+    return QStringLiteral("発行履歴のつながりを確かめられませんでした。\n理由: %1").arg(reason);
+}
+
+QString chainNotice(const platform::Result<std::optional<qint64>>& chain) {
+    if (!chain)
+        return uncheckedChainNotice(chain.reason());
+    return *chain ? brokenChainNotice(**chain) : QString();
 }
 
 QString refusedQueuedNotice() {

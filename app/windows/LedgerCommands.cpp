@@ -108,7 +108,7 @@ void LedgerCommands::発行履歴() {
 void LedgerCommands::refreshCounterparties() {
     const std::unique_ptr<ledger::LedgerStore> opened = newStore();
     ledger::LedgerStore& store = *opened;
-    if (!store.open(ledger::LedgerStore::Access::Glance).ok)
+    if (!store.open(ledger::LedgerStore::Access::ReadUnchecked).ok)
         return;
     QStringList names;
     honorifics_.clear();

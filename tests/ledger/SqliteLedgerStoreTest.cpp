@@ -140,19 +140,21 @@ TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
         SqliteLedgerStore store(folder.path());
         const ledger::OpenResult opened = store.open(LedgerStore::Access::Read);
         ASSERT_TRUE(opened.ok);
-        EXPECT_EQ(opened.brokenAt.has_value(), c.seenOnOpen);
+        ASSERT_TRUE(opened.chain) << opened.chain.reason().toStdString();
+        EXPECT_EQ(opened.chain->has_value(), c.seenOnOpen);
         if (c.seenOnOpen)
-            EXPECT_EQ(opened.brokenAt, c.bad);
+            EXPECT_EQ(*opened.chain, c.bad);
         const ledger::VerifyResult verified = store.verify();
         EXPECT_FALSE(verified.ok);
         EXPECT_EQ(verified.firstBad, c.bad) << verified.problem.toStdString();
         EXPECT_FALSE(verified.problem.isEmpty());
         // The names offered as the user types come without the check, and still come.
-        SqliteLedgerStore glance(folder.path());
-        const ledger::OpenResult glanced = glance.open(LedgerStore::Access::Glance);
+        SqliteLedgerStore unchecked(folder.path());
+        const ledger::OpenResult glanced = unchecked.open(LedgerStore::Access::ReadUnchecked);
         ASSERT_TRUE(glanced.ok);
-        EXPECT_FALSE(glanced.brokenAt.has_value());
-        EXPECT_FALSE(glance.counterparties(10).empty());
+        ASSERT_TRUE(glanced.chain);
+        EXPECT_FALSE(glanced.chain->has_value());
+        EXPECT_FALSE(unchecked.counterparties(10).empty());
     }
 }
 
@@ -207,7 +209,7 @@ const char kDroppingTriggers[] =
 
 qint64 entryCount(const LedgerFolder& folder) {
     SqliteLedgerStore store(folder.path());
-    EXPECT_TRUE(store.open(LedgerStore::Access::Glance).ok);
+    EXPECT_TRUE(store.open(LedgerStore::Access::ReadUnchecked).ok);
     return qint64(store.query({}, {}).entries.size());
 }
 
