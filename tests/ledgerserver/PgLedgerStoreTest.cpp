@@ -245,6 +245,24 @@ TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerifyAndTheOpenCheck) 
     }
 }
 
+TEST(PgLedgerStore, AChainThatCannotBeReadIsNeitherSoundNorBrokenButUnchecked) {
+    TestDatabase database;
+    QTemporaryDir home;
+    {
+        PgLedgerStore server(database.connection(), queueIn(home));
+        ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(server.append(sampleIssues()[0]).ok);
+    }
+    database.sql("ALTER TABLE ledger_entries RENAME COLUMN prev_hash TO previous");
+    PgLedgerStore server(database.connection(), queueIn(home));
+    const ledger::OpenResult opened = server.open(LedgerStore::Access::Read);
+    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    ASSERT_FALSE(opened.chain);
+    EXPECT_TRUE(opened.chain.reason().startsWith(server.location())) << opened.chain.reason().toStdString();
+    EXPECT_TRUE(ledger::chainNotice(opened.chain)
+                    .startsWith(QStringLiteral("発行履歴のつながりを確かめられませんでした。")));
+}
+
 TEST(PgLedgerStore, ManyConnectionsAppendingAtOnceKeepOneChain) {
     TestDatabase database;
     QTemporaryDir home;
