@@ -1,5 +1,6 @@
 // The SQLite ledger on real files: recording, the chain, voids, damage and permissions.
 #include "ledger/EntryHash.h"
+#include "ledger/LedgerChain.h"
 #include "tests/ledger/LedgerTestSupport.h"
 
 #include <QDir>
@@ -156,6 +157,35 @@ TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
         EXPECT_FALSE(glanced.chain->has_value());
         EXPECT_FALSE(unchecked.counterparties(10).empty());
     }
+}
+
+TEST(SqliteLedgerStore, AnEntryRewrittenWithItsHashRecomputedBreaksTheLinkOfTheNextOne) {
+    // Whoever changes an entry and computes its hash again leaves it whole in itself:
+    // only the next entry's link to it shows the change.
+    LedgerFolder folder;
+    QByteArray forged;
+    {
+        SqliteLedgerStore store(folder.path());
+        ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+        for (qint64 total : {1000, 2100, 3300})
+            ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", total)).ok);
+        const auto rows = ledger::LedgerChain(store).chainedRows(2, 1);
+        ASSERT_TRUE(rows && rows->size() == 1);
+        std::vector<ledger::HashField> fields = rows->front().fields;
+        fields.resize(ledger::cHash);
+        fields[ledger::cParty] = QByteArrayLiteral("別の会社");
+        forged = ledger::entryHash(fields);
+    }
+    folder.tamper(
+        ("UPDATE entries SET party = '別の会社', hash = X'" + forged.toHex() + "' WHERE id = 2").constData());
+    SqliteLedgerStore store(folder.path());
+    const ledger::OpenResult opened = store.open(LedgerStore::Access::Read);
+    ASSERT_TRUE(opened.ok);
+    ASSERT_TRUE(opened.chain) << opened.chain.reason().toStdString();
+    EXPECT_EQ(*opened.chain, 3);
+    const ledger::VerifyResult verified = store.verify();
+    EXPECT_EQ(verified.firstBad, 3);
+    EXPECT_EQ(verified.problem, QStringLiteral("前の記録とのつながりが合いません"));
 }
 
 TEST(SqliteLedgerStore, ADamagedFileIsSetAsideUnderADatedNameAndANewLedgerStarted) {
