@@ -59,17 +59,6 @@ std::optional<QString> unstorableText(const std::vector<HashField>& fields) {
     return std::nullopt;
 }
 
-QByteArray selectSearchColumns(EntryDetail detail) {
-    return detail == EntryDetail::Whole
-               ? "SELECT e.id, e.issued_at, e.issued_date, e.kind, e.slip_date, e.slip_date_text,"
-                 " e.slip_number, e.party, e.honorific, e.total, e.rates, e.non_taxable, e.tax_inclusive,"
-                 " e.rules, e.registration, e.pdf_sha256, v.id, v.reason, v.issued_at"
-               // What a list shows, all of it in the search indexes.
-               : "SELECT e.id, NULL, e.issued_date, e.kind, e.slip_date, e.slip_date_text, e.slip_number,"
-                 " e.party, e.honorific, e.total, NULL, NULL, NULL, NULL, NULL, NULL, v.id, v.reason,"
-                 " v.issued_at";
-}
-
 QDate storedDate(QByteArrayView text) {
     if (text.size() == 10 && separators(text, {{4, '-'}, {7, '-'}})) {
         const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
@@ -125,15 +114,6 @@ void RepeatedTexts::share(QString& text, QString& last) {
     else
         seen_.insert(text);
     last = text;
-}
-
-bool isIntegerEntryColumn(int column) {
-    return column == cId || column == cTotal || column == cNonTaxable || column == cTaxInclusive ||
-           column == cVoids;
-}
-
-bool isBlobEntryColumn(int column) {
-    return column >= cSlipSha256;
 }
 
 std::vector<HashField> issueFields(const IssueRecord& record) {

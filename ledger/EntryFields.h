@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/EntryColumns.h"
 #include "ledger/EntryHash.h"
 #include "ledger/LedgerEntry.h"
 #include "ledger/LedgerFilter.h"
@@ -12,38 +13,8 @@
 
 namespace ledger {
 
-// The columns of an entry in stored order, the same in every store so that an entry
-// hashes alike wherever it is kept. Every column but the last takes part in the hash.
-enum EntryColumn {
-    cId,
-    cIssuedAt,
-    cIssuedDate,
-    cKind,
-    cSlipDate,
-    cSlipDateText,
-    cSlipNumber,
-    cParty,
-    cHonorific,
-    cTotal,
-    cRates,
-    cNonTaxable,
-    cTaxInclusive,
-    cRules,
-    cRegistration,
-    cVoids,
-    cReason,
-    cSlipSha256,
-    cPdfSha256,
-    cPrevHash,
-    cHash,
-};
-inline constexpr int kEntryColumnCount = 21;
-
 // The previous-entry hash of the first entry.
 inline const QByteArray kNoPreviousHash(32, '\0');
-
-bool isIntegerEntryColumn(int column);
-bool isBlobEntryColumn(int column);
 
 // An issue's fields from id to pdf_sha256, the id left empty until its place is known.
 std::vector<HashField> issueFields(const IssueRecord& record);
@@ -54,35 +25,6 @@ std::vector<HashField> voidFields(qint64 id, const QString& reason, const QDateT
 // server's text parameters, and the server's copy would no longer match its hash. Why
 // the fields (id … pdf_sha256) cannot be recorded, or nothing when they can.
 std::optional<QString> unstorableText(const std::vector<HashField>& fields);
-
-// A search's columns, in the order every store selects them (selectSearchColumns): the
-// entry's, then id, reason and time of the void that cancels it, if any. A list selects
-// NULL for what it does not show.
-enum SearchColumn {
-    sId,
-    sIssuedAt,
-    sIssuedDate,
-    sKind,
-    sSlipDate,
-    sSlipDateText,
-    sSlipNumber,
-    sParty,
-    sHonorific,
-    sTotal,
-    sRates,
-    sNonTaxable,
-    sTaxInclusive,
-    sRules,
-    sRegistration,
-    sPdfSha256,
-    sVoidId,
-    sVoidReason,
-    sVoidedAt,
-};
-
-// "SELECT " and the search's columns, for either detail; the store adds "FROM" its table
-// as e, left-joined as v on v.voids = e.id.
-QByteArray selectSearchColumns(EntryDetail detail);
 
 // The stored spellings read back: "2026-03-31", "2026-03-31T09:00:00.000Z" and the kind's
 // ASCII name. They are read at every row of a list, so the ledger's own spellings are

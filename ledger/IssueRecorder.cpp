@@ -82,8 +82,8 @@ bool IssueRecorder::open(RecordOutcome& outcome) {
     const OpenResult open = store_.open(LedgerStore::Access::Record);
     if (!open.setAside.isEmpty())
         tell(setAsideNotice(open.setAside));
-    else if (open.brokenAt)
-        tell(brokenChainNotice(*open.brokenAt));
+    else if (const QString chain = chainNotice(open.chain); !chain.isEmpty())
+        tell(chain);
     for (const QString& path : open.madePrivate)
         tell(madePrivateNotice(path));
     if (!open.ok) {
@@ -138,6 +138,16 @@ QString brokenChainNotice(qint64 id) {
                "発行履歴の記録 %1 が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
                "確かめるには perido-ledger verify を実行してください。")
         .arg(id);
+}
+
+QString uncheckedChainNotice(const QString& reason) {
+    return QStringLiteral("発行履歴のつながりを確かめられませんでした。\n理由: %1").arg(reason);
+}
+
+QString chainNotice(const platform::Result<std::optional<qint64>>& chain) {
+    if (!chain)
+        return uncheckedChainNotice(chain.reason());
+    return *chain ? brokenChainNotice(**chain) : QString();
 }
 
 QString refusedQueuedNotice() {

@@ -65,6 +65,11 @@ QString refusedQueuedNotice();
 
 // The sentences that tell that the opening check found the chain broken at an entry.
 QString brokenChainNotice(qint64 id);
+// The chain of entries could not be checked on opening, and why.
+QString uncheckedChainNotice(const QString& reason);
+// What the opening check of the chain found that the user should be told, or nothing
+// when it holds.
+QString chainNotice(const platform::Result<std::optional<qint64>>& chain);
 
 // The sentence that tells that the ledger's folder or file was open to others and was closed.
 QString madePrivateNotice(const QString& path);

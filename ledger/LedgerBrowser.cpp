@@ -124,8 +124,8 @@ bool LedgerBrowser::open() {
         store_.sendWaiting();
     for (const QString& line : store_.takeNotices())
         tell(line);
-    if (opened.brokenAt)
-        session_.prompter().tell(brokenChainNotice(*opened.brokenAt), MessageIcon::Warning, kTitle);
+    if (const QString notice = chainNotice(opened.chain); !notice.isEmpty())
+        session_.prompter().tell(notice, MessageIcon::Warning, kTitle);
     return true;
 }
 

@@ -2,20 +2,14 @@
 
 #include "ledger/SqliteLedgerStore.h"
 #include "ledger/SqliteStatement.h"
+#include "platform/FileSystem.h"
 
 #include <QDataStream>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <sqlite3.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ledger {
 
@@ -93,24 +87,10 @@ bool LedgerQueue::openFile(bool create, QString* error) {
     if (!file.exists()) {
         if (!create)
             return false;
-        const QString folder = file.absolutePath();
-        if (!QFileInfo(folder).isDir()) {
-            QDir().mkpath(QFileInfo(folder).absolutePath());
-            if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-                *error = folder + QStringLiteral(" を作成できません（") +
-                         QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）");
-                return false;
-            }
-        }
-        const int fd =
-            ::open(QFile::encodeName(path_).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) {
-            *error = path_ + QStringLiteral(" を作成できません（") +
-                     QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）");
+        if (const platform::Result<> made = platform::createPrivateFile(path_); !made) {
+            *error = made.reason();
             return false;
         }
-        if (fd >= 0)
-            ::close(fd);
     }
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
         SQLITE_OK) {

@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerEntry.h"
 #include "ledger/LedgerFilter.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,9 +17,10 @@ struct OpenResult {
     bool ok = false;
     QString error;    // why it could not be opened
     QString setAside; // where a damaged ledger was put, when one was
-    // The first entry whose chain does not hold, when one does not; the ledger is
-    // still opened (and still records), so the evidence stays where it is.
-    std::optional<qint64> brokenAt;
+    // The check of the chain of entries: sound (nothing), the first entry where it does
+    // not hold, or why it could not be checked. A ledger whose chain is broken is still
+    // opened (and still records), so the evidence stays where it is.
+    platform::Result<std::optional<qint64>> chain = std::optional<qint64>();
     // The ledger's folder or file that others could read, made private on the way: to be said.
     QStringList madePrivate;
 };
@@ -78,9 +80,9 @@ class LedgerStore {
 public:
     virtual ~LedgerStore() = default;
 
-    enum class Access { Read, Glance, Record };
+    enum class Access { Read, ReadUnchecked, Record };
     // Read opens what is there (a ledger not yet made is empty) and checks the chain of
-    // entries; Glance does the same without the check, for the names offered as the user
+    // entries; ReadUnchecked does the same without the check, for the names offered as the user
     // types, which must not wait on ten years of entries at every keystroke or focus (the
     // windows that show entries check and tell); Record also makes the ledger and sets a
     // damaged one aside.

@@ -111,7 +111,7 @@ void LedgerWorker::sendWaiting() {
 platform::Result<LedgerStore*> LedgerWorker::reader() {
     if (!reading_) {
         std::unique_ptr<LedgerStore> store = choice_.newStore();
-        const OpenResult opened = store->open(LedgerStore::Access::Glance);
+        const OpenResult opened = store->open(LedgerStore::Access::ReadUnchecked);
         if (!opened.ok)
             return platform::Failure{opened.error};
         reading_ = std::move(store);

@@ -91,6 +91,15 @@ QByteArray PgResult::bytes(int row, int column) const {
     return bytes;
 }
 
+int PgResult::columns() const {
+    return result_ ? pq().nfields(result_) : 0;
+}
+
+bool PgResult::isBytea(int column) const {
+    constexpr unsigned kByteaType = 17;
+    return result_ && pq().ftype(result_, column) == kByteaType;
+}
+
 std::optional<QByteArray> PgResult::raw(int row, int column, bool bytea) const {
     if (isNull(row, column))
         return std::nullopt;

@@ -37,6 +37,9 @@ public:
     // The server's five-character code for why the statement failed (empty: no answer).
     QByteArray state() const;
     int rows() const;
+    int columns() const;
+    // Whether a column holds bytes (bytea), which come hex-escaped in text form.
+    bool isBytea(int column) const;
     // The rows an INSERT, UPDATE or DELETE touched.
     qint64 affected() const;
     bool isNull(int row, int column) const;

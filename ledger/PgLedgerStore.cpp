@@ -1,7 +1,8 @@
 #include "ledger/PgLedgerStore.h"
 
+#include "ledger/LedgerChain.h"
 #include "ledger/LedgerServer.h"
-#include "ledger/SqliteLedgerStore.h"
+#include "ledger/SearchSql.h"
 #include "ledger/StoredEntryCheck.h"
 
 #include <QHash>
@@ -43,57 +44,34 @@ bool entryRefused(const QByteArray& state) {
     return state.startsWith("22") || state.startsWith("23");
 }
 
-// Text compares by its bytes ("C"), as the local ledger compares it, whatever locale
-// the office's server was made with: the same filters find the same rows in the same
-// order.
-const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS ledger_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS ledger_entries("
-    " id BIGINT PRIMARY KEY,"
-    " issued_at TEXT COLLATE \"C\" NOT NULL,"
-    " issued_date TEXT COLLATE \"C\" NOT NULL,"
-    " kind TEXT COLLATE \"C\" NOT NULL,"
-    " slip_date TEXT COLLATE \"C\","
-    " slip_date_text TEXT COLLATE \"C\" NOT NULL,"
-    " slip_number TEXT COLLATE \"C\" NOT NULL,"
-    " party TEXT COLLATE \"C\" NOT NULL,"
-    " honorific TEXT COLLATE \"C\" NOT NULL,"
-    " total BIGINT,"
-    " rates TEXT COLLATE \"C\" NOT NULL,"
-    " non_taxable BIGINT NOT NULL,"
-    " tax_inclusive BIGINT NOT NULL,"
-    " rules TEXT COLLATE \"C\" NOT NULL,"
-    " registration TEXT COLLATE \"C\" NOT NULL,"
-    " voids BIGINT REFERENCES ledger_entries(id),"
-    " reason TEXT COLLATE \"C\" NOT NULL,"
-    " slip_sha256 BYTEA,"
-    " pdf_sha256 BYTEA,"
-    " prev_hash BYTEA NOT NULL,"
-    " hash BYTEA NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS ledger_documents(entry BIGINT PRIMARY KEY REFERENCES ledger_entries(id),"
-    " slip BYTEA NOT NULL, pdf BYTEA NOT NULL)",
-    "CREATE UNIQUE INDEX IF NOT EXISTS ledger_entries_voids ON ledger_entries(voids) WHERE voids IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS ledger_entries_issued_date ON ledger_entries(issued_date)",
-    "CREATE INDEX IF NOT EXISTS ledger_entries_slip_date ON ledger_entries(slip_date)",
-    // Small enough that the count and total of all issues are read from it alone.
-    "CREATE INDEX IF NOT EXISTS ledger_entries_total ON ledger_entries(total) WHERE voids IS NULL",
-    "CREATE INDEX IF NOT EXISTS ledger_entries_kind ON ledger_entries(kind)",
-    "CREATE INDEX IF NOT EXISTS ledger_entries_issued_at ON ledger_entries(issued_at)",
-    // The issues by counterparty, newest last, with what a search counts and the
-    // completion offers: the counterparties are read from it one by one (for a part of a
-    // name, and each one's latest honorific), and the count and total of a search come
-    // from it without reading the rows.
-    "CREATE INDEX IF NOT EXISTS ledger_entries_party ON ledger_entries(party, id) INCLUDE (total, honorific)"
-    " WHERE voids IS NULL",
-};
+// The server's tables; the entries' is made from the column table (createEntriesTable),
+// its texts compared by their bytes as the local ledger compares them.
+std::vector<QByteArray> schema() {
+    return {
+        "CREATE TABLE IF NOT EXISTS ledger_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        createEntriesTable(kPostgresDialect),
+        "CREATE TABLE IF NOT EXISTS ledger_documents(entry BIGINT PRIMARY KEY REFERENCES ledger_entries(id),"
+        " slip BYTEA NOT NULL, pdf BYTEA NOT NULL)",
+        "CREATE UNIQUE INDEX IF NOT EXISTS ledger_entries_voids ON ledger_entries(voids) WHERE voids IS NOT "
+        "NULL",
+        "CREATE INDEX IF NOT EXISTS ledger_entries_issued_date ON ledger_entries(issued_date)",
+        "CREATE INDEX IF NOT EXISTS ledger_entries_slip_date ON ledger_entries(slip_date)",
+        // Small enough that the count and total of all issues are read from it alone.
+        "CREATE INDEX IF NOT EXISTS ledger_entries_total ON ledger_entries(total) WHERE voids IS NULL",
+        "CREATE INDEX IF NOT EXISTS ledger_entries_kind ON ledger_entries(kind)",
+        "CREATE INDEX IF NOT EXISTS ledger_entries_issued_at ON ledger_entries(issued_at)",
+        // The issues by counterparty, newest last, with what a search counts and the
+        // completion offers: the counterparties are read from it one by one (for a part of a
+        // name, and each one's latest honorific), and the count and total of a search come
+        // from it without reading the rows.
+        "CREATE INDEX IF NOT EXISTS ledger_entries_party ON ledger_entries(party, id) INCLUDE (total, "
+        "honorific)"
+        " WHERE voids IS NULL",
+    };
+}
 
 // The entries and the voids that cancel them, as the search's columns name them.
 const char kSearchFrom[] = " FROM ledger_entries e LEFT JOIN ledger_entries v ON v.voids = e.id";
-
-const char kAllColumns[] = "id, issued_at, issued_date, kind, slip_date, slip_date_text, slip_number, party, "
-                           "honorific, total, rates,"
-                           " non_taxable, tax_inclusive, rules, registration, voids, reason, slip_sha256, "
-                           "pdf_sha256, prev_hash, hash";
 
 // One row of a result, as the shared conversion reads it.
 struct PgRow {
@@ -107,31 +85,27 @@ struct PgRow {
     QByteArray blob(int column) const { return rows.bytes(row, column); }
 };
 
-std::vector<HashField> rowFields(const PgResult& rows, int row) {
-    std::vector<HashField> fields;
-    fields.reserve(kEntryColumnCount);
-    for (int column = 0; column < kEntryColumnCount; ++column)
-        fields.push_back(rows.raw(row, column, isBlobEntryColumn(column)));
-    return fields;
-}
-
 PgValue valueOf(const HashField& field, int column) {
     if (!field)
         return PgValue::null();
     return PgValue{*field, isBlobEntryColumn(column)};
 }
 
-// The search's conditions as fixed SQL with numbered parameters, and their values.
-struct Conditions {
-    QByteArray sql = " WHERE e.voids IS NULL";
-    std::vector<PgValue> values;
-
-    void add(const char* condition, PgValue value) {
-        values.push_back(std::move(value));
-        sql += " AND ";
-        sql += QByteArray(condition).replace('?', "$" + QByteArray::number(values.size()));
+std::vector<PgValue> valuesOf(const std::vector<SqlValue>& values) {
+    std::vector<PgValue> sent;
+    sent.reserve(values.size());
+    for (const SqlValue& value : values) {
+        if (const auto* number = std::get_if<qint64>(&value))
+            sent.push_back(PgValue::number(*number));
+        else if (const auto* text = std::get_if<QString>(&value))
+            sent.push_back(PgValue::text(*text));
+        else if (const auto* bytes = std::get_if<QByteArray>(&value))
+            sent.push_back(PgValue::blob(*bytes));
+        else
+            sent.push_back(PgValue::null());
     }
-};
+    return sent;
+}
 
 // The servers that did not answer, for every store of this program: a window opened or
 // 発行先 focused a moment later (each with a store of its own) does not wait for the
@@ -171,7 +145,7 @@ const char kCounterpartyNames[] = "WITH RECURSIVE names(party) AS ("
                                   " FROM names WHERE names.party IS NOT NULL)";
 
 // A text[] value: each name quoted, its quotes and backslashes escaped.
-PgValue textArray(const QStringList& names) {
+QString textArray(const QStringList& names) {
     QString array = QStringLiteral("{");
     for (const QString& name : names) {
         if (array.size() > 1)
@@ -181,64 +155,16 @@ PgValue textArray(const QStringList& names) {
             .replace(QLatin1Char('"'), QStringLiteral("\\\""));
         array += QLatin1Char('"') + quoted + QLatin1Char('"');
     }
-    return PgValue::text(array + QLatin1Char('}'));
+    return array + QLatin1Char('}');
 }
 
 // parties: the counterparties whose name holds the filter's part, when it has one.
-Conditions conditionsOf(const LedgerFilter& filter, const QStringList& parties) {
-    Conditions conditions;
-    const auto date = [](const QDate& d) { return PgValue::text(d.toString(Qt::ISODate)); };
-    if (filter.slipFrom)
-        conditions.add("e.slip_date >= ?", date(*filter.slipFrom));
-    if (filter.slipTo)
-        conditions.add("e.slip_date <= ?", date(*filter.slipTo));
-    if (filter.issuedFrom)
-        conditions.add("e.issued_date >= ?", date(*filter.issuedFrom));
-    if (filter.issuedTo)
-        conditions.add("e.issued_date <= ?", date(*filter.issuedTo));
-    if (filter.minTotal)
-        conditions.add("e.total >= ?", PgValue::number(*filter.minTotal));
-    if (filter.maxTotal)
-        conditions.add("e.total <= ?", PgValue::number(*filter.maxTotal));
-    if (!filter.party.isEmpty())
-        conditions.add("e.party = ANY(?::text[])", textArray(parties));
-    if (filter.kind)
-        conditions.add("e.kind = ?", PgValue::text(documents::asciiName(*filter.kind)));
-    return conditions;
+SearchConditions conditionsOf(const LedgerFilter& filter, const QStringList& parties) {
+    return searchConditions(kPostgresDialect, filter, "e.party = ANY(?::text[])", textArray(parties));
 }
 
-// Ordered as the local ledger orders: text by its bytes, no total before any total.
-// Only the total can be missing: the other columns are ordered without a NULLS clause,
-// so an index in that order serves the first page instead of sorting every row.
 QByteArray orderOf(const LedgerOrder& order) {
-    QByteArray column;
-    switch (order.column) {
-    case LedgerColumn::IssuedAt:
-        column = "e.id";
-        break;
-    case LedgerColumn::SlipDate:
-        column = "coalesce(e.slip_date, e.slip_date_text)";
-        break;
-    case LedgerColumn::Kind:
-        column = "e.kind";
-        break;
-    case LedgerColumn::SlipNumber:
-        column = "e.slip_number";
-        break;
-    case LedgerColumn::Party:
-        column = "e.party";
-        break;
-    case LedgerColumn::Total:
-        column = "e.total";
-        break;
-    case LedgerColumn::Voided:
-        column = "v.id IS NOT NULL";
-        break;
-    }
-    QByteArray direction = order.ascending ? " ASC" : " DESC";
-    if (order.column == LedgerColumn::Total)
-        direction += order.ascending ? " NULLS FIRST" : " NULLS LAST";
-    return " ORDER BY " + column + direction + ", e.id" + (order.ascending ? " ASC" : " DESC");
+    return searchOrder(kPostgresDialect, order);
 }
 
 } // namespace
@@ -325,7 +251,7 @@ bool PgLedgerStore::ensureSchema(bool create, QString* error) {
         db_.run("ROLLBACK");
         return false;
     }
-    for (const char* statement : kSchema) {
+    for (const QByteArray& statement : schema()) {
         if (!db_.run(statement)) {
             *error = serverError(QStringLiteral(" に発行履歴を作成できません"));
             db_.run("ROLLBACK");
@@ -371,8 +297,8 @@ OpenResult PgLedgerStore::open(Access access) {
     if (access == Access::Record)
         sendWaiting();
     result.ok = true;
-    if (!empty_ && access != Access::Glance)
-        result.brokenAt = firstBrokenLink();
+    if (!empty_ && access != Access::ReadUnchecked)
+        result.chain = LedgerChain(*this).firstBrokenLink();
     return result;
 }
 
@@ -532,23 +458,14 @@ PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, cons
         return fail(QStringLiteral(" に記録できません"));
     if (!db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok())
         return fail(QStringLiteral(" に記録できません"));
+    LedgerChain chain(*this);
     if (!files) {
-        const qint64 target = fields[cVoids]->toLongLong();
-        PgResult check = db_.exec("SELECT e.voids IS NULL, v.id FROM ledger_entries e"
-                                  " LEFT JOIN ledger_entries v ON v.voids = e.id WHERE e.id = $1",
-                                  {PgValue::number(target)});
-        if (!check.ok())
+        const auto refusal = chain.voidRefusal(fields[cVoids]->toLongLong());
+        if (!refusal)
             return fail(QStringLiteral(" を読めません"));
-        QString refusal;
-        if (check.rows() == 0 || check.text(0, 0) != QLatin1String("t"))
-            refusal = QStringLiteral("発行記録 ") + QString::number(target) + QStringLiteral(" はありません");
-        else if (!check.isNull(0, 1))
-            refusal = QStringLiteral("発行記録 ") + QString::number(target) +
-                      QStringLiteral(" は既に取り消されています（取消記録 ") +
-                      QString::number(check.integer(0, 1)) + QStringLiteral("）");
-        if (!refusal.isEmpty()) {
+        if (*refusal) {
             db_.run("ROLLBACK");
-            result.error = refusal;
+            result.error = **refusal;
             return Sent::Refused;
         }
     }
@@ -568,23 +485,13 @@ PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, cons
             return Sent::Ok;
         }
     }
-    PgResult last = db_.exec("SELECT id, hash FROM ledger_entries ORDER BY id DESC LIMIT 1");
-    if (!last.ok())
+    const auto newest = chain.newest();
+    if (!newest)
         return fail(QStringLiteral(" を読めません"));
-    const qint64 id = last.rows() == 1 ? last.integer(0, 0) + 1 : 1;
-    const QByteArray previous = last.rows() == 1 ? last.bytes(0, 1) : kNoPreviousHash;
-    fields[cId] = QByteArray::number(id);
-    fields.push_back(previous);
-    fields.push_back(entryHash(fields));
-    StoredEntryCheck stored{id, 0, std::nullopt, std::nullopt, *fields.back()};
-    if (!insertRow(fields, files, &stored))
+    const auto stored = chain.insert(LedgerChain::linked(std::move(fields), *newest), files);
+    if (!stored)
         return fail(QStringLiteral(" に記録できません"));
-    PgResult readBack = db_.exec("SELECT hash FROM ledger_entries WHERE id = $1", {PgValue::number(id)});
-    if (!readBack.ok())
-        return fail(QStringLiteral(" を読めません"));
-    if (readBack.rows() == 1)
-        stored.hashReadBack = readBack.bytes(0, 0);
-    if (const std::optional<QString> problem = storedEntryProblem(location(), stored)) {
+    if (const std::optional<QString> problem = storedEntryProblem(location(), *stored)) {
         db_.run("ROLLBACK");
         result.error = *problem;
         return Sent::Refused;
@@ -592,34 +499,33 @@ PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, cons
     if (!db_.run("COMMIT"))
         return fail(QStringLiteral(" に記録できません"));
     result.ok = true;
-    result.id = id;
+    result.id = stored->id;
     result.error.clear();
     return Sent::Ok;
 }
 
-bool PgLedgerStore::insertRow(const std::vector<HashField>& fields, const StoredDocument* files,
-                              StoredEntryCheck* stored) {
-    std::vector<PgValue> values;
-    for (int column = 0; column < kEntryColumnCount; ++column)
-        values.push_back(valueOf(fields[static_cast<size_t>(column)], column));
-    const PgResult entry =
-        db_.exec(QByteArray("INSERT INTO ledger_entries(") + kAllColumns +
-                     ") VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, "
-                     "$18,"
-                     " $19, $20, $21)",
-                 values);
-    if (!entry.ok())
-        return false;
-    if (stored)
-        stored->entryRows = entry.affected();
-    if (!files)
-        return true;
-    const PgResult documents =
-        db_.exec("INSERT INTO ledger_documents(entry, slip, pdf) VALUES($1, $2, $3)",
-                 {PgValue{fields[cId], false}, PgValue::blob(files->slipFile), PgValue::blob(files->pdf)});
-    if (stored)
-        stored->fileRows = documents.affected();
-    return documents.ok();
+platform::Result<std::vector<SqlRow>> PgLedgerStore::select(const QByteArray& sql,
+                                                            const std::vector<SqlValue>& values) {
+    const PgResult found = db_.exec(sql, valuesOf(values));
+    if (!found.ok())
+        return platform::Failure{serverError(QStringLiteral(" を読めません"))};
+    std::vector<SqlRow> rows;
+    rows.reserve(static_cast<size_t>(found.rows()));
+    for (int row = 0; row < found.rows(); ++row) {
+        SqlRow fields;
+        fields.reserve(static_cast<size_t>(found.columns()));
+        for (int column = 0; column < found.columns(); ++column)
+            fields.push_back(found.raw(row, column, found.isBytea(column)));
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+platform::Result<qint64> PgLedgerStore::change(const QByteArray& sql, const std::vector<SqlValue>& values) {
+    const PgResult done = db_.exec(sql, valuesOf(values));
+    if (!done.ok())
+        return platform::Failure{serverError(QStringLiteral(" に記録できません"))};
+    return done.affected();
 }
 
 std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
@@ -655,14 +561,15 @@ QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& 
         result.error = serverError(QStringLiteral(" を検索できません"));
         return result;
     }
-    Conditions conditions = conditionsOf(filter, *parties);
+    const SearchConditions conditions = conditionsOf(filter, *parties);
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
-    conditions.values.push_back(limit < 0 ? PgValue::null() : PgValue::number(limit));
-    conditions.values.push_back(PgValue::number(offset));
+    std::vector<PgValue> values = valuesOf(conditions.values);
+    values.push_back(limit < 0 ? PgValue::null() : PgValue::number(limit));
+    values.push_back(PgValue::number(offset));
     PgResult rows =
         db_.exec(selectSearchColumns(detail) + kSearchFrom + conditions.sql + orderOf(order) + " LIMIT $" +
                      QByteArray::number(limitIndex) + " OFFSET $" + QByteArray::number(limitIndex + 1),
-                 conditions.values);
+                 values);
     if (!rows.ok()) {
         result.error =
             location() + QStringLiteral(" を検索できません（") + rows.error() + QStringLiteral("）");
@@ -685,7 +592,7 @@ std::optional<LedgerSummary> PgLedgerStore::summarise(const LedgerFilter& filter
     const std::optional<QStringList> parties = partiesHolding(filter.party);
     if (!parties)
         return std::nullopt;
-    const Conditions conditions = conditionsOf(filter, *parties);
+    const SearchConditions conditions = conditionsOf(filter, *parties);
     // The entries without a join, then the few voided ones taken out of the total: a
     // join for every row would cost more than the whole search.
     PgResult sum = db_.exec("SELECT count(*), coalesce(sum(e.total), 0),"
@@ -695,7 +602,7 @@ std::optional<LedgerSummary> PgLedgerStore::summarise(const LedgerFilter& filter
                                 " AND v.voids IS NOT NULL)"
                                 " FROM ledger_entries e" +
                                 conditions.sql,
-                            conditions.values);
+                            valuesOf(conditions.values));
     if (!sum.ok() || sum.rows() != 1)
         return std::nullopt;
     return LedgerSummary{sum.integer(0, 0), sum.integer(0, 1) - sum.integer(0, 2)};
@@ -741,32 +648,6 @@ std::vector<Counterparty> PgLedgerStore::counterparties(int limit) {
     return parties;
 }
 
-std::optional<qint64> PgLedgerStore::firstBrokenLink() {
-    // Cheap enough for every opening of ten years of entries, walked in the server: the
-    // numbering and each link to the hash before, then the newest entry's hash over its
-    // fields. A changed field further back is found by verify, which recomputes every hash.
-    PgResult links =
-        db_.exec("SELECT n FROM (SELECT id, prev_hash,"
-                 " row_number() OVER (ORDER BY id) AS n,"
-                 " lag(hash, 1, $1::bytea) OVER (ORDER BY id) AS before FROM ledger_entries) chain"
-                 " WHERE id <> n OR prev_hash <> before ORDER BY n LIMIT 1",
-                 {PgValue::blob(kNoPreviousHash)});
-    if (!links.ok())
-        return std::nullopt;
-    if (links.rows() == 1)
-        return links.integer(0, 0);
-    PgResult newest =
-        db_.exec(QByteArray("SELECT ") + kAllColumns + " FROM ledger_entries ORDER BY id DESC LIMIT 1");
-    if (!newest.ok() || newest.rows() != 1)
-        return std::nullopt;
-    std::vector<HashField> fields = rowFields(newest, 0);
-    const HashField hash = fields.back();
-    fields.pop_back();
-    if (entryHash(fields) != hash)
-        return newest.integer(0, cId);
-    return std::nullopt;
-}
-
 VerifyResult PgLedgerStore::verify() {
     VerifyResult result;
     if (empty_) {
@@ -775,60 +656,22 @@ VerifyResult PgLedgerStore::verify() {
     }
     if (!ready(&result.problem))
         return result;
-    QByteArray previous = kNoPreviousHash;
-    qint64 expected = 1;
-    const auto bad = [&](qint64 id, const QString& problem) {
-        result.firstBad = id;
-        result.problem = problem;
+    const auto report = LedgerChain(*this).verify();
+    if (!report) {
+        result.problem = report.reason();
         return result;
-    };
-    // A few at a time: the stored PDFs of a whole ledger would not fit in memory.
-    constexpr int kFilesBatch = 200;
-    for (;;) {
-        PgResult rows = db_.exec(QByteArray("SELECT ") + kAllColumns +
-                                     ", d.slip, d.pdf, d.entry IS NOT NULL FROM ledger_entries e"
-                                     " LEFT JOIN ledger_documents d ON d.entry = e.id"
-                                     " WHERE e.id >= $1 ORDER BY e.id LIMIT $2",
-                                 {PgValue::number(expected), PgValue::number(kFilesBatch)});
-        if (!rows.ok()) {
-            result.problem =
-                location() + QStringLiteral(" を読めません（") + rows.error() + QStringLiteral("）");
-            return result;
-        }
-        for (int row = 0; row < rows.rows(); ++row) {
-            const qint64 id = rows.integer(row, cId);
-            if (id != expected)
-                return bad(expected,
-                           QStringLiteral("記録がありません（削除されたか番号が変更されています）"));
-            std::vector<HashField> fields = rowFields(rows, row);
-            const QByteArray hash = *fields.back();
-            fields.pop_back();
-            if (fields[cPrevHash] != previous)
-                return bad(id, QStringLiteral("前の記録とのつながりが合いません"));
-            if (entryHash(fields) != hash)
-                return bad(id, QStringLiteral("記録の内容がハッシュと一致しません（変更されています）"));
-            if (rows.isNull(row, cVoids)) {
-                if (rows.text(row, kEntryColumnCount + 2) != QLatin1String("t"))
-                    return bad(id, QStringLiteral("保存された書類がありません"));
-                if (sha256(rows.bytes(row, kEntryColumnCount + 1)) != fields[cPdfSha256])
-                    return bad(id,
-                               QStringLiteral("保存された PDF がハッシュと一致しません（変更されています）"));
-                if (sha256(rows.bytes(row, kEntryColumnCount)) != fields[cSlipSha256])
-                    return bad(id, QStringLiteral(
-                                       "保存された伝票ファイルがハッシュと一致しません（変更されています）"));
-            }
-            previous = hash;
-            result.entries = id;
-            ++expected;
-        }
-        if (rows.rows() < kFilesBatch)
-            break;
+    }
+    result.entries = report->entries;
+    if (report->broken) {
+        result.firstBad = report->broken->at;
+        result.problem = report->broken->why;
+        return result;
     }
     result.ok = true;
     return result;
 }
 
-CopyResult PgLedgerStore::copyFrom(SqliteLedgerStore& local) {
+CopyResult PgLedgerStore::copyFrom(LedgerRows& local) {
     CopyResult result;
     if (!ready(&result.error))
         return result;
@@ -848,26 +691,27 @@ CopyResult PgLedgerStore::copyFrom(SqliteLedgerStore& local) {
     };
     qint64 next = 1;
     for (;;) {
-        const std::optional<std::vector<ChainedRow>> rows = local.chainedRows(next, kFilesBatchForCopy);
+        const auto rows = LedgerChain(local).chainedRows(next, kFilesBatchForCopy);
         if (!rows)
-            return fail(local.location() + QStringLiteral(" を読めません"));
+            return fail(rows.reason());
         if (rows->empty())
             break;
         for (const ChainedRow& row : *rows) {
-            PgResult there =
-                db_.exec(QByteArray("SELECT ") + kAllColumns + " FROM ledger_entries WHERE id = $1",
-                         {PgValue::number(next)});
-            if (!there.ok())
-                return fail(serverError(QStringLiteral(" を読めません")));
-            if (there.rows() == 1) {
-                if (rowFields(there, 0) != row.fields)
+            const auto there = select(
+                QByteArray("SELECT ") + entryColumnList() + " FROM ledger_entries WHERE id = $1", {next});
+            if (!there)
+                return fail(there.reason());
+            if (there->size() == 1) {
+                if (there->front() != row.fields)
                     return fail(QStringLiteral("サーバーの発行履歴の記録 ") + QString::number(next) +
                                 QStringLiteral(" が手元の記録と異なります。空のサーバーか、同じ記録で始まる"
                                                "サーバーにだけ写せます。"));
                 ++result.matched;
             } else {
-                if (!insertRow(row.fields, row.files ? &*row.files : nullptr))
-                    return fail(serverError(QStringLiteral(" に記録できません")));
+                if (const auto added =
+                        LedgerChain(*this).insert(row.fields, row.files ? &*row.files : nullptr);
+                    !added)
+                    return fail(added.reason());
                 ++result.copied;
             }
             ++next;

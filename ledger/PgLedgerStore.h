@@ -2,6 +2,7 @@
 
 #include "ledger/EntryFields.h"
 #include "ledger/LedgerQueue.h"
+#include "ledger/LedgerRows.h"
 #include "ledger/LedgerStore.h"
 #include "ledger/PgConnection.h"
 
@@ -10,9 +11,6 @@
 #include <QStringList>
 
 namespace ledger {
-
-class SqliteLedgerStore;
-struct StoredEntryCheck;
 
 // How copying a local ledger to the server went.
 struct CopyResult {
@@ -27,7 +25,7 @@ struct CopyResult {
 // computer take turns under one transaction-level advisory lock, so the chain stays one.
 // While the server cannot be reached, issues wait in a local queue and are sent, in
 // order, as soon as it answers again.
-class PgLedgerStore : public LedgerStore {
+class PgLedgerStore : public LedgerStore, public LedgerRows {
 public:
     // connection: the libpq connection string of the setting; queuePath: the local queue.
     PgLedgerStore(QString connection, QString queuePath);
@@ -47,9 +45,14 @@ public:
     SendResult sendWaiting() override;
     QStringList takeNotices() override;
 
+    const SqlDialect& dialect() const override { return kPostgresDialect; }
+    platform::Result<std::vector<SqlRow>> select(const QByteArray& sql,
+                                                 const std::vector<SqlValue>& values) override;
+    platform::Result<qint64> change(const QByteArray& sql, const std::vector<SqlValue>& values) override;
+
     // Adds a local ledger's entries to an empty server ledger, or to one that holds the
     // same first entries, keeping their numbers and hashes.
-    CopyResult copyFrom(SqliteLedgerStore& local);
+    CopyResult copyFrom(LedgerRows& local);
 
 private:
     // Refused: the server would not take this entry; Failed: it takes none now (rights,
@@ -64,10 +67,6 @@ private:
     // Appends under the lock; a queued issue that already reached the server is not added again.
     Sent appendRow(std::vector<HashField> fields, const StoredDocument* files, bool fromQueue,
                    AppendResult& result);
-    // stored, when given, learns how many rows went in.
-    bool insertRow(const std::vector<HashField>& fields, const StoredDocument* files,
-                   StoredEntryCheck* stored = nullptr);
-    std::optional<qint64> firstBrokenLink();
     // The counterparties whose name holds part (none asked for: none), or nothing when
     // the server could not be read.
     std::optional<QStringList> partiesHolding(const QString& part);

@@ -43,6 +43,8 @@ Loaded load() {
     resolve(handle, "PQcmdTuples", l.cmdTuples, e);
     resolve(handle, "PQpingParams", l.pingParams, e);
     resolve(handle, "PQntuples", l.ntuples, e);
+    resolve(handle, "PQnfields", l.nfields, e);
+    resolve(handle, "PQftype", l.ftype, e);
     resolve(handle, "PQgetisnull", l.getisnull, e);
     resolve(handle, "PQgetvalue", l.getvalue, e);
     resolve(handle, "PQgetlength", l.getlength, e);

@@ -21,6 +21,8 @@ struct PgLibrary {
     decltype(&PQcmdTuples) cmdTuples;
     decltype(&PQpingParams) pingParams;
     decltype(&PQntuples) ntuples;
+    decltype(&PQnfields) nfields;
+    decltype(&PQftype) ftype;
     decltype(&PQgetisnull) getisnull;
     decltype(&PQgetvalue) getvalue;
     decltype(&PQgetlength) getlength;

@@ -1,8 +1,11 @@
 #include "ledger/SqliteLedgerStore.h"
 
 #include "ledger/EntryHash.h"
+#include "ledger/LedgerChain.h"
+#include "ledger/SearchSql.h"
 #include "ledger/SqliteStatement.h"
 #include "ledger/StoredEntryCheck.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,52 +14,28 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <variant>
 
 namespace ledger {
 
 namespace {
 
 constexpr int kSchemaVersion = 1;
-const char* const kSchema[] = {
-    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-    // An issue (voids NULL) or the void of an earlier issue; entries are numbered 1, 2, …
-    // without gaps, so a missing one shows.
-    "CREATE TABLE entries("
-    " id INTEGER PRIMARY KEY,"
-    " issued_at TEXT NOT NULL,"
-    " issued_date TEXT NOT NULL,"
-    " kind TEXT NOT NULL,"
-    " slip_date TEXT,"
-    " slip_date_text TEXT NOT NULL,"
-    " slip_number TEXT NOT NULL,"
-    " party TEXT NOT NULL,"
-    " honorific TEXT NOT NULL,"
-    " total INTEGER,"
-    " rates TEXT NOT NULL,"
-    " non_taxable INTEGER NOT NULL,"
-    " tax_inclusive INTEGER NOT NULL,"
-    " rules TEXT NOT NULL,"
-    " registration TEXT NOT NULL,"
-    " voids INTEGER REFERENCES entries(id),"
-    " reason TEXT NOT NULL,"
-    " slip_sha256 BLOB,"
-    " pdf_sha256 BLOB,"
-    " prev_hash BLOB NOT NULL,"
-    " hash BLOB NOT NULL)",
-    // The files apart from the entries, so searching reads only the small rows.
-    "CREATE TABLE documents(entry INTEGER PRIMARY KEY REFERENCES entries(id), slip BLOB NOT NULL,"
-    " pdf BLOB NOT NULL)",
-    "CREATE UNIQUE INDEX entries_voids ON entries(voids) WHERE voids IS NOT NULL",
-};
+// The tables of a new ledger; the entries' is made from the column table (createEntriesTable).
+std::vector<QByteArray> schema() {
+    return {
+        "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        createEntriesTable(kSqliteDialect),
+        // The files apart from the entries, so searching reads only the small rows.
+        "CREATE TABLE documents(entry INTEGER PRIMARY KEY REFERENCES entries(id), slip BLOB NOT NULL,"
+        " pdf BLOB NOT NULL)",
+        "CREATE UNIQUE INDEX entries_voids ON entries(voids) WHERE voids IS NOT NULL",
+    };
+}
 
 // What makes a search of ten years of entries quick, made with a new ledger and made
-// again whole in one made before (its version in meta, key 'search'). Each index leads
+// again whole in one made before (kSearchSchemaVersion in meta, key 'search'). Each index leads
 // with one condition and holds every other one, the amount, what the list is ordered
 // by and what it shows, so whichever the planner takes, a search, its count and total,
 // its order and a list of what it found read only that index, never the rows; the page
@@ -71,8 +50,8 @@ const char* const kSchema[] = {
 // the names offered as 発行先. Triggers keep the names in step with every insert,
 // whoever writes.
 const char* const kSearchSchema[] = {
-    // The single-column indexes of the first ledgers and the search indexes of an
-    // earlier version go; those of this one are made again.
+    // Any index a ledger made with another search schema holds goes, so that a search is
+    // planned over these alone; these are made again whole.
     "DROP INDEX IF EXISTS entries_issued_date",
     "DROP INDEX IF EXISTS entries_slip_date",
     "DROP INDEX IF EXISTS entries_total",
@@ -107,92 +86,47 @@ const char* const kSearchSchema[] = {
     "kind, id, voids, total, party, slip_date, issued_date, slip_number, slip_date_text, honorific)",
     "CREATE INDEX order_by_slip_number ON entries(slip_number, id, voids, total)",
     "CREATE INDEX order_by_slip_date ON entries(coalesce(slip_date, slip_date_text), id, voids)",
-    "INSERT OR REPLACE INTO meta(key, value) VALUES('search', '4')",
 };
-// Whether a ledger has the search schema above, by the version its last statement writes.
-const char kSearchSchemaMade[] = "SELECT count(*) FROM meta WHERE key = 'search' AND value = '4'";
+// The version of the search schema above, in meta once it is made whole: a ledger with
+// another one is given this one.
+const char kSearchSchemaVersion[] = "4";
+
+const std::vector<QByteArray>& searchSchema() {
+    static const std::vector<QByteArray> statements(std::begin(kSearchSchema), std::end(kSearchSchema));
+    return statements;
+}
 
 // The entries and the voids that cancel them, as the search's columns name them.
 const char kSearchFrom[] = " FROM entries e LEFT JOIN entries v ON v.voids = e.id";
 
-// The search's conditions as fixed SQL with numbered parameters, and their values.
-struct Conditions {
-    QByteArray sql = " WHERE e.voids IS NULL";
-    std::vector<std::variant<QString, qint64>> values;
-
-    void add(const char* condition, std::variant<QString, qint64> value) {
-        values.push_back(std::move(value));
-        sql += " AND ";
-        sql += QByteArray(condition).replace('?', "?" + QByteArray::number(values.size()));
+void bind(SqliteStatement& statement, const std::vector<SqlValue>& values, int first = 1) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i) + first;
+        const SqlValue& value = values[i];
+        if (const auto* number = std::get_if<qint64>(&value))
+            statement.bind(index, *number);
+        else if (const auto* text = std::get_if<QString>(&value))
+            statement.bind(index, *text);
+        else if (const auto* bytes = std::get_if<QByteArray>(&value))
+            statement.bindBlob(index, *bytes);
+        else
+            statement.bindNull(index);
     }
-    void bind(SqliteStatement& statement) const {
-        for (size_t i = 0; i < values.size(); ++i) {
-            const int index = static_cast<int>(i) + 1;
-            if (const auto* text = std::get_if<QString>(&values[i]))
-                statement.bind(index, *text);
-            else
-                statement.bind(index, std::get<qint64>(values[i]));
-        }
-    }
-};
+}
 
-Conditions conditionsOf(const LedgerFilter& filter, bool withSearchSchema) {
-    Conditions conditions;
-    const auto date = [](const QDate& d) { return d.toString(Qt::ISODate); };
-    if (filter.slipFrom)
-        conditions.add("e.slip_date >= ?", date(*filter.slipFrom));
-    if (filter.slipTo)
-        conditions.add("e.slip_date <= ?", date(*filter.slipTo));
-    if (filter.issuedFrom)
-        conditions.add("e.issued_date >= ?", date(*filter.issuedFrom));
-    if (filter.issuedTo)
-        conditions.add("e.issued_date <= ?", date(*filter.issuedTo));
-    if (filter.minTotal)
-        conditions.add("e.total >= ?", *filter.minTotal);
-    if (filter.maxTotal)
-        conditions.add("e.total <= ?", *filter.maxTotal);
-    // instr, not LIKE: no wildcard in the name can widen the search, and Japanese
-    // text is compared exactly. A ledger that could not be given the search schema
-    // (a read-only file made by an earlier version) is searched row by row.
-    if (!filter.party.isEmpty() && withSearchSchema)
-        conditions.add("e.party IN (SELECT name FROM parties WHERE instr(party_form(name), ?) > 0)",
-                       partySearchForm(filter.party));
-    else if (!filter.party.isEmpty())
-        conditions.add("instr(party_form(e.party), ?) > 0", partySearchForm(filter.party));
-    if (filter.kind)
-        conditions.add("e.kind = ?", documents::asciiName(*filter.kind));
-    return conditions;
+// instr, not LIKE: no wildcard in the name can widen the search, and Japanese text is
+// compared exactly. A ledger that could not be given the search schema (a read-only
+// file without it) is searched row by row.
+SearchConditions conditionsOf(const LedgerFilter& filter, bool withSearchSchema) {
+    return searchConditions(kSqliteDialect, filter,
+                            withSearchSchema
+                                ? "e.party IN (SELECT name FROM parties WHERE instr(party_form(name), ?) > 0)"
+                                : "instr(party_form(e.party), ?) > 0",
+                            partySearchForm(filter.party));
 }
 
 QByteArray orderOf(const LedgerOrder& order) {
-    QByteArray column;
-    switch (order.column) {
-    case LedgerColumn::IssuedAt:
-        column = "e.id";
-        break;
-    case LedgerColumn::SlipDate:
-        column = "coalesce(e.slip_date, e.slip_date_text)";
-        break;
-    case LedgerColumn::Kind:
-        column = "e.kind";
-        break;
-    case LedgerColumn::SlipNumber:
-        column = "e.slip_number";
-        break;
-    case LedgerColumn::Party:
-        column = "e.party";
-        break;
-    case LedgerColumn::Total:
-        column = "e.total";
-        break;
-    case LedgerColumn::Voided:
-        // As the join shows it, but looked up among the few voids instead of joined
-        // to every entry before the sort.
-        column = "e.id IN (SELECT voids FROM entries WHERE voids IS NOT NULL)";
-        break;
-    }
-    const QByteArray direction = order.ascending ? " ASC" : " DESC";
-    return " ORDER BY " + column + direction + ", e.id" + direction;
+    return searchOrder(kSqliteDialect, order);
 }
 
 // A page's limit and offset, parameters first and first + 1.
@@ -239,7 +173,7 @@ void keepPage(std::vector<LedgerEntry>& entries, bool ascending, qint64 offset, 
 // The ids of one page of the search in the order asked; the page's limit and offset
 // are parameters first and first + 1, and for the voided column first + 2 is how many
 // entries the page reaches (limit + offset, or -1 for all).
-QByteArray pageIds(const Conditions& conditions, const LedgerOrder& order, int first) {
+QByteArray pageIds(const SearchConditions& conditions, const LedgerOrder& order, int first) {
     const QByteArray page = pageOf(first);
     if (order.column != LedgerColumn::Voided)
         return "SELECT e.id FROM entries e" + conditions.sql + orderOf(order) + page;
@@ -256,10 +190,6 @@ QByteArray pageIds(const Conditions& conditions, const LedgerOrder& order, int f
 }
 
 } // namespace
-
-struct SqliteLedgerStore::Row {
-    std::vector<HashField> fields; // id … pdf_sha256, in column order
-};
 
 SqliteLedgerStore::SqliteLedgerStore(QString path)
     : path_(std::move(path)), witness_(LedgerWitness::pathFor(path_, defaultPath())) {}
@@ -319,8 +249,41 @@ bool SqliteLedgerStore::exec(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SqliteLedgerStore::execEach(std::span<const char* const> statements) {
-    for (const char* statement : statements) {
+bool SqliteLedgerStore::exec(const QByteArray& sql) {
+    return exec(sql.constData());
+}
+
+platform::Result<std::vector<SqlRow>> SqliteLedgerStore::select(const QByteArray& sql,
+                                                                const std::vector<SqlValue>& values) {
+    SqliteStatement statement(db_, sql);
+    if (!statement.prepared())
+        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
+    bind(statement, values);
+    std::vector<SqlRow> rows;
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW) {
+        SqlRow row;
+        row.reserve(static_cast<size_t>(statement.columns()));
+        for (int column = 0; column < statement.columns(); ++column)
+            row.push_back(statement.raw(column));
+        rows.push_back(std::move(row));
+    }
+    if (step != SQLITE_DONE)
+        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
+    return rows;
+}
+
+platform::Result<qint64> SqliteLedgerStore::change(const QByteArray& sql,
+                                                   const std::vector<SqlValue>& values) {
+    SqliteStatement statement(db_, sql);
+    bind(statement, values);
+    if (!statement.prepared() || statement.step() != SQLITE_DONE)
+        return platform::Failure{reason(path_ + QStringLiteral(" に記録できません"))};
+    return qint64(sqlite3_changes(db_));
+}
+
+bool SqliteLedgerStore::execEach(std::span<const QByteArray> statements) {
+    for (const QByteArray& statement : statements) {
         if (!exec(statement))
             return false;
     }
@@ -354,26 +317,10 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
         return result;
     }
     if (access == Access::Record) {
-        const QString folder = file.absolutePath();
         // Private from the start: only the owner may list or read what was issued.
-        if (!QFileInfo(folder).isDir()) {
-            QDir().mkpath(QFileInfo(folder).absolutePath());
-            if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-                result.error = folder + QStringLiteral(" を作成できません（") +
-                               QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）");
-                return result;
-            }
-        }
-        if (!file.exists()) {
-            const int fd =
-                ::open(QFile::encodeName(path_).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-            if (fd < 0 && errno != EEXIST) {
-                result.error = path_ + QStringLiteral(" を作成できません（") +
-                               QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）");
-                return result;
-            }
-            if (fd >= 0)
-                ::close(fd);
+        if (const platform::Result<> made = platform::createPrivateFile(path_); !made) {
+            result.error = made.reason();
+            return result;
         }
     }
     // Anything but a regular file (a named pipe would hang the opening) is not a ledger.
@@ -410,10 +357,12 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
     }
     searchSchema_ = ensureSearchSchema();
     result.ok = true;
-    if (access != Access::Glance)
-        result.brokenAt = firstBrokenLink();
-    if (access != Access::Glance && !result.brokenAt)
-        result.brokenAt = shorterThanWitness();
+    if (access != Access::ReadUnchecked) {
+        result.chain = LedgerChain(*this).firstBrokenLink();
+        if (result.chain && !*result.chain)
+            if (const std::optional<qint64> missing = shorterThanWitness())
+                result.chain = std::optional<qint64>(*missing);
+    }
     return result;
 }
 
@@ -484,7 +433,7 @@ bool SqliteLedgerStore::ensureSchema(QString* error) {
         *error = path_ + QStringLiteral(" はペリドの発行履歴ではありません");
         return false;
     }
-    if (!execEach(kSchema) || !execEach(kSearchSchema)) {
+    if (!execEach(schema()) || !execEach(searchSchema()) || !markSearchSchema()) {
         *error = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
         exec("ROLLBACK");
         return false;
@@ -517,8 +466,8 @@ bool SqliteLedgerStore::onlyOwnObjects(QString* error) {
     // Ours, made again as they should be: a file's own version of them is not trusted.
     // SQLite keeps their text without "IF NOT EXISTS".
     QStringList made;
-    for (const char* statement : kSearchSchema)
-        if (QByteArray(statement).startsWith("CREATE TRIGGER"))
+    for (const QByteArray& statement : searchSchema())
+        if (statement.startsWith("CREATE TRIGGER"))
             made << QString::fromLatin1(statement).replace(QStringLiteral(" IF NOT EXISTS"), QString());
     SqliteStatement ours(db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name IN"
                               " ('parties_on_insert', 'parties_on_update') AND sql NOT IN (?1, ?2)");
@@ -534,17 +483,24 @@ bool SqliteLedgerStore::onlyOwnObjects(QString* error) {
     return false;
 }
 
+bool SqliteLedgerStore::markSearchSchema() {
+    SqliteStatement mark(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('search', ?1)");
+    mark.bind(1, QString::fromLatin1(kSearchSchemaVersion));
+    return mark.prepared() && mark.step() == SQLITE_DONE;
+}
+
 bool SqliteLedgerStore::ensureSearchSchema() {
-    SqliteStatement made(db_, kSearchSchemaMade);
+    SqliteStatement made(db_, "SELECT count(*) FROM meta WHERE key = 'search' AND value = ?1");
+    made.bind(1, QString::fromLatin1(kSearchSchemaVersion));
     const bool ready = made.prepared() && made.step() == SQLITE_ROW && made.integer(0) == 1;
     made.reset();
     if (ready)
         return true;
-    // A ledger made by an earlier version gets it once, whole or not at all. One that
+    // A ledger without it gets it once, whole or not at all. One that
     // cannot be written is still searched, only slower.
     if (sqlite3_db_readonly(db_, "main") != 0 || !exec("BEGIN IMMEDIATE"))
         return false;
-    if (!execEach(kSearchSchema) || !exec("COMMIT")) {
+    if (!execEach(searchSchema()) || !markSearchSchema() || !exec("COMMIT")) {
         exec("ROLLBACK");
         return false;
     }
@@ -601,26 +557,26 @@ bool SqliteLedgerStore::reopenAfterDamage(AppendResult& result) {
 }
 
 AppendResult SqliteLedgerStore::append(const IssueRecord& record) {
-    Row row{issueFields(record)};
     const StoredDocument files{record.slipFile, record.pdf};
-    return appendRow(row, &files);
+    return appendRow(issueFields(record), &files);
 }
 
 AppendResult SqliteLedgerStore::voidEntry(qint64 id, const QString& reason) {
-    Row row{voidFields(id, reason, QDateTime::currentDateTimeUtc())};
-    return appendRow(row, nullptr);
+    return appendRow(voidFields(id, reason, QDateTime::currentDateTimeUtc()), nullptr);
 }
 
-AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files) {
+AppendResult SqliteLedgerStore::appendRow(const std::vector<HashField>& unlinked,
+                                          const StoredDocument* files) {
     AppendResult result;
     if (!db_ || empty_) {
         result.error = path_ + QStringLiteral(" が開かれていません");
         return result;
     }
-    if (const std::optional<QString> problem = unstorableText(row.fields)) {
+    if (const std::optional<QString> problem = unstorableText(unlinked)) {
         result.error = *problem;
         return result;
     }
+    LedgerChain chain(*this);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!exec("BEGIN IMMEDIATE")) {
             if (attempt == 0 && reopenAfterDamage(result))
@@ -628,112 +584,56 @@ AppendResult SqliteLedgerStore::appendRow(Row& row, const StoredDocument* files)
             result.error = reason(path_ + QStringLiteral(" に記録できません"));
             return result;
         }
-        const auto fail = [&](const QString& what) {
-            result.error = reason(path_ + what);
+        // A damaged file found on the way is set aside and the entry tried once more in a new one.
+        const auto failed = [&](const QString& why) {
+            result.error = why;
             const bool wasDamaged = damaged();
             exec("ROLLBACK");
-            return wasDamaged;
+            return wasDamaged && attempt == 0 && reopenAfterDamage(result);
         };
         if (!files) {
-            // A void names an issue that is there and not voided yet.
-            const qint64 target = row.fields[cVoids]->toLongLong();
-            SqliteStatement check(db_, "SELECT e.voids IS NULL, v.id FROM entries e"
-                                       " LEFT JOIN entries v ON v.voids = e.id WHERE e.id = ?1");
-            check.bind(1, target);
-            const int step = check.step();
-            const bool targetVoided = step == SQLITE_ROW && !check.isNull(1);
-            const qint64 voidedBy = targetVoided ? check.integer(1) : 0;
-            const bool targetIsIssue = step == SQLITE_ROW && check.integer(0) != 0;
-            check.reset();
-            QString refusal;
-            if (step == SQLITE_DONE || (step == SQLITE_ROW && !targetIsIssue))
-                refusal =
-                    QStringLiteral("発行記録 ") + QString::number(target) + QStringLiteral(" はありません");
-            else if (targetVoided)
-                refusal = QStringLiteral("発行記録 ") + QString::number(target) +
-                          QStringLiteral(" は既に取り消されています（取消記録 ") + QString::number(voidedBy) +
-                          QStringLiteral("）");
-            if (!refusal.isEmpty()) {
+            const auto refusal = chain.voidRefusal(unlinked[cVoids]->toLongLong());
+            if (!refusal) {
+                if (failed(refusal.reason()))
+                    continue;
+                return result;
+            }
+            if (*refusal) {
                 exec("ROLLBACK");
-                result.error = refusal;
-                return result;
-            }
-            if (step != SQLITE_ROW) {
-                if (fail(QStringLiteral(" を読めません")) && attempt == 0 && reopenAfterDamage(result))
-                    continue;
+                result.error = **refusal;
                 return result;
             }
         }
-        SqliteStatement last(db_, "SELECT id, hash FROM entries ORDER BY id DESC LIMIT 1");
-        const int step = last.prepared() ? last.step() : SQLITE_ERROR;
-        if (step != SQLITE_ROW && step != SQLITE_DONE) {
-            if (fail(QStringLiteral(" を読めません")) && attempt == 0 && reopenAfterDamage(result))
+        // Read and done before the insert: a statement left open would hold its snapshot
+        // over the commit, and the log could never be checkpointed and started over.
+        const auto newest = chain.newest();
+        if (!newest) {
+            if (failed(newest.reason()))
                 continue;
             return result;
         }
-        const qint64 id = step == SQLITE_ROW ? last.integer(0) + 1 : 1;
-        const QByteArray previous = step == SQLITE_ROW ? last.blob(1) : kNoPreviousHash;
-        // Done reading: a statement left open would hold its snapshot over the commit,
-        // and the log could never be checkpointed and started over.
-        last.reset();
-        std::vector<HashField> fields = row.fields;
-        fields[cId] = QByteArray::number(id);
-        fields.push_back(previous);
-        const QByteArray hash = entryHash(fields);
-        fields.push_back(hash);
-
-        SqliteStatement insert(db_, "INSERT INTO entries VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
-                                    " ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)");
-        for (int column = 0; column < kEntryColumnCount; ++column) {
-            const HashField& field = fields[static_cast<size_t>(column)];
-            if (!field)
-                insert.bindNull(column + 1);
-            else if (isBlobEntryColumn(column))
-                insert.bindBlob(column + 1, *field);
-            else if (isIntegerEntryColumn(column))
-                insert.bind(column + 1, field->toLongLong());
-            else
-                insert.bind(column + 1, QString::fromUtf8(*field));
-        }
-        if (insert.step() != SQLITE_DONE) {
-            if (fail(QStringLiteral(" に記録できません")) && attempt == 0 && reopenAfterDamage(result))
+        const std::vector<HashField> fields = LedgerChain::linked(unlinked, *newest);
+        const auto stored = chain.insert(fields, files);
+        if (!stored) {
+            if (failed(stored.reason()))
                 continue;
             return result;
         }
-        StoredEntryCheck stored{id, sqlite3_changes(db_), std::nullopt, std::nullopt, hash};
-        if (files) {
-            SqliteStatement storing(db_, "INSERT INTO documents(entry, slip, pdf) VALUES(?1, ?2, ?3)");
-            storing.bind(1, id);
-            storing.bindBlob(2, files->slipFile);
-            storing.bindBlob(3, files->pdf);
-            if (storing.step() != SQLITE_DONE) {
-                if (fail(QStringLiteral(" に書類を保存できません")) && attempt == 0 &&
-                    reopenAfterDamage(result))
-                    continue;
-                return result;
-            }
-            stored.fileRows = sqlite3_changes(db_);
-        }
-        SqliteStatement readBack(db_, "SELECT hash FROM entries WHERE id = ?1");
-        readBack.bind(1, id);
-        if (readBack.prepared() && readBack.step() == SQLITE_ROW)
-            stored.hashReadBack = readBack.blob(0);
-        readBack.reset();
-        if (const std::optional<QString> problem = storedEntryProblem(path_, stored)) {
+        if (const std::optional<QString> problem = storedEntryProblem(path_, *stored)) {
             exec("ROLLBACK");
             result.error = *problem;
             return result;
         }
         if (!exec("COMMIT")) {
-            if (fail(QStringLiteral(" に記録できません")) && attempt == 0 && reopenAfterDamage(result))
+            if (failed(reason(path_ + QStringLiteral(" に記録できません"))))
                 continue;
             return result;
         }
         // Kept outside the file too: a later cut of the newest entries shows at the next
         // opening. A witness that cannot be written keeps an older entry, which still holds.
-        (void)witness_.write({id, hash});
+        (void)witness_.write({stored->id, stored->hash});
         result.ok = true;
-        result.id = id;
+        result.id = stored->id;
         result.error.clear();
         return result;
     }
@@ -751,7 +651,7 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
         result.error = path_ + QStringLiteral(" が開かれていません");
         return result;
     }
-    const Conditions conditions = conditionsOf(filter, searchSchema_);
+    const SearchConditions conditions = conditionsOf(filter, searchSchema_);
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
     // What a list shows comes from the index the search reads; in issue order it is
     // sorted here by number, as SQLite's sort of tens of thousands of rows from that
@@ -773,7 +673,7 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
         result.error = reason(path_ + QStringLiteral(" を検索できません"));
         return result;
     }
-    conditions.bind(select);
+    bind(select, conditions.values);
     if (!sortHere) {
         select.bind(limitIndex, limit);
         select.bind(limitIndex + 1, offset);
@@ -800,7 +700,7 @@ std::optional<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& fi
         return LedgerSummary{};
     if (!db_)
         return std::nullopt;
-    const Conditions conditions = conditionsOf(filter, searchSchema_);
+    const SearchConditions conditions = conditionsOf(filter, searchSchema_);
     // One pass over the entries without a join, then the few voided ones taken out of
     // the total: the join for every row would cost more than the whole search. The
     // voids lead (CROSS JOIN keeps that order), as they are few and the matches many.
@@ -810,8 +710,8 @@ std::optional<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& fi
                  conditions.sql + " AND v.voids IS NOT NULL");
     if (!all.prepared() || !voided.prepared())
         return std::nullopt;
-    conditions.bind(all);
-    conditions.bind(voided);
+    bind(all, conditions.values);
+    bind(voided, conditions.values);
     if (all.step() != SQLITE_ROW || voided.step() != SQLITE_ROW)
         return std::nullopt;
     return LedgerSummary{all.integer(0), all.integer(1) - voided.integer(0)};
@@ -853,31 +753,6 @@ std::vector<Counterparty> SqliteLedgerStore::counterparties(int limit) {
     return parties;
 }
 
-std::optional<qint64> SqliteLedgerStore::firstBrokenLink() {
-    // Cheap enough for every opening of ten years of entries: the numbering and each
-    // link to the hash before, then the newest entry's hash over its fields. A changed
-    // field further back is found by verify, which recomputes every hash.
-    SqliteStatement links(db_, "SELECT id, prev_hash, hash FROM entries ORDER BY id");
-    QByteArray previous = kNoPreviousHash;
-    qint64 expected = 1;
-    while (links.prepared() && links.step() == SQLITE_ROW) {
-        if (links.integer(0) != expected || links.blob(1) != previous)
-            return expected;
-        previous = links.blob(2);
-        ++expected;
-    }
-    links.reset();
-    SqliteStatement newest(db_, "SELECT * FROM entries ORDER BY id DESC LIMIT 1");
-    if (newest.prepared() && newest.step() == SQLITE_ROW) {
-        std::vector<HashField> fields;
-        for (int column = 0; column < cHash; ++column)
-            fields.push_back(newest.raw(column));
-        if (entryHash(fields) != newest.blob(cHash))
-            return newest.integer(cId);
-    }
-    return std::nullopt;
-}
-
 VerifyResult SqliteLedgerStore::verify() {
     VerifyResult result;
     if (empty_) {
@@ -888,67 +763,61 @@ VerifyResult SqliteLedgerStore::verify() {
         result.problem = path_ + QStringLiteral(" が開かれていません");
         return result;
     }
-    SqliteStatement select(db_, "SELECT * FROM entries ORDER BY id");
-    SqliteStatement files(db_, "SELECT slip, pdf FROM documents WHERE entry = ?1");
-    QByteArray previous = kNoPreviousHash;
-    qint64 expected = 1;
-    const auto bad = [&](qint64 id, const QString& problem) {
-        result.firstBad = id;
-        result.problem = problem;
-        return result;
-    };
-    int step;
-    while (select.prepared() && (step = select.step()) == SQLITE_ROW) {
-        const qint64 id = select.integer(cId);
-        if (id != expected)
-            return bad(expected, QStringLiteral("記録がありません（削除されたか番号が変更されています）"));
-        std::vector<HashField> fields;
-        for (int column = 0; column < cHash; ++column)
-            fields.push_back(select.raw(column));
-        if (fields[cPrevHash] != previous)
-            return bad(id, QStringLiteral("前の記録とのつながりが合いません"));
-        if (entryHash(fields) != select.blob(cHash))
-            return bad(id, QStringLiteral("記録の内容がハッシュと一致しません（変更されています）"));
-        // The hash reads a value's bytes whatever its type, but a search compares numbers
-        // with numbers and texts with texts: a total stored as bytes is found by none.
-        for (int column = 0; column <= cHash; ++column) {
-            const int expected = isBlobEntryColumn(column)      ? SQLITE_BLOB
-                                 : isIntegerEntryColumn(column) ? SQLITE_INTEGER
-                                                                : SQLITE_TEXT;
-            if (select.type(column) != expected && select.type(column) != SQLITE_NULL)
-                return bad(
-                    id, QStringLiteral("記録の %1 の値の型が変更されています（検索で見つからなくなります）")
-                            .arg(select.columnName(column)));
-        }
-        if (select.isNull(cVoids)) {
-            files.reset();
-            files.bind(1, id);
-            if (files.step() != SQLITE_ROW)
-                return bad(id, QStringLiteral("保存された書類がありません"));
-            if (sha256(files.blob(1)) != select.blob(cPdfSha256))
-                return bad(id, QStringLiteral("保存された PDF がハッシュと一致しません（変更されています）"));
-            if (sha256(files.blob(0)) != select.blob(cSlipSha256))
-                return bad(
-                    id, QStringLiteral("保存された伝票ファイルがハッシュと一致しません（変更されています）"));
-        }
-        previous = select.blob(cHash);
-        result.entries = id;
-        ++expected;
-    }
-    if (!select.prepared() || step != SQLITE_DONE) {
-        result.problem = reason(path_ + QStringLiteral(" を読めません"));
+    const auto report = LedgerChain(*this).verify();
+    if (!report) {
+        result.problem = report.reason();
         return result;
     }
-    select.reset();
-    files.reset();
-    if (const std::optional<qint64> missing = shorterThanWitness())
-        return bad(*missing, LedgerWitness::unmetProblem());
+    result.entries = report->entries;
+    std::optional<ChainBreak> broken = report->broken;
+    if (!broken) {
+        const auto changed = changedType();
+        if (!changed) {
+            result.problem = changed.reason();
+            return result;
+        }
+        broken = *changed;
+    }
+    if (broken) {
+        result.firstBad = broken->at;
+        result.problem = broken->why;
+        return result;
+    }
+    if (const std::optional<qint64> missing = shorterThanWitness()) {
+        result.firstBad = *missing;
+        result.problem = LedgerWitness::unmetProblem();
+        return result;
+    }
     if (const std::optional<QString> problem = searchProblem()) {
         result.problem = *problem;
         return result;
     }
     result.ok = true;
     return result;
+}
+
+platform::Result<std::optional<ChainBreak>> SqliteLedgerStore::changedType() {
+    // The hash reads a value's bytes whatever its type, but a search compares numbers
+    // with numbers and texts with texts: a total stored as bytes is found by none.
+    std::optional<ChainBreak> first;
+    for (int column = 0; column < kEntryColumnCount; ++column) {
+        const EntryColumnSpec& spec = kEntryColumns[static_cast<size_t>(column)];
+        const char* type = spec.type == ColumnType::Blob      ? "'blob'"
+                           : spec.type == ColumnType::Integer ? "'integer'"
+                                                              : "'text'";
+        const auto found = select(QByteArray("SELECT min(id) FROM entries WHERE typeof(") + spec.name +
+                                      ") NOT IN (" + type + ", 'null')",
+                                  {});
+        if (!found)
+            return platform::Failure{found.reason()};
+        const HashField& id = found->front()[0];
+        if (id && (!first || id->toLongLong() < first->at))
+            first = ChainBreak{
+                id->toLongLong(),
+                QStringLiteral("記録の %1 の値の型が変更されています（検索で見つからなくなります）")
+                    .arg(QString::fromLatin1(spec.name))};
+    }
+    return first;
 }
 
 std::optional<QString> SqliteLedgerStore::searchProblem() {
@@ -985,7 +854,7 @@ RepairResult SqliteLedgerStore::repairSearch() {
         return result;
     }
     if (!searchSchema_) {
-        // A ledger of an earlier version gets the search's tables and indexes whole.
+        // A ledger without them gets the search's tables and indexes whole.
         exec("ROLLBACK");
         searchSchema_ = ensureSearchSchema();
         if (!searchSchema_ || !exec("BEGIN IMMEDIATE")) {
@@ -1003,32 +872,6 @@ RepairResult SqliteLedgerStore::repairSearch() {
     searchSchema_ = true;
     result.ok = true;
     return result;
-}
-
-std::optional<std::vector<ChainedRow>> SqliteLedgerStore::chainedRows(qint64 from, int count) {
-    std::vector<ChainedRow> rows;
-    if (empty_)
-        return rows;
-    if (!db_)
-        return std::nullopt;
-    SqliteStatement select(db_, "SELECT * FROM entries WHERE id >= ?1 ORDER BY id LIMIT ?2");
-    SqliteStatement files(db_, "SELECT slip, pdf FROM documents WHERE entry = ?1");
-    select.bind(1, from);
-    select.bind(2, static_cast<qint64>(count));
-    int step;
-    while (select.prepared() && (step = select.step()) == SQLITE_ROW) {
-        ChainedRow row;
-        for (int column = 0; column < kEntryColumnCount; ++column)
-            row.fields.push_back(select.raw(column));
-        files.reset();
-        files.bind(1, select.integer(cId));
-        if (files.step() == SQLITE_ROW)
-            row.files = StoredDocument{files.blob(0), files.blob(1)};
-        rows.push_back(std::move(row));
-    }
-    if (!select.prepared() || step != SQLITE_DONE)
-        return std::nullopt;
-    return rows;
 }
 
 } // namespace ledger

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ledger/EntryFields.h"
+#include "ledger/LedgerChain.h"
+#include "ledger/LedgerRows.h"
 #include "ledger/LedgerStore.h"
 #include "ledger/LedgerWitness.h"
 
@@ -18,7 +20,7 @@ class SqliteStatement;
 // each entry added in one immediate transaction (so two programs recording at once
 // take turns and a killed one leaves the entry whole or absent), and the stored files
 // as blobs beside the entries.
-class SqliteLedgerStore : public LedgerStore {
+class SqliteLedgerStore : public LedgerStore, public LedgerRows {
 public:
     explicit SqliteLedgerStore(QString path);
     ~SqliteLedgerStore() override;
@@ -39,15 +41,15 @@ public:
     RepairResult repairSearch() override;
     QString location() const override { return path_; }
 
-    // Entries as stored, from id on, at most count, with their files: for copying to
-    // another store with their numbers and hashes.
-    std::optional<std::vector<ChainedRow>> chainedRows(qint64 from, int count);
+    const SqlDialect& dialect() const override { return kSqliteDialect; }
+    platform::Result<std::vector<SqlRow>> select(const QByteArray& sql,
+                                                 const std::vector<SqlValue>& values) override;
+    platform::Result<qint64> change(const QByteArray& sql, const std::vector<SqlValue>& values) override;
 
     // How long a writer waits for another one before it gives up.
     static constexpr int kBusyTimeoutMs = 15000;
 
 private:
-    struct Row;
     OpenResult openOnce(Access access);
     void close();
     bool configure(QString* error);
@@ -57,18 +59,23 @@ private:
     // The search's indexes and table of counterparties, added to a ledger made without
     // them; false when it has none and cannot be given them.
     bool ensureSearchSchema();
+    // The search schema's version, written once it is made whole.
+    bool markSearchSchema();
+    // The first entry with a value of another type than its column's, which searches
+    // would not find; nothing when every value has its column's type.
+    platform::Result<std::optional<ChainBreak>> changedType();
     // What the searches read, against the entries: a problem, or nothing when they agree.
     std::optional<QString> searchProblem();
-    // The numbering, the links and the newest entry's hash: quick enough for every open.
-    std::optional<qint64> firstBrokenLink();
     // The witness's entry when the ledger does not reach it or holds another there.
     std::optional<qint64> shorterThanWitness();
     QString setAsideDamaged();
     bool damaged() const;
     QString reason(const QString& what) const;
     bool exec(const char* sql);
-    bool execEach(std::span<const char* const> statements);
-    AppendResult appendRow(Row& row, const StoredDocument* files);
+    bool exec(const QByteArray& sql);
+    bool execEach(std::span<const QByteArray> statements);
+    // Appends an issue's or a void's fields, id to pdf_sha256, linked to the newest entry.
+    AppendResult appendRow(const std::vector<HashField>& unlinked, const StoredDocument* files);
     bool reopenAfterDamage(AppendResult& result);
 
     QString path_;

@@ -63,6 +63,10 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(statement_);
 }
 
+int SqliteStatement::columns() const {
+    return statement_ ? sqlite3_column_count(statement_) : 0;
+}
+
 int SqliteStatement::type(int column) const {
     return sqlite3_column_type(statement_, column);
 }

@@ -35,6 +35,7 @@ public:
     void reset();
 
     // Columns count from 0.
+    int columns() const;
     bool isNull(int column) const;
     // SQLITE_INTEGER, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL …: what the file holds, whatever the schema says.
     int type(int column) const;

@@ -104,10 +104,11 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     // What is listed or exported may not be what was recorded: said, and the exit says it too.
     const bool listing = command.action == LedgerAction::List || command.action == LedgerAction::Summary ||
                          command.action == LedgerAction::Export;
-    if (opened.brokenAt && listing)
+    const bool chainHolds = opened.chain && !*opened.chain;
+    if (!chainHolds && listing)
         err(QStringLiteral("perido-ledger: 注意: ") +
-            ledger::brokenChainNotice(*opened.brokenAt).replace(QLatin1Char('\n'), QString()));
-    const int listed = opened.brokenAt ? kExitFailed : kExitOk;
+            ledger::chainNotice(opened.chain).replace(QLatin1Char('\n'), QString()));
+    const int listed = chainHolds ? kExitOk : kExitFailed;
 
     switch (command.action) {
     case LedgerAction::Summary: {

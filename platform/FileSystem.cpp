@@ -1,9 +1,14 @@
 #include "platform/FileSystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -29,6 +34,28 @@ bool commitWhole(QSaveFile& file, QString* error) {
     if (!written)
         file.cancelWriting();
     return false;
+}
+
+Result<> createPrivateFile(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    const auto cannotMake = [](const QString& what) {
+        return Failure{what + QStringLiteral(" を作成できません（") +
+                       QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）")};
+    };
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return cannotMake(folder);
+    }
+    if (file.exists())
+        return {};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+        return cannotMake(path);
+    if (fd >= 0)
+        ::close(fd);
+    return {};
 }
 
 } // namespace platform

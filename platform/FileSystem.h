@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 
 class QSaveFile;
@@ -19,5 +21,10 @@ bool sameFile(const QString& a, const QString& b);
 // flush is checked first. On failure the target stays as it was and error, when
 // given, says why.
 bool commitWhole(QSaveFile& file, QString* error = nullptr);
+
+// Makes a file only its owner may read, in a folder only its owner may list, when it is
+// not there yet; one that is there is left as it is. Private from the start: a file
+// made first and closed afterwards could be opened by another user in between.
+Result<> createPrivateFile(const QString& path);
 
 } // namespace platform

@@ -235,12 +235,12 @@ void BM_WindowSort(benchmark::State& state) {
 }
 
 // The names 発行先 offers, most recent first with their latest honorific, as the main
-// window asks for them at each focus: the ledger opened for a glance, then the names.
+// window asks for them at each focus: the ledger opened without the chain check, then the names.
 void BM_Counterparties(benchmark::State& state) {
     size_t names = 0;
     for (auto _ : state) {
         ledger::SqliteLedgerStore store(ledgerPath());
-        store.open(ledger::LedgerStore::Access::Glance);
+        store.open(ledger::LedgerStore::Access::ReadUnchecked);
         names = store.counterparties(1000).size();
     }
     state.counters["names"] = double(names);

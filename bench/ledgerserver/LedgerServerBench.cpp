@@ -144,7 +144,7 @@ void BM_Open(benchmark::State& state) {
     for (auto _ : state) {
         ledger::PgLedgerStore server(connection(), home().filePath(QStringLiteral("open-queue.sqlite3")));
         const ledger::OpenResult opened = server.open(ledger::LedgerStore::Access::Read);
-        if (!opened.ok || opened.brokenAt)
+        if (!opened.ok || !opened.chain || *opened.chain)
             state.SkipWithError("the ledger did not open whole");
     }
 }

@@ -172,6 +172,7 @@ TEST_F(LedgerWindowsTest, ASecondReceiptWithTheNumberOfAnotherAsksBeforeItIsIssu
         QTest::mouseClick(childNamed<QPushButton>(preview, QStringLiteral("Command2")), Qt::LeftButton);
     });
     testsupport::childNamed<QAction>(&window, QStringLiteral("領収書メニュー"))->trigger();
+    commands.worker().finish();
     EXPECT_TRUE(QFileInfo::exists(saved));
     const std::vector<ledger::LedgerEntry> entries = recorded();
     ASSERT_EQ(entries.size(), 2u);

@@ -1,5 +1,6 @@
 // The SQLite ledger on real files: recording, the chain, voids, damage and permissions.
 #include "ledger/EntryHash.h"
+#include "ledger/LedgerChain.h"
 #include "tests/ledger/LedgerTestSupport.h"
 
 #include <QDir>
@@ -140,20 +141,51 @@ TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
         SqliteLedgerStore store(folder.path());
         const ledger::OpenResult opened = store.open(LedgerStore::Access::Read);
         ASSERT_TRUE(opened.ok);
-        EXPECT_EQ(opened.brokenAt.has_value(), c.seenOnOpen);
+        ASSERT_TRUE(opened.chain) << opened.chain.reason().toStdString();
+        EXPECT_EQ(opened.chain->has_value(), c.seenOnOpen);
         if (c.seenOnOpen)
-            EXPECT_EQ(opened.brokenAt, c.bad);
+            EXPECT_EQ(*opened.chain, c.bad);
         const ledger::VerifyResult verified = store.verify();
         EXPECT_FALSE(verified.ok);
         EXPECT_EQ(verified.firstBad, c.bad) << verified.problem.toStdString();
         EXPECT_FALSE(verified.problem.isEmpty());
         // The names offered as the user types come without the check, and still come.
-        SqliteLedgerStore glance(folder.path());
-        const ledger::OpenResult glanced = glance.open(LedgerStore::Access::Glance);
+        SqliteLedgerStore unchecked(folder.path());
+        const ledger::OpenResult glanced = unchecked.open(LedgerStore::Access::ReadUnchecked);
         ASSERT_TRUE(glanced.ok);
-        EXPECT_FALSE(glanced.brokenAt.has_value());
-        EXPECT_FALSE(glance.counterparties(10).empty());
+        ASSERT_TRUE(glanced.chain);
+        EXPECT_FALSE(glanced.chain->has_value());
+        EXPECT_FALSE(unchecked.counterparties(10).empty());
     }
+}
+
+TEST(SqliteLedgerStore, AnEntryRewrittenWithItsHashRecomputedBreaksTheLinkOfTheNextOne) {
+    // Whoever changes an entry and computes its hash again leaves it whole in itself:
+    // only the next entry's link to it shows the change.
+    LedgerFolder folder;
+    QByteArray forged;
+    {
+        SqliteLedgerStore store(folder.path());
+        ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+        for (qint64 total : {1000, 2100, 3300})
+            ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", total)).ok);
+        const auto rows = ledger::LedgerChain(store).chainedRows(2, 1);
+        ASSERT_TRUE(rows && rows->size() == 1);
+        std::vector<ledger::HashField> fields = rows->front().fields;
+        fields.resize(ledger::cHash);
+        fields[ledger::cParty] = QByteArrayLiteral("別の会社");
+        forged = ledger::entryHash(fields);
+    }
+    folder.tamper(
+        ("UPDATE entries SET party = '別の会社', hash = X'" + forged.toHex() + "' WHERE id = 2").constData());
+    SqliteLedgerStore store(folder.path());
+    const ledger::OpenResult opened = store.open(LedgerStore::Access::Read);
+    ASSERT_TRUE(opened.ok);
+    ASSERT_TRUE(opened.chain) << opened.chain.reason().toStdString();
+    EXPECT_EQ(*opened.chain, 3);
+    const ledger::VerifyResult verified = store.verify();
+    EXPECT_EQ(verified.firstBad, 3);
+    EXPECT_EQ(verified.problem, QStringLiteral("前の記録とのつながりが合いません"));
 }
 
 TEST(SqliteLedgerStore, ADamagedFileIsSetAsideUnderADatedNameAndANewLedgerStarted) {
@@ -207,7 +239,7 @@ const char kDroppingTriggers[] =
 
 qint64 entryCount(const LedgerFolder& folder) {
     SqliteLedgerStore store(folder.path());
-    EXPECT_TRUE(store.open(LedgerStore::Access::Glance).ok);
+    EXPECT_TRUE(store.open(LedgerStore::Access::ReadUnchecked).ok);
     return qint64(store.query({}, {}).entries.size());
 }
 

@@ -2,6 +2,7 @@
 // faults as the local ledger, appends from many connections at once, and the queue.
 #include "ledger/PgLedgerStore.h"
 #include "ledger/IssueRecorder.h"
+#include "ledger/LedgerChain.h"
 #include "ledger/LedgerQueue.h"
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/ledgerserver/HeldAppendLock.h"
@@ -81,12 +82,20 @@ TEST(PgLedgerStore, KeepsTheSameEntriesAndHashesAsTheLocalLedger) {
     EXPECT_EQ(stored->slipFile, sampleIssues()[2].slipFile);
     EXPECT_EQ(server.counterparties(10).front().name, QStringLiteral("100%_商会"));
 
-    // The issues hash alike on both (the void's instant differs, so it is left out).
-    const std::optional<std::vector<ledger::ChainedRow>> rows = file.chainedRows(1, 4);
-    ASSERT_TRUE(rows);
-    for (const ledger::ChainedRow& row : *rows)
-        EXPECT_EQ(server.entry(row.fields[ledger::cId]->toLongLong())->pdfSha256,
-                  row.fields[ledger::cPdfSha256]);
+    // The issues are stored and hashed alike on both, field for field and entry hash for
+    // entry hash (the void's instant differs, so it is left out).
+    const auto onServer = ledger::LedgerChain(server).chainedRows(1, 4);
+    const auto inFile = ledger::LedgerChain(file).chainedRows(1, 4);
+    ASSERT_TRUE(onServer) << onServer.reason().toStdString();
+    ASSERT_TRUE(inFile) << inFile.reason().toStdString();
+    ASSERT_EQ(onServer->size(), 4u);
+    ASSERT_EQ(inFile->size(), 4u);
+    for (size_t i = 0; i < inFile->size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*onServer)[i].fields, (*inFile)[i].fields);
+        EXPECT_EQ((*onServer)[i].fields[ledger::cHash], (*inFile)[i].fields[ledger::cHash]);
+        EXPECT_EQ((*onServer)[i].files->pdf, (*inFile)[i].files->pdf);
+    }
     const ledger::VerifyResult verified = server.verify();
     EXPECT_TRUE(verified.ok) << verified.problem.toStdString();
     EXPECT_EQ(verified.entries, 5);
@@ -226,13 +235,32 @@ TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerifyAndTheOpenCheck) 
         PgLedgerStore server(database.connection(), queueIn(home));
         const ledger::OpenResult opened = server.open(LedgerStore::Access::Read);
         ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-        EXPECT_EQ(opened.brokenAt.has_value(), c.seenOnOpen);
+        ASSERT_TRUE(opened.chain) << opened.chain.reason().toStdString();
+        EXPECT_EQ(opened.chain->has_value(), c.seenOnOpen);
         if (c.seenOnOpen)
-            EXPECT_EQ(opened.brokenAt, c.bad);
+            EXPECT_EQ(*opened.chain, c.bad);
         const ledger::VerifyResult verified = server.verify();
         EXPECT_FALSE(verified.ok);
         EXPECT_EQ(verified.firstBad, c.bad);
     }
+}
+
+TEST(PgLedgerStore, AChainThatCannotBeReadIsNeitherSoundNorBrokenButUnchecked) {
+    TestDatabase database;
+    QTemporaryDir home;
+    {
+        PgLedgerStore server(database.connection(), queueIn(home));
+        ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(server.append(sampleIssues()[0]).ok);
+    }
+    database.sql("ALTER TABLE ledger_entries RENAME COLUMN prev_hash TO previous");
+    PgLedgerStore server(database.connection(), queueIn(home));
+    const ledger::OpenResult opened = server.open(LedgerStore::Access::Read);
+    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    ASSERT_FALSE(opened.chain);
+    EXPECT_TRUE(opened.chain.reason().startsWith(server.location())) << opened.chain.reason().toStdString();
+    EXPECT_TRUE(ledger::chainNotice(opened.chain)
+                    .startsWith(QStringLiteral("発行履歴のつながりを確かめられませんでした。")));
 }
 
 TEST(PgLedgerStore, ManyConnectionsAppendingAtOnceKeepOneChain) {

@@ -173,7 +173,7 @@ TEST(ServerRecording, ALocalLedgerCopiedToTheServerKeepsItsRowsAndHashes) {
 
     ledger::SqliteLedgerStore local(work.ledgerPath());
     ASSERT_TRUE(local.open(ledger::LedgerStore::Access::Read).ok);
-    const std::optional<std::vector<ledger::ChainedRow>> rows = local.chainedRows(1, kEntries + 10);
+    const auto rows = ledger::LedgerChain(local).chainedRows(1, kEntries + 10);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), size_t(kEntries + 1));
     ledger::PgConnection db;

@@ -320,15 +320,23 @@ TEST(LedgerTool, OutputThatDidNotAllArriveMakesTheExitCodeSaySo) {
 }
 
 TEST_F(ThreeInvoices, AChainBrokenAtOpeningIsSaidByListExportAndPerido_pdf) {
+    const QString brokenAt = QStringLiteral("発行履歴の記録 %1 が、記録したときの内容と一致しません");
     const struct {
         const char* name;
         const char* sql;
-        qint64 brokenAt;
+        QString said;
+        bool recordable; // perido-pdf can still record in it
+        int brokenAt;    // the entry verify names; 0 when it cannot tell
     } cases[] = {
         // The chain of what is left holds: the witness kept outside the file shows it.
-        {"newest deleted", "DELETE FROM documents WHERE entry = 3; DELETE FROM entries WHERE id = 3", 3},
-        {"newest changed", "UPDATE entries SET total = 1 WHERE id = 3", 3},
-        {"middle deleted", "DELETE FROM documents WHERE entry = 2; DELETE FROM entries WHERE id = 2", 2},
+        {"newest deleted", "DELETE FROM documents WHERE entry = 3; DELETE FROM entries WHERE id = 3",
+         brokenAt.arg(3), true, 3},
+        {"newest changed", "UPDATE entries SET total = 1 WHERE id = 3", brokenAt.arg(3), true, 3},
+        {"middle deleted", "DELETE FROM documents WHERE entry = 2; DELETE FROM entries WHERE id = 2",
+         brokenAt.arg(2), true, 2},
+        // The links cannot be read at all: not a sound chain, and not a break either.
+        {"links unreadable", "ALTER TABLE entries RENAME COLUMN prev_hash TO previous",
+         QStringLiteral("発行履歴のつながりを確かめられませんでした。理由: "), false, 0},
     };
     work_.writeSlip(QStringLiteral("later.prf"),
                     ledgertooltest::invoiceSlip(QStringLiteral("後の発行先"), QDate(2026, 6, 1), "700"));
@@ -336,23 +344,26 @@ TEST_F(ThreeInvoices, AChainBrokenAtOpeningIsSaidByListExportAndPerido_pdf) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         work_.sqlite(QString::fromLatin1(c.sql));
-        const QString said =
-            QStringLiteral("発行履歴の記録 %1 が、記録したときの内容と一致しません").arg(c.brokenAt);
+        const QString& said = c.said;
         const ToolRun listed = work_.ledger({QStringLiteral("list")});
         EXPECT_EQ(listed.exitCode, 1);
         EXPECT_TRUE(listed.err.contains(said)) << listed.err.toStdString();
         EXPECT_FALSE(listed.out.isEmpty());
         const ToolRun verified = work_.ledger({QStringLiteral("verify")});
         EXPECT_EQ(verified.exitCode, 1);
-        EXPECT_TRUE(verified.err.startsWith(QStringLiteral("perido-ledger: 発行記録 %1: ").arg(c.brokenAt)))
-            << verified.err.toStdString();
+        if (c.brokenAt > 0)
+            EXPECT_TRUE(
+                verified.err.startsWith(QStringLiteral("perido-ledger: 発行記録 %1: ").arg(c.brokenAt)))
+                << verified.err.toStdString();
         const ToolRun exported = work_.ledger(
             {QStringLiteral("export"), QStringLiteral("--dir"), work_.path(QStringLiteral("out"))});
         EXPECT_EQ(exported.exitCode, 1);
         EXPECT_TRUE(exported.err.contains(said)) << exported.err.toStdString();
-        const ToolRun printed = work_.pdf({QStringLiteral("--force"), QStringLiteral("later.prf")});
-        EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
-        EXPECT_TRUE(printed.err.contains(said)) << printed.err.toStdString();
+        if (c.recordable) {
+            const ToolRun printed = work_.pdf({QStringLiteral("--force"), QStringLiteral("later.prf")});
+            EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+            EXPECT_TRUE(printed.err.contains(said)) << printed.err.toStdString();
+        }
         QDir(work_.path(QStringLiteral("out"))).removeRecursively();
         QFile::remove(work_.ledgerPath());
         QFile::copy(work_.path(QStringLiteral("untouched.sqlite3")), work_.ledgerPath());

@@ -1,0 +1,202 @@
+#include "ledger/LedgerChain.h"
+
+#include <limits>
+
+namespace ledger {
+
+namespace {
+
+// Entries with their files read at a time: the stored PDFs of a whole ledger would not
+// fit in memory.
+constexpr int kFilesBatch = 200;
+
+QByteArray table(const LedgerRows& rows, const char* sql) {
+    // Every statement here names the entries' table as "entries", the files' as "documents".
+    QByteArray text(sql);
+    text.replace("{entries}", rows.dialect().entries);
+    text.replace("{documents}", rows.dialect().documents);
+    return rows.dialect().numbered(text, 1);
+}
+
+qint64 number(const HashField& field) {
+    return field ? field->toLongLong() : 0;
+}
+
+} // namespace
+
+std::optional<ChainBreak> ChainRun::check(const ChainedRow& row) {
+    const qint64 id = number(row.fields[cId]);
+    if (id != expected_)
+        return ChainBreak{expected_,
+                          QStringLiteral("記録がありません（削除されたか番号が変更されています）")};
+    std::vector<HashField> fields(row.fields.begin(), row.fields.begin() + cHash);
+    if (fields[cPrevHash] != previous_)
+        return ChainBreak{id, QStringLiteral("前の記録とのつながりが合いません")};
+    if (entryHash(fields) != row.fields[cHash])
+        return ChainBreak{id, QStringLiteral("記録の内容がハッシュと一致しません（変更されています）")};
+    previous_ = row.fields[cHash].value_or(QByteArray());
+    ++expected_;
+    return std::nullopt;
+}
+
+std::optional<ChainBreak> ChainRun::checkFiles(const ChainedRow& row) {
+    if (row.fields[cVoids])
+        return std::nullopt;
+    const qint64 id = number(row.fields[cId]);
+    if (!row.files)
+        return ChainBreak{id, QStringLiteral("保存された書類がありません")};
+    if (sha256(row.files->pdf) != row.fields[cPdfSha256])
+        return ChainBreak{id, QStringLiteral("保存された PDF がハッシュと一致しません（変更されています）")};
+    if (sha256(row.files->slipFile) != row.fields[cSlipSha256])
+        return ChainBreak{
+            id, QStringLiteral("保存された伝票ファイルがハッシュと一致しません（変更されています）")};
+    return std::nullopt;
+}
+
+platform::Result<ChainLink> LedgerChain::newest() {
+    auto last = rows_.select(table(rows_, "SELECT id, hash FROM {entries} ORDER BY id DESC LIMIT 1"), {});
+    if (!last)
+        return platform::Failure{last.reason()};
+    if (last->empty())
+        return ChainLink{};
+    return ChainLink{number(last->front()[0]), last->front()[1].value_or(QByteArray())};
+}
+
+std::vector<HashField> LedgerChain::linked(std::vector<HashField> fields, const ChainLink& newest) {
+    fields.resize(cPrevHash);
+    fields[cId] = QByteArray::number(newest.id + 1);
+    fields.push_back(newest.hash);
+    fields.push_back(entryHash(fields));
+    return fields;
+}
+
+platform::Result<std::optional<QString>> LedgerChain::voidRefusal(qint64 target) {
+    auto found = rows_.select(table(rows_, "SELECT CASE WHEN e.voids IS NULL THEN 1 ELSE 0 END, v.id"
+                                           " FROM {entries} e LEFT JOIN {entries} v ON v.voids = e.id"
+                                           " WHERE e.id = ?"),
+                              {target});
+    if (!found)
+        return platform::Failure{found.reason()};
+    // A void names an issue that is there and not voided yet.
+    if (found->empty() || found->front()[0] != QByteArray("1"))
+        return std::optional<QString>(QStringLiteral("発行記録 %1 はありません").arg(target));
+    if (const HashField& voidedBy = found->front()[1])
+        return std::optional<QString>(QStringLiteral("発行記録 %1 は既に取り消されています（取消記録 %2）")
+                                          .arg(QString::number(target), QString::fromLatin1(*voidedBy)));
+    return std::optional<QString>();
+}
+
+platform::Result<StoredEntryCheck> LedgerChain::insert(const std::vector<HashField>& fields,
+                                                       const StoredDocument* files) {
+    std::vector<SqlValue> values;
+    values.reserve(fields.size());
+    for (int column = 0; column < kEntryColumnCount; ++column) {
+        const HashField& field = fields[static_cast<size_t>(column)];
+        if (!field)
+            values.emplace_back(std::monostate());
+        else if (isBlobEntryColumn(column))
+            values.emplace_back(*field);
+        else if (isIntegerEntryColumn(column))
+            values.emplace_back(field->toLongLong());
+        else
+            values.emplace_back(QString::fromUtf8(*field));
+    }
+    StoredEntryCheck stored;
+    stored.id = number(fields[cId]);
+    stored.hash = fields[cHash].value_or(QByteArray());
+    const auto entry = rows_.change(insertEntry(rows_.dialect()), values);
+    if (!entry)
+        return platform::Failure{entry.reason()};
+    stored.entryRows = *entry;
+    if (files) {
+        const auto documents =
+            rows_.change(table(rows_, "INSERT INTO {documents}(entry, slip, pdf) VALUES(?, ?, ?)"),
+                         {stored.id, files->slipFile, files->pdf});
+        if (!documents)
+            return platform::Failure{documents.reason()};
+        stored.fileRows = *documents;
+    }
+    const auto readBack = rows_.select(table(rows_, "SELECT hash FROM {entries} WHERE id = ?"), {stored.id});
+    if (!readBack)
+        return platform::Failure{readBack.reason()};
+    if (readBack->size() == 1)
+        stored.hashReadBack = readBack->front()[0];
+    return stored;
+}
+
+platform::Result<std::optional<qint64>> LedgerChain::firstBrokenLink() {
+    // Walked where the entries are: only the place of the first break comes back.
+    const QByteArray blob = rows_.dialect().blob;
+    const auto links =
+        rows_.select(rows_.dialect().numbered(
+                         "SELECT n FROM (SELECT id, prev_hash, row_number() OVER (ORDER BY id) AS n,"
+                         " lag(hash, 1, CAST(? AS " +
+                             blob + ")) OVER (ORDER BY id) AS before FROM " + rows_.dialect().entries +
+                             ") chain WHERE id <> n OR prev_hash <> before ORDER BY n LIMIT 1",
+                         1),
+                     {kNoPreviousHash});
+    if (!links)
+        return platform::Failure{links.reason()};
+    if (!links->empty())
+        return std::optional<qint64>(number(links->front()[0]));
+    const auto newest = rows_.select(QByteArray("SELECT ") + entryColumnList() + " FROM " +
+                                         rows_.dialect().entries + " ORDER BY id DESC LIMIT 1",
+                                     {});
+    if (!newest)
+        return platform::Failure{newest.reason()};
+    if (newest->empty())
+        return std::optional<qint64>();
+    const SqlRow& row = newest->front();
+    if (entryHash(std::vector<HashField>(row.begin(), row.begin() + cHash)) != row[cHash])
+        return std::optional<qint64>(number(row[cId]));
+    return std::optional<qint64>();
+}
+
+platform::Result<ChainReport> LedgerChain::verify() {
+    ChainReport report;
+    ChainRun run;
+    // From the lowest number there is, so an entry numbered below 1 is found too.
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (;;) {
+        auto rows = chainedRows(from, kFilesBatch);
+        if (!rows)
+            return platform::Failure{rows.reason()};
+        for (const ChainedRow& row : *rows) {
+            std::optional<ChainBreak> broken = run.check(row);
+            if (!broken)
+                broken = ChainRun::checkFiles(row);
+            if (broken) {
+                report.broken = std::move(broken);
+                return report;
+            }
+            report.entries = number(row.fields[cId]);
+        }
+        if (rows->size() < static_cast<size_t>(kFilesBatch))
+            return report;
+        from = report.entries + 1;
+    }
+}
+
+platform::Result<std::vector<ChainedRow>> LedgerChain::chainedRows(qint64 from, int count) {
+    auto found = rows_.select(QByteArray("SELECT ") + entryColumnList("e") +
+                                  table(rows_, ", d.slip, d.pdf, CASE WHEN d.entry IS NULL THEN 0 ELSE 1 END"
+                                               " FROM {entries} e LEFT JOIN {documents} d ON d.entry = e.id"
+                                               " WHERE e.id >= ? ORDER BY e.id LIMIT ?"),
+                              {from, qint64(count)});
+    if (!found)
+        return platform::Failure{found.reason()};
+    std::vector<ChainedRow> rows;
+    rows.reserve(found->size());
+    for (SqlRow& row : *found) {
+        ChainedRow chained;
+        if (row[kEntryColumnCount + 2] == QByteArray("1"))
+            chained.files = StoredDocument{row[kEntryColumnCount].value_or(QByteArray()),
+                                           row[kEntryColumnCount + 1].value_or(QByteArray())};
+        row.resize(kEntryColumnCount);
+        chained.fields = std::move(row);
+        rows.push_back(std::move(chained));
+    }
+    return rows;
+}
+
+} // namespace ledger
