@@ -21,13 +21,7 @@ mimosa_slip "$slip_file"
 
 "$perido" "$slip_file" & pid=$!
 main=$(wait_window "$(main_title "$slip_file")") || die "the slip file did not open"
-keys "$main" alt+p
-select=$(wait_window "印刷する形式") || die "印刷 did not open the document choice"
-keys "$select" alt+1
-preview=$(wait_window "印刷プレビュー - 請求書") || die "請求書 did not open the invoice preview"
-keys "$preview" alt+p
-dialog=$(wait_window "印刷") || die "Print did not show the printer dialog"
-keys "$dialog" Return
+print_invoice "$main"
 
 # Recorded once the printer has the job: the counterparty with its honorific and the total.
 recorded=""

@@ -110,6 +110,18 @@ type_slip() {
   keys "$1" Tab; xdotool type --delay 30 1200
 }
 
+# print_invoice MAIN: the invoice through the document choice, its preview and the real
+# printer dialog; the choice and the preview stay open as select and preview.
+print_invoice() {
+  keys "$1" alt+p
+  select=$(wait_window "印刷する形式") || die "印刷 did not open the document choice"
+  keys "$select" alt+1
+  preview=$(wait_window "印刷プレビュー - 請求書") || die "請求書 did not open the invoice preview"
+  keys "$preview" alt+p
+  dialog=$(wait_window "印刷") || die "Print did not show the printer dialog"
+  keys "$dialog" Return
+}
+
 # mimosa_slip FILE: a slip file of one item line of 3 at 1200 at 5 %, 3,780 in all,
 # to 喫茶ミモザ本店 (the file in code page 932).
 mimosa_slip() {

@@ -30,13 +30,7 @@ slip_file="$work/invoice.prf"
 
 "$perido" "$slip_file" & pid=$!
 main=$(wait_window "$(main_title "$slip_file")") || die "the slip file did not open"
-keys "$main" alt+p
-select=$(wait_window "印刷する形式") || die "印刷 did not open the document choice"
-keys "$select" alt+1
-preview=$(wait_window "印刷プレビュー - 請求書") || die "請求書 did not open the invoice preview"
-keys "$preview" alt+p
-dialog=$(wait_window "印刷") || die "Print did not show the printer dialog"
-keys "$dialog" Return
+print_invoice "$main"
 
 # cups_pdf_name TITLE: the start of the file name cups-pdf gives a job of that title:
 # each byte outside ASCII as three octal digits after a "_", a blank as "_", no "_" in

@@ -51,17 +51,6 @@ start_display
 slip_file="$work/mimosa.prf"
 mimosa_slip "$slip_file"
 
-# print MAIN: the invoice through the real printer dialog; the preview is left open.
-print() {
-  keys "$1" alt+p
-  select=$(wait_window "印刷する形式") || die "印刷 did not open the document choice"
-  keys "$select" alt+1
-  preview=$(wait_window "印刷プレビュー - 請求書") || die "請求書 did not open the invoice preview"
-  keys "$preview" alt+p
-  dialog=$(wait_window "印刷") || die "Print did not show the printer dialog"
-  keys "$dialog" Return
-}
-
 # recorded N: the server's newest entry, waited for until it is entry N (10 s).
 recorded() {
   local newest=""
@@ -95,14 +84,14 @@ close_print() {
 main=$(wait_window "$(main_title "$slip_file")") || die "the slip file did not open"
 
 # The first print with nothing held: the ledger's tables made, the entry on the server.
-print "$main"
+print_invoice "$main"
 newest=$(recorded 1) || fail "the first print was not recorded on the server: '$newest'"
 wait_window "印刷プレビュー - 請求書" >/dev/null || fail "the preview did not come back after Print"
 close_print "after the first print"
 
 # 1. The window answers while the entry waits for the lock.
 hold_lock
-print "$main"
+print_invoice "$main"
 sleep 1
 wait_window "印刷プレビュー - 請求書" >/dev/null || fail "the preview did not come back after Print"
 close_print "while the entry waited (the window is held)"
@@ -116,7 +105,7 @@ sleep 0.5
 
 # 2. Closed with an entry in flight: the program waits for it before it ends.
 hold_lock
-print "$main"
+print_invoice "$main"
 sleep 1
 close_print "while the second entry waited"
 keys "$main" ctrl+q
