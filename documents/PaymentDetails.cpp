@@ -1,10 +1,7 @@
 #include "documents/PaymentDetails.h"
 
-#include "documents/PageRenderer.h"
+#include "documents/PieceFit.h"
 #include "slip/Slip.h"
-
-#include <algorithm>
-
 #include <QStringList>
 
 namespace documents {
@@ -17,45 +14,6 @@ constexpr int kGap = 60;
 constexpr int kPrintFrameTop = 4080;
 constexpr int kScreenFrameTop = 2760;
 constexpr double kLargest = 8.25;
-constexpr double kSizeStep = 0.25;
-
-// The lines of the box at one size: the head lines as they are, then each group's
-// pieces joined by blanks, a group starting on a line of its own and going on to the
-// next line where the box is too narrow.
-QStringList linesAt(const PageItem& item, const QStringList& head, const std::vector<QStringList>& groups,
-                    double size) {
-    QStringList lines = head;
-    for (const QStringList& pieces : groups) {
-        QString line;
-        for (const QString& piece : pieces) {
-            const QString joined = line.isEmpty() ? piece : line + u' ' + piece;
-            if (line.isEmpty() || PageRenderer::lineWidth(item, joined, size) <= item.width) {
-                line = joined;
-                continue;
-            }
-            lines << line;
-            line = piece;
-        }
-        lines << line;
-    }
-    return lines;
-}
-
-// Sets the item's text and size to the largest size at which every line stands whole in
-// the box, down to the smallest readable one.
-void fitLines(PageItem& item, const QStringList& head, const std::vector<QStringList>& groups) {
-    for (double size = kLargest;; size -= kSizeStep) {
-        size = std::max(size, kSmallestReadablePoints);
-        const QStringList lines = linesAt(item, head, groups, size);
-        item.text = lines.join(u'\n');
-        item.pointSize = size;
-        const bool whole = std::all_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
-            return PageRenderer::lineWidth(item, line, size) <= item.width;
-        });
-        if ((whole && PageRenderer::fitsAt(item, size)) || size <= kSmallestReadablePoints)
-            return;
-    }
-}
 
 } // namespace
 
@@ -85,7 +43,8 @@ void addPaymentDetails(DocumentPage& page, Layout layout, const slip::Slip& slip
     const int bottom = (layout == Layout::Print ? kPrintFrameTop : kScreenFrameTop) - kGap;
     PageItem& item = page.addText(QStringLiteral("お支払期限・振込先"), left, top, issuer.left - kGap - left,
                                   bottom - top);
-    fitLines(item, due.isValid() ? QStringList{dueDateText(due)} : QStringList{}, groups);
+    fitPieces(item, due.isValid() ? QStringList{dueDateText(due)} : QStringList{}, groups,
+              QStringLiteral(" "), kLargest, kSmallestReadablePoints);
 }
 
 } // namespace documents

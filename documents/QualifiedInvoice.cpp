@@ -4,6 +4,7 @@
 #include "calc/NumberText.h"
 #include "calc/TaxBreakdown.h"
 #include "documents/PageRenderer.h"
+#include "documents/PieceFit.h"
 #include "platform/Prompter.h"
 #include "slip/IssuerInfo.h"
 #include "slip/Slip.h"
@@ -87,39 +88,9 @@ QStringList tailOf(const SummaryParts& parts) {
     return tail;
 }
 
-constexpr double kSizeStep = 0.25;
-
-// Lays the pieces into the item's box: the head lines as they are, then as many pieces
-// a line as its width holds, two blanks apart, never a piece cut in two; at the largest
-// size from the summary's own down to smallest at which every line stands inside the
-// box. False when none does: the item is left at the smallest size, cut as any text.
+// The summary's pieces, two blanks apart, from the summary's own size down to smallest.
 bool fitPieces(PageItem& item, const QStringList& head, const QStringList& pieces, double smallest) {
-    for (double size = kSummaryPoints;; size -= kSizeStep) {
-        size = std::max(size, smallest);
-        QStringList lines = head;
-        QString line;
-        for (const QString& piece : pieces) {
-            const QString joined = line.isEmpty() ? piece : line + QStringLiteral("  ") + piece;
-            if (line.isEmpty() || PageRenderer::lineWidth(item, joined, size) <= item.width) {
-                line = joined;
-                continue;
-            }
-            lines << line;
-            line = piece;
-        }
-        if (!line.isEmpty())
-            lines << line;
-        item.text = lines.join(QLatin1Char('\n'));
-        item.pointSize = size;
-        // A piece wider than the box alone would be broken by the renderer: no fit.
-        const bool piecesWhole = std::all_of(lines.begin(), lines.end(), [&](const QString& laid) {
-            return PageRenderer::lineWidth(item, laid, size) <= item.width;
-        });
-        if (piecesWhole && PageRenderer::fitsAt(item, size))
-            return true;
-        if (size <= smallest)
-            return false;
-    }
+    return documents::fitPieces(item, head, {pieces}, QStringLiteral("  "), kSummaryPoints, smallest);
 }
 
 // The pieces from the front that the item holds whole at a readable size, as many as
