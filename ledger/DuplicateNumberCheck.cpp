@@ -22,10 +22,10 @@ platform::Result<std::optional<LedgerEntry>> DuplicateNumberCheck::earlier(const
     // search has no condition on it.
     LedgerFilter filter;
     filter.kind = record.kind;
-    const QueryResult found = store_.query(filter, {}, 0, -1, EntryDetail::Listed);
-    if (!found.ok)
-        return platform::Failure{found.error};
-    for (const LedgerEntry& entry : found.entries) {
+    const auto found = store_.query(filter, {}, 0, -1, EntryDetail::Listed);
+    if (!found)
+        return platform::Failure{found.reason()};
+    for (const LedgerEntry& entry : *found) {
         if (entry.voided() || entry.slipNumber.trimmed() != number)
             continue;
         if (entry.total != record.total || entry.party.trimmed() != record.party.trimmed())

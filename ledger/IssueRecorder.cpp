@@ -8,6 +8,7 @@
 #include "ledger/DuplicateNumberCheck.h"
 #include "ledger/LedgerStore.h"
 #include "ledger/SlipDate.h"
+#include "ledger/WaitingEntries.h"
 #include "slip/Slip.h"
 #include "slip/TaxRules.h"
 
@@ -72,104 +73,61 @@ IssueRecord issueRecordOf(DocumentKind kind, const slip::Slip& slip, const slip:
     return record;
 }
 
-bool IssueRecorder::open(RecordOutcome& outcome) {
-    outcome.notice = std::exchange(pendingNotice_, QString());
+platform::Result<> IssueRecorder::open(QString& notice) {
+    notice = std::exchange(pendingNotice_, QString());
     if (opened_)
-        return true;
+        return {};
     const auto tell = [&](const QString& text) {
-        outcome.notice += (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n")) + text;
     };
-    const OpenResult open = store_.open(LedgerStore::Access::Record);
-    if (!open.setAside.isEmpty())
-        tell(setAsideNotice(open.setAside));
-    else if (const QString chain = chainNotice(open.chain); !chain.isEmpty())
+    const platform::Result<Opened> open = store_.open(LedgerStore::Access::Record);
+    if (!open)
+        return platform::Failure{open.reason()};
+    if (!open->setAside.isEmpty())
+        tell(setAsideNotice(open->setAside));
+    else if (const QString chain = chainNotice(open->chain); !chain.isEmpty())
         tell(chain);
-    for (const QString& path : open.madePrivate)
+    for (const QString& path : open->madePrivate)
         tell(madePrivateNotice(path));
-    if (!open.ok) {
-        outcome.error = open.error;
-        return false;
-    }
     opened_ = true;
-    return true;
+    return {};
 }
 
 platform::Result<std::optional<LedgerEntry>> IssueRecorder::earlierWithSameNumber(const IssueRecord& record) {
-    RecordOutcome opening;
-    const bool opened = open(opening);
-    pendingNotice_ = opening.notice;
+    QString notice;
+    const platform::Result<> opened = open(notice);
+    pendingNotice_ = notice;
     if (!opened)
-        return platform::Failure{opening.error};
+        return platform::Failure{opened.reason()};
     return DuplicateNumberCheck(store_).earlier(record);
 }
 
 RecordOutcome IssueRecorder::record(const IssueRecord& record) {
     RecordOutcome outcome;
-    if (!open(outcome))
-        return outcome;
-    const AppendResult appended = store_.append(record);
     const auto tell = [&](const QString& text) {
         outcome.notice += (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n")) + text;
     };
-    if (!appended.setAside.isEmpty())
-        tell(setAsideNotice(appended.setAside));
-    if (appended.queued && !toldQueued_) {
+    if (const platform::Result<> opened = open(outcome.notice); !opened) {
+        outcome.id = platform::Failure{opened.reason()};
+        return outcome;
+    }
+    const platform::Result<Recorded> appended = store_.append(record);
+    if (appended && !appended->setAside.isEmpty())
+        tell(setAsideNotice(appended->setAside));
+    if (appended && appended->queued && !toldQueued_) {
         // Once a run: a batch made while the server is away would otherwise say it each time.
-        tell(appended.busy ? busyQueuedNotice() : appended.refused ? refusedQueuedNotice() : queuedNotice());
-        if (!appended.queuedReason.isEmpty())
-            outcome.notice += QStringLiteral("\n理由: ") + appended.queuedReason;
+        tell(appended->busy      ? busyQueuedNotice()
+             : appended->refused ? refusedQueuedNotice()
+                                 : queuedNotice());
+        if (!appended->queuedReason.isEmpty())
+            outcome.notice += QStringLiteral("\n理由: ") + appended->queuedReason;
         toldQueued_ = true;
     }
-    for (const QString& line : store_.takeNotices())
-        tell(line);
-    outcome.ok = appended.ok;
-    outcome.id = appended.id;
-    outcome.error = appended.error;
+    if (WaitingEntries* waiting = store_.waitingEntries())
+        for (const QString& line : waiting->takeNotices())
+            tell(line);
+    outcome.id = appended ? platform::Result<qint64>(appended->id) : platform::Failure{appended.reason()};
     return outcome;
-}
-
-QString queuedNotice() {
-    return QStringLiteral("発行履歴のサーバーに接続できないため、発行の記録を送信待ちにしました。"
-                          "サーバーに接続できたときに送信します。");
-}
-
-QString brokenChainNotice(qint64 id) {
-    return QStringLiteral(
-               "発行履歴の記録 %1 が、記録したときの内容と一致しません（変更されたか欠けています）。\n"
-               "確かめるには perido-ledger verify を実行してください。")
-        .arg(id);
-}
-
-QString uncheckedChainNotice(const QString& reason) {
-    return QStringLiteral("発行履歴のつながりを確かめられませんでした。\n理由: %1").arg(reason);
-}
-
-QString chainNotice(const platform::Result<std::optional<qint64>>& chain) {
-    if (!chain)
-        return uncheckedChainNotice(chain.reason());
-    return *chain ? brokenChainNotice(**chain) : QString();
-}
-
-QString refusedQueuedNotice() {
-    return QStringLiteral(
-        "発行履歴のサーバーが接続を受け付けなかったため、発行の記録を送信待ちにしました。"
-        "設定の ledgerserver（利用者、データベース、TLS）とサーバーの設定を確かめてください。");
-}
-
-QString madePrivateNotice(const QString& path) {
-    return QStringLiteral("%1 を他の利用者も読めるようになっていたため、所有者だけが読めるようにしました。")
-        .arg(path);
-}
-
-QString busyQueuedNotice() {
-    return QStringLiteral(
-        "発行履歴のサーバーが時間内に記録を終えられなかったため、発行の記録を送信待ちにしました。"
-        "あとで送信します。");
-}
-
-QString setAsideNotice(const QString& setAside) {
-    return QStringLiteral("発行履歴のファイルが壊れていたため、") + setAside +
-           QStringLiteral(" に移して新しい発行履歴を始めました。");
 }
 
 } // namespace ledger

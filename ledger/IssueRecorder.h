@@ -2,6 +2,7 @@
 
 #include "documents/DocumentKind.h"
 #include "ledger/LedgerEntry.h"
+#include "ledger/LedgerNotices.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -29,10 +30,9 @@ IssueRecord issueRecordOf(documents::DocumentKind kind, const slip::Slip& slip,
 
 // How recording one document went, in words for the user.
 struct RecordOutcome {
-    bool ok = false;
-    qint64 id = 0;
-    QString error;  // why it was not recorded
-    QString notice; // said even when it was: a damaged ledger set aside
+    // The entry's number (0 while it waits for the server), or why it was not recorded.
+    platform::Result<qint64> id = qint64(0);
+    QString notice; // said whether it was recorded or not: a damaged ledger set aside
 };
 
 // Records issued documents in a ledger, opening it for recording at the first one.
@@ -47,34 +47,13 @@ public:
     platform::Result<std::optional<LedgerEntry>> earlierWithSameNumber(const IssueRecord& record);
 
 private:
-    // Opens the ledger for recording at the first call; the notices go into outcome.
-    bool open(RecordOutcome& outcome);
+    // Opens the ledger for recording at the first call; the notices go into notice.
+    platform::Result<> open(QString& notice);
 
     QString pendingNotice_;
     LedgerStore& store_;
     bool opened_ = false;
     bool toldQueued_ = false;
 };
-
-// The sentence that tells that entries wait for the ledger's server.
-QString queuedNotice();
-// The same when the server answered but did not finish within its time limit.
-QString busyQueuedNotice();
-// The same when the server answered but refused the connection (no such role or database).
-QString refusedQueuedNotice();
-
-// The sentences that tell that the opening check found the chain broken at an entry.
-QString brokenChainNotice(qint64 id);
-// The chain of entries could not be checked on opening, and why.
-QString uncheckedChainNotice(const QString& reason);
-// What the opening check of the chain found that the user should be told, or nothing
-// when it holds.
-QString chainNotice(const platform::Result<std::optional<qint64>>& chain);
-
-// The sentence that tells that the ledger's folder or file was open to others and was closed.
-QString madePrivateNotice(const QString& path);
-
-// The sentence that tells where a damaged ledger was put.
-QString setAsideNotice(const QString& setAside);
 
 } // namespace ledger

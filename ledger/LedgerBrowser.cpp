@@ -6,6 +6,7 @@
 #include "ledger/LedgerCsv.h"
 #include "ledger/LedgerExport.h"
 #include "ledger/LedgerWorker.h"
+#include "ledger/WaitingEntries.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
@@ -109,22 +110,25 @@ void LedgerBrowser::tell(const QString& text, bool error) {
 }
 
 bool LedgerBrowser::open() {
-    const OpenResult opened = store_.open(LedgerStore::Access::Read);
-    if (!opened.ok) {
-        const qint64 waiting = store_.waiting();
-        tell(QStringLiteral("発行履歴を読めません。\n理由: ") + opened.error +
-             (waiting > 0 ? QStringLiteral("\n%1 件の記録がサーバーへの送信を待っています。").arg(waiting)
-                          : QString()));
+    const platform::Result<Opened> opened = store_.open(LedgerStore::Access::Read);
+    if (!opened) {
+        const platform::Result<qint64> waitingNow = waiting();
+        tell(QStringLiteral("発行履歴を読めません。\n理由: ") + opened.reason() +
+             (waitingNow && *waitingNow > 0
+                  ? QStringLiteral("\n%1 件の記録がサーバーへの送信を待っています。").arg(*waitingNow)
+                  : QString()));
         return false;
     }
-    for (const QString& path : opened.madePrivate)
+    for (const QString& path : opened->madePrivate)
         tell(madePrivateNotice(path));
-    // What waited for the server goes first, so that the window shows it.
-    if (store_.waiting() > 0)
-        store_.sendWaiting();
-    for (const QString& line : store_.takeNotices())
-        tell(line);
-    if (const QString notice = chainNotice(opened.chain); !notice.isEmpty())
+    // What waited for the server goes first, so that the window shows it; what cannot go
+    // now is counted in the window and sent later.
+    if (WaitingEntries* queue = store_.waitingEntries()) {
+        (void)queue->sendWaiting();
+        for (const QString& line : queue->takeNotices())
+            tell(line);
+    }
+    if (const QString notice = chainNotice(opened->chain); !notice.isEmpty())
         session_.prompter().tell(notice, MessageIcon::Warning, kTitle);
     return true;
 }
@@ -137,14 +141,16 @@ void LedgerBrowser::search(qint64 offset, qint64 limit, bool withSummary, QObjec
          withSummary](LedgerStore& store) -> platform::Result<Found> {
             Found found;
             if (withSummary) {
-                found.summary = store.summarise(filter);
-                if (!found.summary)
-                    return platform::Failure{QStringLiteral("件数と合計を求められません")};
+                platform::Result<LedgerSummary> summary = store.summarise(filter);
+                if (!summary)
+                    return platform::Failure{
+                        QStringLiteral("件数と合計を求められません（%1）").arg(summary.reason())};
+                found.summary = *summary;
             }
-            QueryResult queried = store.query(filter, order, offset, limit);
-            if (!queried.ok)
-                return platform::Failure{queried.error};
-            found.entries = std::move(queried.entries);
+            platform::Result<std::vector<LedgerEntry>> queried = store.query(filter, order, offset, limit);
+            if (!queried)
+                return platform::Failure{queried.reason()};
+            found.entries = std::move(*queried);
             return found;
         },
         asker, std::move(done));
@@ -152,14 +158,19 @@ void LedgerBrowser::search(qint64 offset, qint64 limit, bool withSummary, QObjec
 
 platform::Result<SalesSummary> LedgerBrowser::sales() {
     // In the order issued, so the first copy of a slip is the one counted.
-    const QueryResult found = store_.query(filter_, {});
-    if (!found.ok)
-        return platform::Failure{found.error};
-    return SalesSummary::of(found.entries);
+    const platform::Result<std::vector<LedgerEntry>> found = store_.query(filter_, {});
+    if (!found)
+        return platform::Failure{found.reason()};
+    return SalesSummary::of(*found);
 }
 
-std::vector<LedgerEntry> LedgerBrowser::allShown() {
-    return store_.query(filter_, order_).entries;
+platform::Result<std::vector<LedgerEntry>> LedgerBrowser::allShown() {
+    return store_.query(filter_, order_);
+}
+
+platform::Result<qint64> LedgerBrowser::waiting() {
+    WaitingEntries* queue = store_.waitingEntries();
+    return queue ? queue->waiting() : platform::Result<qint64>(0);
 }
 
 QString LedgerBrowser::viewFolder() {
@@ -168,8 +179,8 @@ QString LedgerBrowser::viewFolder() {
 }
 
 platform::Result<QString> LedgerBrowser::openPdf(const LedgerEntry& entry) {
-    const std::optional<StoredDocument> stored = store_.document(entry.id);
-    if (!stored) {
+    const platform::Result<std::optional<StoredDocument>> stored = store_.document(entry.id);
+    if (!stored || !*stored) {
         const QString said = QStringLiteral("発行記録 %1 の PDF を読めません。").arg(entry.id);
         tell(said);
         return platform::Failure{said};
@@ -180,7 +191,7 @@ platform::Result<QString> LedgerBrowser::openPdf(const LedgerEntry& entry) {
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString path = QDir(folder).filePath(exportedPdfName(entry));
     QString error;
-    if (!writeWhole(path, stored->pdf, &error)) {
+    if (!writeWhole(path, (*stored)->pdf, &error)) {
         const QString said = QStringLiteral("PDF を開けません。\nファイル: %1\n理由: %2").arg(path, error);
         tell(said);
         return platform::Failure{said};
@@ -195,18 +206,21 @@ platform::Result<QString> LedgerBrowser::openPdf(const LedgerEntry& entry) {
 }
 
 void LedgerBrowser::sendWaiting() {
-    const SendResult sent = store_.sendWaiting();
-    for (const QString& line : store_.takeNotices())
+    WaitingEntries* queue = store_.waitingEntries();
+    if (!queue)
+        return;
+    const platform::Result<qint64> sent = queue->sendWaiting();
+    for (const QString& line : queue->takeNotices())
         tell(line);
-    if (!sent.ok)
+    if (!sent)
         tell(QStringLiteral("送信待ちの記録を送信できません。あとでもう一度送信します。\n理由: ") +
-             sent.error);
+             sent.reason());
 }
 
 bool LedgerBrowser::openSlip(const LedgerEntry& entry) {
-    const std::optional<StoredDocument> stored = store_.document(entry.id);
+    const platform::Result<std::optional<StoredDocument>> stored = store_.document(entry.id);
     const files::ReadSlipResult read =
-        stored ? files::parseSlipFile(stored->slipFile) : files::ReadSlipResult{};
+        stored && *stored ? files::parseSlipFile((*stored)->slipFile) : files::ReadSlipResult{};
     if (read.status != files::ReadStatus::Ok) {
         tell(QStringLiteral("発行記録 ") + QString::number(entry.id) +
              QStringLiteral(" の伝票を読めません。"));
@@ -243,9 +257,9 @@ bool LedgerBrowser::voidEntry(const LedgerEntry& entry, const QString& reason) {
         tell(QStringLiteral("取消の理由を入力してください。"));
         return false;
     }
-    const AppendResult voided = store_.voidEntry(entry.id, reason.trimmed());
-    if (!voided.ok) {
-        tell(QStringLiteral("取り消せませんでした。\n理由: ") + voided.error);
+    const platform::Result<Recorded> voided = store_.voidEntry(entry.id, reason.trimmed());
+    if (!voided) {
+        tell(QStringLiteral("取り消せませんでした。\n理由: ") + voided.reason());
         return false;
     }
     return true;
@@ -262,8 +276,14 @@ void LedgerBrowser::exportCsv() {
     const std::optional<QString> chosen = dialogs_.saveFile(request);
     if (!chosen || chosen->isEmpty())
         return;
+    const platform::Result<std::vector<LedgerEntry>> shown = allShown();
+    if (!shown) {
+        tell(QStringLiteral("CSV を保存できませんでした。\nファイル: ") + *chosen +
+             QStringLiteral("\n理由: ") + shown.reason());
+        return;
+    }
     QString error;
-    if (!writeWhole(*chosen, ledgerCsv(allShown()), &error))
+    if (!writeWhole(*chosen, ledgerCsv(*shown), &error))
         tell(QStringLiteral("CSV を保存できませんでした。\nファイル: ") + *chosen +
              QStringLiteral("\n理由: ") + error);
 }
@@ -272,14 +292,15 @@ void LedgerBrowser::exportPdfs() {
     const std::optional<QString> folder = dialogs_.chooseFolder(QStringLiteral("PDF出力先のフォルダー"));
     if (!folder || folder->isEmpty())
         return;
-    const std::vector<LedgerEntry> shown = allShown();
-    const ExportResult exported = exportEntries(store_, shown, *folder);
-    if (!exported.ok) {
+    const platform::Result<std::vector<LedgerEntry>> shown = allShown();
+    const platform::Result<Exported> exported =
+        shown ? exportEntries(store_, *shown, *folder) : platform::Failure{shown.reason()};
+    if (!exported || !exported->notWritten.isEmpty()) {
         tell(QStringLiteral("書き出せなかったファイルがあります。\n") +
-             exported.errors.join(QLatin1Char('\n')));
+             (exported ? exported->notWritten.join(QLatin1Char('\n')) : exported.reason()));
         return;
     }
-    tell(QString::number(shown.size()) + QStringLiteral(" 件の PDF と一覧（") + kExportListName +
+    tell(QString::number(shown->size()) + QStringLiteral(" 件の PDF と一覧（") + kExportListName +
              QStringLiteral("）を ") + *folder + QStringLiteral(" に書き出しました。"),
          false);
 }

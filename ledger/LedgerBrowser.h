@@ -93,7 +93,7 @@ public:
     void exportPdfs();
 
     // Entries that wait for the ledger's server, and sending them (said when it fails).
-    qint64 waiting() { return store_.waiting(); }
+    platform::Result<qint64> waiting();
     void sendWaiting();
 
     // Where the private copies of opened PDFs go.
@@ -101,7 +101,7 @@ public:
 
 private:
     void tell(const QString& text, bool error = true);
-    std::vector<LedgerEntry> allShown();
+    platform::Result<std::vector<LedgerEntry>> allShown();
 
     LedgerStore& store_;
     LedgerWorker& worker_;

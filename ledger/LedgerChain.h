@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/ChainReport.h"
 #include "ledger/EntryFields.h"
 #include "ledger/LedgerRows.h"
 #include "ledger/StoredEntryCheck.h"
@@ -16,18 +17,6 @@ namespace ledger {
 struct ChainLink {
     qint64 id = 0;
     QByteArray hash = kNoPreviousHash;
-};
-
-// Where a run of entries stops holding together, and why, in words for the user.
-struct ChainBreak {
-    qint64 at = 0;
-    QString why;
-};
-
-// What a full check found: how many entries hold, and the first that does not.
-struct ChainReport {
-    qint64 entries = 0;
-    std::optional<ChainBreak> broken;
 };
 
 // The check of entries read in order from the first: each one numbered after the one

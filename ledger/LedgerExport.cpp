@@ -54,30 +54,27 @@ bool makeFolder(const QString& folder) {
 
 } // namespace
 
-ExportResult exportEntries(LedgerStore& store, const std::vector<LedgerEntry>& entries,
-                           const QString& folder) {
-    ExportResult result;
-    if (!makeFolder(folder)) {
-        result.errors << folder + QStringLiteral(": フォルダーを作成できません");
-        return result;
-    }
+platform::Result<Exported> exportEntries(LedgerStore& store, const std::vector<LedgerEntry>& entries,
+                                         const QString& folder) {
+    if (!makeFolder(folder))
+        return platform::Failure{folder + QStringLiteral(": フォルダーを作成できません")};
+    Exported result;
     const QDir dir(folder);
-    if (writeNew(dir.filePath(kExportListName), ledgerCsv(entries), result.errors))
+    if (writeNew(dir.filePath(kExportListName), ledgerCsv(entries), result.notWritten))
         ++result.written;
     for (const LedgerEntry& entry : entries) {
         const QString path = dir.filePath(exportedPdfName(entry));
-        const std::optional<StoredDocument> stored = store.document(entry.id);
-        if (!stored) {
-            result.errors << path + QStringLiteral(": 発行記録 ") + QString::number(entry.id) +
-                                 QStringLiteral(" の PDF を読めません");
+        const platform::Result<std::optional<StoredDocument>> stored = store.document(entry.id);
+        if (!stored || !*stored) {
+            result.notWritten << path + QStringLiteral(": 発行記録 ") + QString::number(entry.id) +
+                                     QStringLiteral(" の PDF を読めません");
             continue;
         }
-        if (writeNew(path, stored->pdf, result.errors)) {
+        if (writeNew(path, (*stored)->pdf, result.notWritten)) {
             ++result.written;
             ++result.documents;
         }
     }
-    result.ok = result.errors.isEmpty();
     return result;
 }
 

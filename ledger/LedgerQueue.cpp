@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <sqlite3.h>
+#include <utility>
 
 namespace ledger {
 
@@ -80,25 +81,25 @@ QString LedgerQueue::reason(const QString& what) const {
            QStringLiteral("）");
 }
 
-bool LedgerQueue::openFile(bool create, QString* error) {
+platform::Result<bool> LedgerQueue::openFile(bool create) {
     if (db_)
         return true;
     const QFileInfo file(path_);
     if (!file.exists()) {
         if (!create)
             return false;
-        if (const platform::Result<> made = platform::createPrivateFile(path_); !made) {
-            *error = made.reason();
-            return false;
-        }
+        if (const platform::Result<> made = platform::createPrivateFile(path_); !made)
+            return platform::Failure{made.reason()};
     }
-    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        *error = reason(path_ + QStringLiteral(" を開けません"));
+    const auto failed = [this] {
+        const QString why = reason(path_ + QStringLiteral(" を開けません"));
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        return false;
-    }
+        return platform::Failure{why};
+    };
+    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
+        return failed();
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                         " CREATE TABLE IF NOT EXISTS waiting(seq INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -106,48 +107,48 @@ bool LedgerQueue::openFile(bool create, QString* error) {
                         // Entries the server refused: kept, never sent again by themselves.
                         " CREATE TABLE IF NOT EXISTS set_aside(seq INTEGER PRIMARY KEY, record BLOB NOT NULL,"
                         " reason TEXT NOT NULL, at TEXT NOT NULL)";
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = reason(path_ + QStringLiteral(" を開けません"));
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        return false;
-    }
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed();
     return true;
 }
 
-bool LedgerQueue::add(const IssueRecord& record, QString* error) {
-    if (!openFile(true, error))
-        return false;
+platform::Result<> LedgerQueue::add(const IssueRecord& record) {
+    if (const auto opened = openFile(true); !opened)
+        return platform::Failure{opened.reason()};
     SqliteStatement insert(db_, "INSERT INTO waiting(record) VALUES(?1)");
     insert.bindBlob(1, encodeIssue(record));
-    if (!insert.prepared() || insert.step() != SQLITE_DONE) {
-        *error = reason(path_ + QStringLiteral(" に保存できません"));
-        return false;
-    }
-    return true;
+    if (!insert.prepared() || insert.step() != SQLITE_DONE)
+        return platform::Failure{reason(path_ + QStringLiteral(" に保存できません"))};
+    return {};
 }
 
-qint64 LedgerQueue::rowsOf(const char* countStatement) {
-    QString ignored;
-    if (!openFile(false, &ignored))
-        return 0;
+platform::Result<qint64> LedgerQueue::rowsOf(const char* countStatement) {
+    const auto opened = openFile(false);
+    if (!opened)
+        return platform::Failure{opened.reason()};
+    if (!*opened)
+        return qint64(0);
     SqliteStatement select(db_, countStatement);
-    return select.prepared() && select.step() == SQLITE_ROW ? select.integer(0) : 0;
+    if (!select.prepared() || select.step() != SQLITE_ROW)
+        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
+    return select.integer(0);
 }
 
-qint64 LedgerQueue::count() {
+platform::Result<qint64> LedgerQueue::count() {
     return rowsOf("SELECT count(*) FROM waiting");
 }
 
-qint64 LedgerQueue::setAsideCount() {
+platform::Result<qint64> LedgerQueue::setAsideCount() {
     return rowsOf("SELECT count(*) FROM set_aside");
 }
 
-bool LedgerQueue::setAside(qint64 seq, const QString& why, SendResult& result) {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        result.error = reason(path_ + QStringLiteral(" を更新できません"));
-        return false;
-    }
+QStringList LedgerQueue::takeSetAside() {
+    return std::exchange(setAsideNotes_, {});
+}
+
+platform::Result<> LedgerQueue::setAside(qint64 seq, const QString& why) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return platform::Failure{reason(path_ + QStringLiteral(" を更新できません"))};
     SqliteStatement move(db_, "INSERT OR IGNORE INTO set_aside(seq, record, reason, at)"
                               " SELECT seq, record, ?2, ?3 FROM waiting WHERE seq = ?1");
     move.bind(1, seq);
@@ -157,21 +158,23 @@ bool LedgerQueue::setAside(qint64 seq, const QString& why, SendResult& result) {
     remove.bind(1, seq);
     if (move.step() != SQLITE_DONE || remove.step() != SQLITE_DONE ||
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        result.error = reason(path_ + QStringLiteral(" を更新できません"));
+        const QString failed = reason(path_ + QStringLiteral(" を更新できません"));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+        return platform::Failure{failed};
     }
-    result.setAside << QStringLiteral("送信待ちの記録 %1 をサーバーが受け付けないため、%2 に別に保管しました"
-                                      "（理由: %3）。")
-                           .arg(QString::number(seq), path_, why);
-    return true;
+    setAsideNotes_ << QStringLiteral("送信待ちの記録 %1 をサーバーが受け付けないため、%2 に別に保管しました"
+                                     "（理由: %3）。")
+                          .arg(QString::number(seq), path_, why);
+    return {};
 }
 
-bool LedgerQueue::sendAll(const std::function<Sending(const IssueRecord&, QString*)>& send,
-                          SendResult& result) {
-    result.sent = 0;
-    if (!openFile(false, &result.error))
-        return result.error.isEmpty();
+platform::Result<qint64> LedgerQueue::sendAll(const std::function<Sending(const IssueRecord&)>& send) {
+    const auto opened = openFile(false);
+    if (!opened)
+        return platform::Failure{opened.reason()};
+    qint64 sent = 0;
+    if (!*opened)
+        return sent;
     qint64 after = 0; // entries before it were handled in this round
     for (;;) {
         qint64 seq = 0;
@@ -181,42 +184,33 @@ bool LedgerQueue::sendAll(const std::function<Sending(const IssueRecord&, QStrin
             first.bind(1, after);
             const int step = first.prepared() ? first.step() : SQLITE_ERROR;
             if (step == SQLITE_DONE)
-                return true;
-            if (step != SQLITE_ROW) {
-                result.error = reason(path_ + QStringLiteral(" を読めません"));
-                return false;
-            }
+                return sent;
+            if (step != SQLITE_ROW)
+                return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
             seq = first.integer(0);
             record = decodeIssue(first.blob(1));
         }
         after = seq;
         if (!record) {
-            if (!setAside(seq, QStringLiteral("この版のペリドでは読めない形式です"), result))
-                return false;
+            if (auto kept = setAside(seq, QStringLiteral("この版のペリドでは読めない形式です")); !kept)
+                return platform::Failure{kept.reason()};
             continue;
         }
-        QString why;
-        switch (send(*record, &why)) {
-        case Sending::Sent: {
-            // Another program sending at the same time may have taken it off already.
-            SqliteStatement remove(db_, "DELETE FROM waiting WHERE seq = ?1");
-            remove.bind(1, seq);
-            if (remove.step() != SQLITE_DONE) {
-                // Sent but still queued: the server side recognises it when it comes again.
-                result.error = reason(path_ + QStringLiteral(" を更新できません"));
-                return false;
-            }
-            ++result.sent;
-            break;
+        const Sending went = send(*record);
+        if (!went)
+            return platform::Failure{went.reason()};
+        if (const std::optional<QString>& refused = *went) {
+            if (auto kept = setAside(seq, *refused); !kept)
+                return platform::Failure{kept.reason()};
+            continue;
         }
-        case Sending::Refused:
-            if (!setAside(seq, why, result))
-                return false;
-            break;
-        case Sending::Stop:
-            result.error = why;
-            return false;
-        }
+        // Another program sending at the same time may have taken it off already.
+        SqliteStatement remove(db_, "DELETE FROM waiting WHERE seq = ?1");
+        remove.bind(1, seq);
+        // Sent but still queued: the server side recognises it when it comes again.
+        if (remove.step() != SQLITE_DONE)
+            return platform::Failure{reason(path_ + QStringLiteral(" を更新できません"))};
+        ++sent;
     }
 }
 

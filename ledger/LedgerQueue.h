@@ -1,9 +1,10 @@
 #pragma once
 
 #include "ledger/LedgerEntry.h"
-#include "ledger/LedgerStore.h"
+#include "platform/Result.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -27,32 +28,37 @@ public:
     // The queue kept beside the ledger file at ledgerPath.
     static QString pathBeside(const QString& ledgerPath);
 
-    bool add(const IssueRecord& record, QString* error);
+    platform::Result<> add(const IssueRecord& record);
     // How many wait; none when there is no queue file.
-    qint64 count();
-    // What became of one entry handed to send.
-    enum class Sending { Sent, Refused, Stop };
-    // Hands the entries to send, oldest first, each removed once send says it went. One
-    // the server refuses (or this version cannot read) is set aside in the file, named in
-    // the result, and the rest go on; Stop ends the round (false, with send's reason).
+    platform::Result<qint64> count();
+    // What became of one entry handed to send: went (nothing), refused by the server
+    // (why), or a failure that ends the round.
+    using Sending = platform::Result<std::optional<QString>>;
+    // Hands the entries to send, oldest first, each removed once send says it went: how
+    // many went. One the server refuses (or this version cannot read) is set aside in
+    // the file, told in takeSetAside(), and the rest go on; a failure ends the round.
     // No lock is held while an entry goes: two programs sending at once may send the
     // same entry, which the server recognises the second time.
-    bool sendAll(const std::function<Sending(const IssueRecord&, QString*)>& send, SendResult& result);
+    platform::Result<qint64> sendAll(const std::function<Sending(const IssueRecord&)>& send);
+    // The entries set aside while sending, each named with its reason, each told once.
+    QStringList takeSetAside();
     // How many were set aside.
-    qint64 setAsideCount();
+    platform::Result<qint64> setAsideCount();
 
     QString location() const { return path_; }
 
 private:
-    // The one number a count statement gives; 0 when the file cannot be read.
-    qint64 rowsOf(const char* countStatement);
-    bool openFile(bool create, QString* error);
-    // Moves an entry to the set-aside table; false when the file could not be written.
-    bool setAside(qint64 seq, const QString& why, SendResult& result);
+    // The one number a count statement gives; 0 when there is no file.
+    platform::Result<qint64> rowsOf(const char* countStatement);
+    // Opened, or nothing when there is no file and none was to be made.
+    platform::Result<bool> openFile(bool create);
+    // Moves an entry to the set-aside table.
+    platform::Result<> setAside(qint64 seq, const QString& why);
     QString reason(const QString& what) const;
 
     QString path_;
     sqlite3* db_ = nullptr;
+    QStringList setAsideNotes_;
 };
 
 // An issue as the queue keeps it, and back.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/ChainReport.h"
 #include "ledger/LedgerEntry.h"
 #include "ledger/LedgerFilter.h"
 #include "platform/Result.h"
@@ -11,11 +12,11 @@
 
 namespace ledger {
 
-// How opening the ledger went. A damaged ledger is never written over: it is set
-// aside under a dated name (setAside) and a new one started.
-struct OpenResult {
-    bool ok = false;
-    QString error;    // why it could not be opened
+class WaitingEntries;
+
+// What opening the ledger found on the way. A damaged ledger is never written over: it
+// is set aside under a dated name (setAside) and a new one started.
+struct Opened {
     QString setAside; // where a damaged ledger was put, when one was
     // The check of the chain of entries: sound (nothing), the first entry where it does
     // not hold, or why it could not be checked. A ledger whose chain is broken is still
@@ -25,45 +26,14 @@ struct OpenResult {
     QStringList madePrivate;
 };
 
-struct AppendResult {
-    bool ok = false;
+// An entry recorded: its number, or kept in the local queue while the server is away.
+struct Recorded {
     qint64 id = 0;
-    QString error;
     QString setAside;     // a damaged ledger found while recording, set aside
     bool queued = false;  // kept in the local queue while the ledger's server is away
     bool busy = false;    // queued as the server did not finish in time
     bool refused = false; // queued as the server answered but would not let the program in
     QString queuedReason; // the server's reason, when it gave one
-};
-
-// How sending the entries that wait for the ledger's server went.
-struct SendResult {
-    bool ok = false;
-    qint64 sent = 0;
-    QString error;
-    // Entries the server refused, each named with its reason: kept apart in the queue's
-    // file, and the others sent on.
-    QStringList setAside;
-};
-
-// What a full check found: the first entry that does not match, and why.
-struct VerifyResult {
-    bool ok = false;
-    qint64 entries = 0;
-    std::optional<qint64> firstBad;
-    QString problem;
-};
-
-// How rebuilding what the searches read from the entries went.
-struct RepairResult {
-    bool ok = false;
-    QString error;
-};
-
-struct QueryResult {
-    bool ok = false;
-    QString error;
-    std::vector<LedgerEntry> entries;
 };
 
 // A counterparty issued to before, with the honorific of the latest document.
@@ -86,39 +56,39 @@ public:
     // types, which must not wait on ten years of entries at every keystroke or focus (the
     // windows that show entries check and tell); Record also makes the ledger and sets a
     // damaged one aside.
-    virtual OpenResult open(Access access) = 0;
+    virtual platform::Result<Opened> open(Access access) = 0;
 
-    virtual AppendResult append(const IssueRecord& record) = 0;
+    virtual platform::Result<Recorded> append(const IssueRecord& record) = 0;
     // Voids an issued document that is not voided yet.
-    virtual AppendResult voidEntry(qint64 id, const QString& reason) = 0;
+    virtual platform::Result<Recorded> voidEntry(qint64 id, const QString& reason) = 0;
 
     // The issued documents the filter matches (voids are shown on the entry they
     // cancel), in the order asked, from offset, at most limit (negative: all).
-    virtual QueryResult query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset = 0,
-                              qint64 limit = -1, EntryDetail detail = EntryDetail::Whole) = 0;
-    virtual std::optional<LedgerSummary> summarise(const LedgerFilter& filter) = 0;
-    virtual std::optional<LedgerEntry> entry(qint64 id) = 0;
-    virtual std::optional<StoredDocument> document(qint64 id) = 0;
+    virtual platform::Result<std::vector<LedgerEntry>> query(const LedgerFilter& filter,
+                                                             const LedgerOrder& order, qint64 offset = 0,
+                                                             qint64 limit = -1,
+                                                             EntryDetail detail = EntryDetail::Whole) = 0;
+    virtual platform::Result<LedgerSummary> summarise(const LedgerFilter& filter) = 0;
+    // An issue not voided, or nothing when there is none of that number.
+    virtual platform::Result<std::optional<LedgerEntry>> entry(qint64 id) = 0;
+    // An issue's stored files, or nothing when there is none of that number.
+    virtual platform::Result<std::optional<StoredDocument>> document(qint64 id) = 0;
     // The counterparties, most recently issued to first.
-    virtual std::vector<Counterparty> counterparties(int limit) = 0;
+    virtual platform::Result<std::vector<Counterparty>> counterparties(int limit) = 0;
 
     // Every entry's hash and link, every stored file against its hash, and what the
     // searches read (the counterparties' table, the indexes, each value's type) against
     // the entries.
-    virtual VerifyResult verify() = 0;
+    virtual platform::Result<ChainReport> verify() = 0;
     // Rebuilds what the searches read from the entries; the entries are not touched.
-    virtual RepairResult repairSearch() { return {true, {}}; }
+    virtual platform::Result<> repairSearch() { return {}; }
 
     // Where the ledger is, for messages.
     virtual QString location() const = 0;
 
-    // Entries recorded while the ledger's server could not be reached, not sent yet.
-    virtual qint64 waiting() { return 0; }
-    // Sends them, in the order they were issued.
-    virtual SendResult sendWaiting() { return {true, 0, {}, {}}; }
-    // What the user should be told of that happened on the way (entries of the queue set
-    // aside while sending, whichever call sent them), each once.
-    virtual QStringList takeNotices() { return {}; }
+    // The entries waiting for a server, for a store that keeps them; none for one that
+    // records at once.
+    virtual WaitingEntries* waitingEntries() { return nullptr; }
 };
 
 } // namespace ledger

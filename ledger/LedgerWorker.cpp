@@ -1,5 +1,7 @@
 #include "ledger/LedgerWorker.h"
 
+#include "ledger/WaitingEntries.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -103,17 +105,18 @@ void LedgerWorker::sendWaiting() {
             return;
         if (!recording_)
             recording_ = choice_.newStore();
-        if (recording_->waiting() > 0)
-            recording_->sendWaiting();
+        // What cannot go now goes with the next entry recorded.
+        if (WaitingEntries* waiting = recording_->waitingEntries())
+            (void)waiting->sendWaiting();
     });
 }
 
 platform::Result<LedgerStore*> LedgerWorker::reader() {
     if (!reading_) {
         std::unique_ptr<LedgerStore> store = choice_.newStore();
-        const OpenResult opened = store->open(LedgerStore::Access::ReadUnchecked);
-        if (!opened.ok)
-            return platform::Failure{opened.error};
+        const platform::Result<Opened> opened = store->open(LedgerStore::Access::ReadUnchecked);
+        if (!opened)
+            return platform::Failure{opened.reason()};
         reading_ = std::move(store);
     }
     return reading_.get();

@@ -182,16 +182,12 @@ QString PgLedgerStore::serverError(const QString& what) const {
            (why.isEmpty() ? QString() : QStringLiteral("（") + why + QStringLiteral("）"));
 }
 
-bool PgLedgerStore::connectNow(QString* error) {
+platform::Result<> PgLedgerStore::connectNow() {
     const ServerParameters parameters = serverParameters(connection_);
-    if (!parameters.ok) {
-        *error = parameters.error;
-        return false;
-    }
-    if (unansweredServers().recently(connection_)) {
-        *error = location() + QStringLiteral(" に接続できません（応答がありません）");
-        return false;
-    }
+    if (!parameters.ok)
+        return platform::Failure{parameters.error};
+    if (unansweredServers().recently(connection_))
+        return platform::Failure{location() + QStringLiteral(" に接続できません（応答がありません）")};
     QString why;
     QElapsedTimer waited;
     waited.start();
@@ -203,15 +199,15 @@ bool PgLedgerStore::connectNow(QString* error) {
         // waiting will not help, the setting or the server's accounts must change.
         else
             refused_ = PgConnection::serverAnswers(parameters.parameters);
-        *error = refused_ ? location() + QStringLiteral(" が接続を受け付けませんでした（") + why +
-                                QStringLiteral("）")
-                          : location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）");
-        return false;
+        return platform::Failure{
+            refused_
+                ? location() + QStringLiteral(" が接続を受け付けませんでした（") + why + QStringLiteral("）")
+                : location() + QStringLiteral(" に接続できません（") + why + QStringLiteral("）")};
     }
     unansweredServers().forget(connection_);
     startSession();
     schemaReady_ = false;
-    return true;
+    return {};
 }
 
 void PgLedgerStore::startSession() {
@@ -227,179 +223,161 @@ bool PgLedgerStore::busy() const {
     return busy_.isValid() && busy_.elapsed() < kRetryAfterMs;
 }
 
-bool PgLedgerStore::ensureSchema(bool create, QString* error) {
+platform::Result<> PgLedgerStore::ensureSchema(bool create) {
     if (schemaReady_)
-        return true;
+        return {};
     PgResult version = db_.exec("SELECT value FROM ledger_meta WHERE key = 'schema'");
     if (version.ok() && version.rows() == 1) {
         if (version.text(0, 0) != QString::number(kSchemaVersion)) {
-            *error = location() + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") +
-                     version.text(0, 0) + QStringLiteral("）");
-            return false;
+            return platform::Failure{location() + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") +
+                                     version.text(0, 0) + QStringLiteral("）")};
         }
         schemaReady_ = true;
-        return true;
+        return {};
     }
     if (!create) {
         empty_ = true;
-        return true;
+        return {};
     }
+    const auto failed = [this] {
+        const QString why = serverError(QStringLiteral(" に発行履歴を作成できません"));
+        db_.run("ROLLBACK");
+        return platform::Failure{why};
+    };
     // Made once, whoever comes first: under the same lock as the appends.
     if (!db_.run("BEGIN") ||
         !db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok()) {
-        *error = serverError(QStringLiteral(" に発行履歴を作成できません"));
-        db_.run("ROLLBACK");
-        return false;
+        return failed();
     }
     for (const QByteArray& statement : schema()) {
         if (!db_.run(statement)) {
-            *error = serverError(QStringLiteral(" に発行履歴を作成できません"));
-            db_.run("ROLLBACK");
-            return false;
+            return failed();
         }
     }
     if (!db_.exec("INSERT INTO ledger_meta(key, value) VALUES('schema', $1) ON CONFLICT (key) DO NOTHING",
                   {PgValue::text(QString::number(kSchemaVersion))})
              .ok() ||
         !db_.run("COMMIT")) {
-        *error = serverError(QStringLiteral(" に発行履歴を作成できません"));
-        db_.run("ROLLBACK");
-        return false;
+        return failed();
     }
     schemaReady_ = true;
     empty_ = false;
-    return true;
+    return {};
 }
 
-OpenResult PgLedgerStore::open(Access access) {
-    OpenResult result;
+platform::Result<Opened> PgLedgerStore::open(Access access) {
+    Opened opened;
     empty_ = false;
     offline_ = false;
     unreachable_.invalidate();
-    QString error;
-    if (!connectNow(&error)) {
+    if (const platform::Result<> connected = connectNow(); !connected) {
         const bool settingRefused = !serverParameters(connection_).ok;
         if (access == Access::Record && !settingRefused) {
             // The documents are still issued: their entries wait here until the server answers.
             offline_ = true;
-            offlineError_ = error;
+            offlineError_ = connected.reason();
             unreachable_.start();
-            result.ok = true;
-            return result;
+            return opened;
         }
-        result.error = error;
-        return result;
+        return platform::Failure{connected.reason()};
     }
-    if (!ensureSchema(access == Access::Record, &error)) {
-        result.error = error;
-        return result;
-    }
+    if (const platform::Result<> schema = ensureSchema(access == Access::Record); !schema)
+        return platform::Failure{schema.reason()};
     if (access == Access::Record)
-        sendWaiting();
-    result.ok = true;
+        (void)sendWaiting(); // what still waits is sent with the next entry
     if (!empty_ && access != Access::ReadUnchecked)
-        result.chain = LedgerChain(*this).firstBrokenLink();
-    return result;
+        opened.chain = LedgerChain(*this).firstBrokenLink();
+    return opened;
 }
 
-bool PgLedgerStore::ready(QString* error) {
+platform::Result<> PgLedgerStore::ready() {
     if (db_.connected())
-        return true;
+        return {};
     // A server that did not answer a moment ago is not asked again for each document of
     // a batch: each attempt may wait for the connection's timeout.
-    if (unreachable_.isValid() && unreachable_.elapsed() < kRetryAfterMs) {
-        *error = offline_ && !offlineError_.isEmpty()
-                     ? offlineError_
-                     : location() + QStringLiteral(" に接続できません（応答がありません）");
-        return false;
-    }
+    if (unreachable_.isValid() && unreachable_.elapsed() < kRetryAfterMs)
+        return platform::Failure{offline_ && !offlineError_.isEmpty()
+                                     ? offlineError_
+                                     : location() + QStringLiteral(" に接続できません（応答がありません）")};
     if (offline_) {
-        if (!connectNow(error)) {
+        if (const platform::Result<> connected = connectNow(); !connected) {
             unreachable_.start();
-            return false;
+            return connected;
         }
         offline_ = false;
     } else if (!db_.reconnect()) {
-        *error = serverError(QStringLiteral(" に接続できません"));
         unreachable_.start();
-        return false;
+        return platform::Failure{serverError(QStringLiteral(" に接続できません"))};
     } else {
         startSession();
     }
     unreachable_.invalidate();
     schemaReady_ = false;
-    return ensureSchema(true, error);
+    return ensureSchema(true);
 }
 
-qint64 PgLedgerStore::waiting() {
+platform::Result<qint64> PgLedgerStore::waiting() {
     return queue_.count();
 }
 
-SendResult PgLedgerStore::sendWaiting() {
-    SendResult result;
-    if (queue_.count() == 0) {
-        result.ok = true;
-        return result;
-    }
-    if (busy()) {
-        result.error = busyError_;
-        return result;
-    }
-    if (!ready(&result.error) || (empty_ && !ensureSchema(true, &result.error)))
-        return result;
-    result.ok = queue_.sendAll(
-        [this](const IssueRecord& record, QString* error) {
-            AppendResult appended;
-            const StoredDocument files{record.slipFile, record.pdf};
-            const Sent sent = appendRow(issueFields(record), &files, true, appended);
-            *error = appended.error;
-            switch (sent) {
-            case Sent::Ok:
-                return LedgerQueue::Sending::Sent;
-            case Sent::Refused:
-                return LedgerQueue::Sending::Refused;
-            case Sent::Busy:
-                busy_.start();
-                busyError_ = appended.error;
-                break;
-            case Sent::Unreachable:
-                unreachable_.start();
-                break;
-            case Sent::Failed:
-                break;
-            }
-            return LedgerQueue::Sending::Stop;
-        },
-        result);
-    notices_ << result.setAside;
-    return result;
+platform::Result<qint64> PgLedgerStore::sendWaiting() {
+    const platform::Result<qint64> waitingNow = queue_.count();
+    if (!waitingNow || *waitingNow == 0)
+        return waitingNow;
+    if (busy())
+        return platform::Failure{busyError_};
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
+    if (empty_)
+        if (const platform::Result<> schema = ensureSchema(true); !schema)
+            return platform::Failure{schema.reason()};
+    return queue_.sendAll([this](const IssueRecord& record) -> LedgerQueue::Sending {
+        const StoredDocument files{record.slipFile, record.pdf};
+        const platform::Result<qint64> sent = appendRow(issueFields(record), &files, true);
+        if (sent)
+            return std::optional<QString>();
+        switch (appendFailure_) {
+        case AppendFailure::Refused:
+            return std::optional<QString>(sent.reason());
+        case AppendFailure::Busy:
+            busy_.start();
+            busyError_ = sent.reason();
+            break;
+        case AppendFailure::Unreachable:
+            unreachable_.start();
+            break;
+        case AppendFailure::Failed:
+            break;
+        }
+        return platform::Failure{sent.reason()};
+    });
 }
 
 QStringList PgLedgerStore::takeNotices() {
-    return std::exchange(notices_, {});
+    return queue_.takeSetAside();
 }
 
-AppendResult PgLedgerStore::append(const IssueRecord& record) {
-    AppendResult result;
+platform::Result<Recorded> PgLedgerStore::append(const IssueRecord& record) {
     // Refused here, not only by the server: the queue would keep it for a server that never takes it.
-    if (const std::optional<QString> problem = unstorableText(issueFields(record))) {
-        result.error = *problem;
-        return result;
-    }
+    if (const std::optional<QString> problem = unstorableText(issueFields(record)))
+        return platform::Failure{*problem};
     QString why;
     bool busyNow = busy();
-    const bool reachable = !busyNow && ready(&why);
+    const platform::Result<> reachable =
+        busyNow ? platform::Result<>(platform::Failure{busyError_}) : ready();
     // What waits goes first, so the chain keeps the order of issue.
     if (reachable) {
-        const SendResult waited = sendWaiting();
+        const platform::Result<qint64> waited = sendWaiting();
         busyNow = busy();
-        if (waited.ok) {
+        if (waited) {
             const StoredDocument files{record.slipFile, record.pdf};
-            const Sent sent = appendRow(issueFields(record), &files, false, result);
-            if (sent == Sent::Ok || sent == Sent::Refused || sent == Sent::Failed)
-                return result;
-            why = result.error;
-            busyNow = sent == Sent::Busy;
+            const platform::Result<qint64> sent = appendRow(issueFields(record), &files, false);
+            if (sent)
+                return Recorded{.id = *sent};
+            if (appendFailure_ == AppendFailure::Refused || appendFailure_ == AppendFailure::Failed)
+                return platform::Failure{sent.reason()};
+            why = sent.reason();
+            busyNow = appendFailure_ == AppendFailure::Busy;
             if (busyNow) {
                 busy_.start();
                 busyError_ = why;
@@ -407,52 +385,49 @@ AppendResult PgLedgerStore::append(const IssueRecord& record) {
                 unreachable_.start();
             }
         } else {
-            why = waited.error;
+            why = waited.reason();
         }
-    } else if (busyNow) {
-        why = busyError_;
+    } else {
+        why = reachable.reason();
     }
-    QString error;
-    if (!queue_.add(record, &error)) {
-        result = AppendResult{};
-        result.error = error;
-        return result;
-    }
-    result = AppendResult{};
-    result.ok = true;
-    result.queued = true;
-    result.busy = busyNow;
-    result.refused = refused_ && !busyNow;
-    result.queuedReason = why;
-    return result;
+    if (const platform::Result<> queued = queue_.add(record); !queued)
+        return platform::Failure{queued.reason()};
+    return Recorded{.queued = true, .busy = busyNow, .refused = refused_ && !busyNow, .queuedReason = why};
 }
 
-AppendResult PgLedgerStore::voidEntry(qint64 id, const QString& reason) {
-    AppendResult result;
-    if (!ready(&result.error))
-        return result;
-    appendRow(voidFields(id, reason, QDateTime::currentDateTimeUtc()), nullptr, false, result);
-    return result;
+platform::Result<Recorded> PgLedgerStore::voidEntry(qint64 id, const QString& reason) {
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
+    const platform::Result<qint64> voided =
+        appendRow(voidFields(id, reason, QDateTime::currentDateTimeUtc()), nullptr, false);
+    if (!voided)
+        return platform::Failure{voided.reason()};
+    return Recorded{.id = *voided};
 }
 
-PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, const StoredDocument* files,
-                                             bool fromQueue, AppendResult& result) {
-    if (const std::optional<QString> problem = unstorableText(fields)) {
-        result.error = *problem;
-        return Sent::Refused;
-    }
+platform::Result<qint64> PgLedgerStore::appendRow(std::vector<HashField> fields, const StoredDocument* files,
+                                                  bool fromQueue) {
+    const auto refuse = [this](const QString& why) {
+        appendFailure_ = AppendFailure::Refused;
+        return platform::Failure{why};
+    };
+    if (const std::optional<QString> problem = unstorableText(fields))
+        return refuse(*problem);
     const auto fail = [&](const QString& what) {
         const QByteArray state = db_.lastState();
-        result.error = serverError(what);
+        const QString why = serverError(what);
         db_.run("ROLLBACK");
-        if (!db_.connected())
-            return Sent::Unreachable;
-        if (outOfTime(state)) {
-            result.error = location() + QStringLiteral(" が時間内に記録を終えられませんでした（") +
-                           result.error + QStringLiteral("）");
-            return Sent::Busy;
+        if (!db_.connected()) {
+            appendFailure_ = AppendFailure::Unreachable;
+            return platform::Failure{why};
         }
-        return entryRefused(state) ? Sent::Refused : Sent::Failed;
+        if (outOfTime(state)) {
+            appendFailure_ = AppendFailure::Busy;
+            return platform::Failure{location() + QStringLiteral(" が時間内に記録を終えられませんでした（") +
+                                     why + QStringLiteral("）")};
+        }
+        appendFailure_ = entryRefused(state) ? AppendFailure::Refused : AppendFailure::Failed;
+        return platform::Failure{why};
     };
     if (!db_.run("BEGIN"))
         return fail(QStringLiteral(" に記録できません"));
@@ -465,8 +440,7 @@ PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, cons
             return fail(QStringLiteral(" を読めません"));
         if (*refusal) {
             db_.run("ROLLBACK");
-            result.error = **refusal;
-            return Sent::Refused;
+            return refuse(**refusal);
         }
     }
     if (fromQueue) {
@@ -480,9 +454,7 @@ PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, cons
             return fail(QStringLiteral(" を読めません"));
         if (known.rows() == 1) {
             db_.run("COMMIT");
-            result.ok = true;
-            result.id = known.integer(0, 0);
-            return Sent::Ok;
+            return known.integer(0, 0);
         }
     }
     const auto newest = chain.newest();
@@ -493,15 +465,11 @@ PgLedgerStore::Sent PgLedgerStore::appendRow(std::vector<HashField> fields, cons
         return fail(QStringLiteral(" に記録できません"));
     if (const std::optional<QString> problem = storedEntryProblem(location(), *stored)) {
         db_.run("ROLLBACK");
-        result.error = *problem;
-        return Sent::Refused;
+        return refuse(*problem);
     }
     if (!db_.run("COMMIT"))
         return fail(QStringLiteral(" に記録できません"));
-    result.ok = true;
-    result.id = stored->id;
-    result.error.clear();
-    return Sent::Ok;
+    return stored->id;
 }
 
 platform::Result<std::vector<SqlRow>> PgLedgerStore::select(const QByteArray& sql,
@@ -528,7 +496,7 @@ platform::Result<qint64> PgLedgerStore::change(const QByteArray& sql, const std:
     return done.affected();
 }
 
-std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
+platform::Result<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
     QStringList parties;
     if (part.isEmpty())
         return parties;
@@ -537,7 +505,7 @@ std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
     PgResult rows =
         db_.exec(QByteArray(kCounterpartyNames) + " SELECT party FROM names WHERE party IS NOT NULL");
     if (!rows.ok())
-        return std::nullopt;
+        return platform::Failure{serverError(QStringLiteral(" を検索できません"))};
     const QString wanted = partySearchForm(part);
     for (int row = 0; row < rows.rows(); ++row) {
         const QString party = rows.text(row, 0);
@@ -547,20 +515,17 @@ std::optional<QStringList> PgLedgerStore::partiesHolding(const QString& part) {
     return parties;
 }
 
-QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset,
-                                 qint64 limit, EntryDetail detail) {
-    QueryResult result;
-    if (empty_) {
-        result.ok = true;
-        return result;
-    }
-    if (!ready(&result.error))
-        return result;
-    const std::optional<QStringList> parties = partiesHolding(filter.party);
-    if (!parties) {
-        result.error = serverError(QStringLiteral(" を検索できません"));
-        return result;
-    }
+platform::Result<std::vector<LedgerEntry>> PgLedgerStore::query(const LedgerFilter& filter,
+                                                                const LedgerOrder& order, qint64 offset,
+                                                                qint64 limit, EntryDetail detail) {
+    std::vector<LedgerEntry> entries;
+    if (empty_)
+        return entries;
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
+    const platform::Result<QStringList> parties = partiesHolding(filter.party);
+    if (!parties)
+        return platform::Failure{parties.reason()};
     const SearchConditions conditions = conditionsOf(filter, *parties);
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
     std::vector<PgValue> values = valuesOf(conditions.values);
@@ -570,28 +535,24 @@ QueryResult PgLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& 
         db_.exec(selectSearchColumns(detail) + kSearchFrom + conditions.sql + orderOf(order) + " LIMIT $" +
                      QByteArray::number(limitIndex) + " OFFSET $" + QByteArray::number(limitIndex + 1),
                  values);
-    if (!rows.ok()) {
-        result.error =
-            location() + QStringLiteral(" を検索できません（") + rows.error() + QStringLiteral("）");
-        return result;
-    }
-    result.entries.reserve(static_cast<size_t>(rows.rows()));
+    if (!rows.ok())
+        return platform::Failure{location() + QStringLiteral(" を検索できません（") + rows.error() +
+                                 QStringLiteral("）")};
+    entries.reserve(static_cast<size_t>(rows.rows()));
     RepeatedTexts repeated;
     for (int row = 0; row < rows.rows(); ++row)
-        result.entries.push_back(repeated.shared(searchedEntry(PgRow{rows, row}, detail)));
-    result.ok = true;
-    return result;
+        entries.push_back(repeated.shared(searchedEntry(PgRow{rows, row}, detail)));
+    return entries;
 }
 
-std::optional<LedgerSummary> PgLedgerStore::summarise(const LedgerFilter& filter) {
+platform::Result<LedgerSummary> PgLedgerStore::summarise(const LedgerFilter& filter) {
     if (empty_)
         return LedgerSummary{};
-    QString error;
-    if (!ready(&error))
-        return std::nullopt;
-    const std::optional<QStringList> parties = partiesHolding(filter.party);
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
+    const platform::Result<QStringList> parties = partiesHolding(filter.party);
     if (!parties)
-        return std::nullopt;
+        return platform::Failure{parties.reason()};
     const SearchConditions conditions = conditionsOf(filter, *parties);
     // The entries without a join, then the few voided ones taken out of the total: a
     // join for every row would cost more than the whole search.
@@ -604,38 +565,45 @@ std::optional<LedgerSummary> PgLedgerStore::summarise(const LedgerFilter& filter
                                 conditions.sql,
                             valuesOf(conditions.values));
     if (!sum.ok() || sum.rows() != 1)
-        return std::nullopt;
+        return platform::Failure{serverError(QStringLiteral(" を検索できません"))};
     return LedgerSummary{sum.integer(0, 0), sum.integer(0, 1) - sum.integer(0, 2)};
 }
 
-std::optional<LedgerEntry> PgLedgerStore::entry(qint64 id) {
-    QString error;
-    if (empty_ || !ready(&error))
-        return std::nullopt;
+platform::Result<std::optional<LedgerEntry>> PgLedgerStore::entry(qint64 id) {
+    if (empty_)
+        return std::optional<LedgerEntry>();
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
     PgResult rows = db_.exec(selectSearchColumns(EntryDetail::Whole) + kSearchFrom +
                                  " WHERE e.id = $1 AND e.voids IS NULL",
                              {PgValue::number(id)});
-    if (!rows.ok() || rows.rows() != 1)
-        return std::nullopt;
-    return searchedEntry(PgRow{rows, 0});
+    if (!rows.ok())
+        return platform::Failure{serverError(QStringLiteral(" を読めません"))};
+    if (rows.rows() != 1)
+        return std::optional<LedgerEntry>();
+    return std::optional<LedgerEntry>(searchedEntry(PgRow{rows, 0}));
 }
 
-std::optional<StoredDocument> PgLedgerStore::document(qint64 id) {
-    QString error;
-    if (empty_ || !ready(&error))
-        return std::nullopt;
+platform::Result<std::optional<StoredDocument>> PgLedgerStore::document(qint64 id) {
+    if (empty_)
+        return std::optional<StoredDocument>();
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
     PgResult rows =
         db_.exec("SELECT slip, pdf FROM ledger_documents WHERE entry = $1", {PgValue::number(id)});
-    if (!rows.ok() || rows.rows() != 1)
-        return std::nullopt;
-    return StoredDocument{rows.bytes(0, 0), rows.bytes(0, 1)};
+    if (!rows.ok())
+        return platform::Failure{serverError(QStringLiteral(" を読めません"))};
+    if (rows.rows() != 1)
+        return std::optional<StoredDocument>();
+    return std::optional<StoredDocument>(StoredDocument{rows.bytes(0, 0), rows.bytes(0, 1)});
 }
 
-std::vector<Counterparty> PgLedgerStore::counterparties(int limit) {
+platform::Result<std::vector<Counterparty>> PgLedgerStore::counterparties(int limit) {
     std::vector<Counterparty> parties;
-    QString error;
-    if (empty_ || !ready(&error))
+    if (empty_)
         return parties;
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
     // The honorific of the latest document to each party.
     PgResult rows = db_.exec(QByteArray(kCounterpartyNames) +
                                  " SELECT names.party, latest.honorific FROM names CROSS JOIN LATERAL"
@@ -643,52 +611,34 @@ std::vector<Counterparty> PgLedgerStore::counterparties(int limit) {
                                  " AND e.party = names.party ORDER BY e.id DESC LIMIT 1) latest"
                                  " WHERE names.party <> '' ORDER BY latest.id DESC LIMIT $1",
                              {PgValue::number(limit)});
-    for (int row = 0; rows.ok() && row < rows.rows(); ++row)
+    if (!rows.ok())
+        return platform::Failure{serverError(QStringLiteral(" を読めません"))};
+    for (int row = 0; row < rows.rows(); ++row)
         parties.push_back({rows.text(row, 0), rows.text(row, 1)});
     return parties;
 }
 
-VerifyResult PgLedgerStore::verify() {
-    VerifyResult result;
-    if (empty_) {
-        result.ok = true;
-        return result;
-    }
-    if (!ready(&result.problem))
-        return result;
-    const auto report = LedgerChain(*this).verify();
-    if (!report) {
-        result.problem = report.reason();
-        return result;
-    }
-    result.entries = report->entries;
-    if (report->broken) {
-        result.firstBad = report->broken->at;
-        result.problem = report->broken->why;
-        return result;
-    }
-    result.ok = true;
-    return result;
+platform::Result<ChainReport> PgLedgerStore::verify() {
+    if (empty_)
+        return ChainReport{};
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
+    return LedgerChain(*this).verify();
 }
 
-CopyResult PgLedgerStore::copyFrom(LedgerRows& local) {
-    CopyResult result;
-    if (!ready(&result.error))
-        return result;
+platform::Result<Copied> PgLedgerStore::copyFrom(LedgerRows& local) {
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
+    const auto fail = [this](const QString& why) {
+        db_.run("ROLLBACK");
+        return platform::Failure{why};
+    };
     // One transaction under the append lock: nobody appends in between, and a copy that
     // fails half way leaves the server ledger as it was.
     if (!db_.run("BEGIN") ||
-        !db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok()) {
-        result.error = serverError(QStringLiteral(" に記録できません"));
-        db_.run("ROLLBACK");
-        return result;
-    }
-    const auto fail = [&](const QString& error) {
-        result.error = error;
-        result.copied = 0;
-        db_.run("ROLLBACK");
-        return result;
-    };
+        !db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok())
+        return fail(serverError(QStringLiteral(" に記録できません")));
+    Copied result;
     qint64 next = 1;
     for (;;) {
         const auto rows = LedgerChain(local).chainedRows(next, kFilesBatchForCopy);
@@ -719,7 +669,6 @@ CopyResult PgLedgerStore::copyFrom(LedgerRows& local) {
     }
     if (!db_.run("COMMIT"))
         return fail(serverError(QStringLiteral(" に記録できません")));
-    result.ok = true;
     return result;
 }
 

@@ -47,9 +47,9 @@ void SessionIssueLog::issued(documents::DocumentKind kind, slip::SlipSession& se
     worker_.record(std::move(record), &worker_, [&prompter](const RecordOutcome& outcome) {
         if (!outcome.notice.isEmpty())
             prompter.tell(outcome.notice, platform::MessageIcon::Information, QStringLiteral("発行履歴"));
-        if (!outcome.ok)
+        if (!outcome.id)
             prompter.tell(QStringLiteral("書類は発行しましたが、発行履歴に記録できませんでした。\n理由: ") +
-                              outcome.error,
+                              outcome.id.reason(),
                           platform::MessageIcon::Warning, QStringLiteral("発行履歴"));
     });
 }

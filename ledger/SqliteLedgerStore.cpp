@@ -2,6 +2,7 @@
 
 #include "ledger/EntryHash.h"
 #include "ledger/LedgerChain.h"
+#include "ledger/LedgerNotices.h"
 #include "ledger/SearchSql.h"
 #include "ledger/SqliteStatement.h"
 #include "ledger/StoredEntryCheck.h"
@@ -290,53 +291,51 @@ bool SqliteLedgerStore::execEach(std::span<const QByteArray> statements) {
     return true;
 }
 
-OpenResult SqliteLedgerStore::open(Access access) {
-    OpenResult result = openOnce(access);
-    if (result.ok || access != Access::Record || !openDamaged_)
-        return result;
+platform::Result<Opened> SqliteLedgerStore::open(Access access) {
+    platform::Result<Opened> opened = openOnce(access);
+    if (opened || access != Access::Record || !openDamaged_)
+        return opened;
     // Never written over: the damaged file goes aside and a new ledger starts.
     const QString aside = setAsideDamaged();
     if (aside.isEmpty())
-        return result;
-    result = openOnce(access);
-    result.setAside = aside;
-    return result;
+        return opened;
+    opened = openOnce(access);
+    if (!opened)
+        return platform::Failure{opened.reason() + QStringLiteral("\n") + setAsideNotice(aside)};
+    opened->setAside = aside;
+    return opened;
 }
 
-OpenResult SqliteLedgerStore::openOnce(Access access) {
+platform::Result<Opened> SqliteLedgerStore::openOnce(Access access) {
     close();
     empty_ = false;
     openDamaged_ = false;
     searchSchema_ = false;
-    OpenResult result;
+    Opened opened;
     const QFileInfo file(path_);
     if (access != Access::Record && !file.exists()) {
         // Nothing recorded yet: an empty ledger, made by the first record.
         empty_ = true;
-        result.ok = true;
-        return result;
+        return opened;
     }
     if (access == Access::Record) {
         // Private from the start: only the owner may list or read what was issued.
-        if (const platform::Result<> made = platform::createPrivateFile(path_); !made) {
-            result.error = made.reason();
-            return result;
-        }
+        if (const platform::Result<> made = platform::createPrivateFile(path_); !made)
+            return platform::Failure{made.reason()};
     }
     // Anything but a regular file (a named pipe would hang the opening) is not a ledger.
     struct stat there {};
     if (::stat(QFile::encodeName(path_).constData(), &there) == 0) {
-        if (!S_ISREG(there.st_mode)) {
-            result.error = path_ + QStringLiteral(" は通常のファイルではないため、発行履歴として開けません");
-            return result;
-        }
+        if (!S_ISREG(there.st_mode))
+            return platform::Failure{
+                path_ + QStringLiteral(" は通常のファイルではないため、発行履歴として開けません")};
         // What was issued is the owner's to read: a folder or file open to others is closed.
         for (const QString& path : {file.absolutePath(), path_}) {
             struct stat info {};
             const QByteArray name = QFile::encodeName(path);
             if (::stat(name.constData(), &info) == 0 && (info.st_mode & 077) != 0 &&
                 info.st_uid == ::geteuid() && ::chmod(name.constData(), info.st_mode & 0700) == 0)
-                result.madePrivate << path;
+                opened.madePrivate << path;
         }
     }
     // A store and its connection are used by one thread at a time, so the connection
@@ -348,22 +347,24 @@ OpenResult SqliteLedgerStore::openOnce(Access access) {
         status = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     }
-    QString error;
-    if (status != SQLITE_OK || !configure(&error) || !ensureSchema(&error) || !onlyOwnObjects(&error)) {
-        result.error = error.isEmpty() ? reason(path_ + QStringLiteral(" を開けません")) : error;
+    platform::Result<> usable = platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
+    if (status == SQLITE_OK)
+        if ((usable = configure()))
+            if ((usable = ensureSchema()))
+                usable = onlyOwnObjects();
+    if (!usable) {
         openDamaged_ = damaged();
         close();
-        return result;
+        return platform::Failure{usable.reason()};
     }
     searchSchema_ = ensureSearchSchema();
-    result.ok = true;
     if (access != Access::ReadUnchecked) {
-        result.chain = LedgerChain(*this).firstBrokenLink();
-        if (result.chain && !*result.chain)
+        opened.chain = LedgerChain(*this).firstBrokenLink();
+        if (opened.chain && !*opened.chain)
             if (const std::optional<qint64> missing = shorterThanWitness())
-                result.chain = std::optional<qint64>(*missing);
+                opened.chain = std::optional<qint64>(*missing);
     }
-    return result;
+    return opened;
 }
 
 namespace {
@@ -379,7 +380,7 @@ void partyForm(sqlite3_context* context, int, sqlite3_value** values) {
 
 } // namespace
 
-bool SqliteLedgerStore::configure(QString* error) {
+platform::Result<> SqliteLedgerStore::configure() {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_create_function_v2(db_, "party_form", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, partyForm,
                                nullptr, nullptr, nullptr);
@@ -390,65 +391,65 @@ bool SqliteLedgerStore::configure(QString* error) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Reading the schema is the first touch of the file: a file that is no database
     // says so here.
-    if (!exec("SELECT count(*) FROM sqlite_master")) {
-        *error = reason(path_ + QStringLiteral(" を開けません"));
-        return false;
-    }
+    const auto cannotOpen = [this] {
+        return platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
+    };
+    if (!exec("SELECT count(*) FROM sqlite_master"))
+        return cannotOpen();
     SqliteStatement mode(db_, "PRAGMA journal_mode=WAL");
-    if (!mode.prepared() || mode.step() != SQLITE_ROW) {
-        *error = reason(path_ + QStringLiteral(" を開けません"));
-        return false;
-    }
+    if (!mode.prepared() || mode.step() != SQLITE_ROW)
+        return cannotOpen();
     // A committed entry survives a power failure, not only a killed program.
-    return exec("PRAGMA synchronous=FULL") && exec("PRAGMA foreign_keys=ON");
+    if (!exec("PRAGMA synchronous=FULL") || !exec("PRAGMA foreign_keys=ON"))
+        return cannotOpen();
+    return {};
 }
 
-bool SqliteLedgerStore::ensureSchema(QString* error) {
+platform::Result<> SqliteLedgerStore::ensureSchema() {
+    const auto cannotOpen = [this] {
+        return platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
+    };
     SqliteStatement version(db_, "SELECT value FROM meta WHERE key = 'schema'");
     if (version.prepared()) {
         const int step = version.step();
         if (step == SQLITE_ROW && version.text(0) == QString::number(kSchemaVersion))
-            return true;
-        if (step == SQLITE_ROW) {
-            *error = path_ + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") + version.text(0) +
-                     QStringLiteral("）");
-            return false;
-        }
+            return {};
+        if (step == SQLITE_ROW)
+            return platform::Failure{path_ + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") +
+                                     version.text(0) + QStringLiteral("）")};
     }
     if (damaged())
-        return false;
+        return cannotOpen();
     // A new ledger: made once, whoever gets there first.
     if (!exec("BEGIN IMMEDIATE"))
-        return false;
+        return cannotOpen();
     SqliteStatement again(db_, "SELECT value FROM meta WHERE key = 'schema'");
     const bool madeMeanwhile = again.prepared() && again.step() == SQLITE_ROW;
     again.reset();
     if (madeMeanwhile)
-        return exec("COMMIT");
+        return exec("COMMIT") ? platform::Result<>() : cannotOpen();
     SqliteStatement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('meta', 'entries')");
     const bool otherTables = tables.prepared() && tables.step() == SQLITE_ROW && tables.integer(0) > 0;
     tables.reset();
     if (otherTables) {
         exec("ROLLBACK");
-        *error = path_ + QStringLiteral(" はペリドの発行履歴ではありません");
-        return false;
+        return platform::Failure{path_ + QStringLiteral(" はペリドの発行履歴ではありません")};
     }
-    if (!execEach(schema()) || !execEach(searchSchema()) || !markSearchSchema()) {
-        *error = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
+    const auto cannotMake = [this] {
+        const QString why = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
         exec("ROLLBACK");
-        return false;
-    }
+        return platform::Failure{why};
+    };
+    if (!execEach(schema()) || !execEach(searchSchema()) || !markSearchSchema())
+        return cannotMake();
     SqliteStatement mark(db_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
     mark.bind(1, QString::number(kSchemaVersion));
-    if (mark.step() != SQLITE_DONE || !exec("COMMIT")) {
-        *error = reason(path_ + QStringLiteral(" に発行履歴を作成できません"));
-        exec("ROLLBACK");
-        return false;
-    }
-    return true;
+    if (mark.step() != SQLITE_DONE || !exec("COMMIT"))
+        return cannotMake();
+    return {};
 }
 
-bool SqliteLedgerStore::onlyOwnObjects(QString* error) {
+platform::Result<> SqliteLedgerStore::onlyOwnObjects() {
     // A trigger can drop or change an entry as it goes in, a view can stand for what a
     // search reads: a ledger holding one the program did not make is not used at all.
     SqliteStatement objects(db_, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view')"
@@ -459,10 +460,8 @@ bool SqliteLedgerStore::onlyOwnObjects(QString* error) {
         found << (objects.text(0) == QLatin1String("view") ? QStringLiteral("ビュー ")
                                                            : QStringLiteral("トリガー ")) +
                      objects.text(1);
-    if (!objects.prepared() || step != SQLITE_DONE) {
-        *error = reason(path_ + QStringLiteral(" を開けません"));
-        return false;
-    }
+    if (!objects.prepared() || step != SQLITE_DONE)
+        return platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
     // Ours, made again as they should be: a file's own version of them is not trusted.
     // SQLite keeps their text without "IF NOT EXISTS".
     QStringList made;
@@ -476,11 +475,10 @@ bool SqliteLedgerStore::onlyOwnObjects(QString* error) {
     while (ours.prepared() && ours.step() == SQLITE_ROW)
         found << QStringLiteral("トリガー ") + ours.text(0);
     if (found.isEmpty())
-        return true;
-    *error = path_ + QStringLiteral(" には、ペリドが作成していない仕掛け（") +
-             found.join(QStringLiteral("、")) +
-             QStringLiteral("）があるため、使えません。発行履歴のファイルが書き換えられています。");
-    return false;
+        return {};
+    return platform::Failure{
+        path_ + QStringLiteral(" には、ペリドが作成していない仕掛け（") + found.join(QStringLiteral("、")) +
+        QStringLiteral("）があるため、使えません。発行履歴のファイルが書き換えられています。")};
 }
 
 bool SqliteLedgerStore::markSearchSchema() {
@@ -545,63 +543,65 @@ QString SqliteLedgerStore::setAsideDamaged() {
     return aside;
 }
 
-bool SqliteLedgerStore::reopenAfterDamage(AppendResult& result) {
+bool SqliteLedgerStore::reopenAfterDamage(QString& setAside) {
     if (!damaged())
         return false;
     exec("ROLLBACK");
     const QString aside = setAsideDamaged();
     if (aside.isEmpty())
         return false;
-    result.setAside = aside;
-    return openOnce(Access::Record).ok;
+    setAside = aside;
+    return openOnce(Access::Record).ok();
 }
 
-AppendResult SqliteLedgerStore::append(const IssueRecord& record) {
+platform::Result<Recorded> SqliteLedgerStore::append(const IssueRecord& record) {
     const StoredDocument files{record.slipFile, record.pdf};
     return appendRow(issueFields(record), &files);
 }
 
-AppendResult SqliteLedgerStore::voidEntry(qint64 id, const QString& reason) {
+platform::Result<Recorded> SqliteLedgerStore::voidEntry(qint64 id, const QString& reason) {
     return appendRow(voidFields(id, reason, QDateTime::currentDateTimeUtc()), nullptr);
 }
 
-AppendResult SqliteLedgerStore::appendRow(const std::vector<HashField>& unlinked,
-                                          const StoredDocument* files) {
-    AppendResult result;
-    if (!db_ || empty_) {
-        result.error = path_ + QStringLiteral(" が開かれていません");
-        return result;
-    }
-    if (const std::optional<QString> problem = unstorableText(unlinked)) {
-        result.error = *problem;
-        return result;
-    }
+platform::Result<Recorded> SqliteLedgerStore::appendRow(const std::vector<HashField>& unlinked,
+                                                        const StoredDocument* files) {
+    if (!db_ || empty_)
+        return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
+    if (const std::optional<QString> problem = unstorableText(unlinked))
+        return platform::Failure{*problem};
+    // A damaged file found on the way is set aside and the entry tried once more in a new
+    // one; the failure then says where the damaged one went.
+    QString setAside;
+    const auto failure = [&](const QString& why) {
+        return platform::Failure{setAside.isEmpty() ? why
+                                                    : why + QStringLiteral("\n") + setAsideNotice(setAside)};
+    };
     LedgerChain chain(*this);
+    QString lastWhy;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!exec("BEGIN IMMEDIATE")) {
-            if (attempt == 0 && reopenAfterDamage(result))
+            lastWhy = reason(path_ + QStringLiteral(" に記録できません"));
+            if (attempt == 0 && reopenAfterDamage(setAside))
                 continue;
-            result.error = reason(path_ + QStringLiteral(" に記録できません"));
-            return result;
+            return failure(lastWhy);
         }
-        // A damaged file found on the way is set aside and the entry tried once more in a new one.
+        // True when the entry is to be tried again in a new file.
         const auto failed = [&](const QString& why) {
-            result.error = why;
+            lastWhy = why;
             const bool wasDamaged = damaged();
             exec("ROLLBACK");
-            return wasDamaged && attempt == 0 && reopenAfterDamage(result);
+            return wasDamaged && attempt == 0 && reopenAfterDamage(setAside);
         };
         if (!files) {
             const auto refusal = chain.voidRefusal(unlinked[cVoids]->toLongLong());
             if (!refusal) {
                 if (failed(refusal.reason()))
                     continue;
-                return result;
+                return failure(lastWhy);
             }
             if (*refusal) {
                 exec("ROLLBACK");
-                result.error = **refusal;
-                return result;
+                return failure(**refusal);
             }
         }
         // Read and done before the insert: a statement left open would hold its snapshot
@@ -610,47 +610,40 @@ AppendResult SqliteLedgerStore::appendRow(const std::vector<HashField>& unlinked
         if (!newest) {
             if (failed(newest.reason()))
                 continue;
-            return result;
+            return failure(lastWhy);
         }
         const std::vector<HashField> fields = LedgerChain::linked(unlinked, *newest);
         const auto stored = chain.insert(fields, files);
         if (!stored) {
             if (failed(stored.reason()))
                 continue;
-            return result;
+            return failure(lastWhy);
         }
         if (const std::optional<QString> problem = storedEntryProblem(path_, *stored)) {
             exec("ROLLBACK");
-            result.error = *problem;
-            return result;
+            return failure(*problem);
         }
         if (!exec("COMMIT")) {
             if (failed(reason(path_ + QStringLiteral(" に記録できません"))))
                 continue;
-            return result;
+            return failure(lastWhy);
         }
         // Kept outside the file too: a later cut of the newest entries shows at the next
         // opening. A witness that cannot be written keeps an older entry, which still holds.
         (void)witness_.write({stored->id, stored->hash});
-        result.ok = true;
-        result.id = stored->id;
-        result.error.clear();
-        return result;
+        return Recorded{.id = stored->id, .setAside = setAside};
     }
-    return result;
+    return failure(lastWhy);
 }
 
-QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset,
-                                     qint64 limit, EntryDetail detail) {
-    QueryResult result;
-    if (empty_) {
-        result.ok = true;
-        return result;
-    }
-    if (!db_) {
-        result.error = path_ + QStringLiteral(" が開かれていません");
-        return result;
-    }
+platform::Result<std::vector<LedgerEntry>> SqliteLedgerStore::query(const LedgerFilter& filter,
+                                                                    const LedgerOrder& order, qint64 offset,
+                                                                    qint64 limit, EntryDetail detail) {
+    std::vector<LedgerEntry> entries;
+    if (empty_)
+        return entries;
+    if (!db_)
+        return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
     const SearchConditions conditions = conditionsOf(filter, searchSchema_);
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
     // What a list shows comes from the index the search reads; in issue order it is
@@ -669,10 +662,8 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
         sql = selectSearchColumns(detail) + kSearchFrom + " WHERE e.id IN (" +
               pageIds(conditions, order, limitIndex) + ")" + orderOf(order);
     SqliteStatement select(db_, sql);
-    if (!select.prepared()) {
-        result.error = reason(path_ + QStringLiteral(" を検索できません"));
-        return result;
-    }
+    if (!select.prepared())
+        return platform::Failure{reason(path_ + QStringLiteral(" を検索できません"))};
     bind(select, conditions.values);
     if (!sortHere) {
         select.bind(limitIndex, limit);
@@ -683,23 +674,22 @@ QueryResult SqliteLedgerStore::query(const LedgerFilter& filter, const LedgerOrd
     int step;
     RepeatedTexts repeated;
     while ((step = select.step()) == SQLITE_ROW)
-        result.entries.push_back(repeated.shared(searchedEntry(select, detail)));
-    if (step != SQLITE_DONE) {
-        result.error = reason(path_ + QStringLiteral(" を検索できません"));
-        result.entries.clear();
-        return result;
-    }
+        entries.push_back(repeated.shared(searchedEntry(select, detail)));
+    if (step != SQLITE_DONE)
+        return platform::Failure{reason(path_ + QStringLiteral(" を検索できません"))};
     if (sortHere)
-        keepPage(result.entries, order.ascending, offset, limit);
-    result.ok = true;
-    return result;
+        keepPage(entries, order.ascending, offset, limit);
+    return entries;
 }
 
-std::optional<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& filter) {
+platform::Result<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& filter) {
     if (empty_)
         return LedgerSummary{};
     if (!db_)
-        return std::nullopt;
+        return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
+    const auto cannotSearch = [this] {
+        return platform::Failure{reason(path_ + QStringLiteral(" を検索できません"))};
+    };
     const SearchConditions conditions = conditionsOf(filter, searchSchema_);
     // One pass over the entries without a join, then the few voided ones taken out of
     // the total: the join for every row would cost more than the whole search. The
@@ -709,91 +699,90 @@ std::optional<LedgerSummary> SqliteLedgerStore::summarise(const LedgerFilter& fi
         db_, "SELECT coalesce(sum(e.total), 0) FROM entries v CROSS JOIN entries e ON e.id = v.voids" +
                  conditions.sql + " AND v.voids IS NOT NULL");
     if (!all.prepared() || !voided.prepared())
-        return std::nullopt;
+        return cannotSearch();
     bind(all, conditions.values);
     bind(voided, conditions.values);
     if (all.step() != SQLITE_ROW || voided.step() != SQLITE_ROW)
-        return std::nullopt;
+        return cannotSearch();
     return LedgerSummary{all.integer(0), all.integer(1) - voided.integer(0)};
 }
 
-std::optional<LedgerEntry> SqliteLedgerStore::entry(qint64 id) {
-    if (!db_ || empty_)
-        return std::nullopt;
+platform::Result<std::optional<LedgerEntry>> SqliteLedgerStore::entry(qint64 id) {
+    if (empty_)
+        return std::optional<LedgerEntry>();
+    if (!db_)
+        return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
     SqliteStatement select(db_, selectSearchColumns(EntryDetail::Whole) + kSearchFrom +
                                     " WHERE e.id = ?1 AND e.voids IS NULL");
     select.bind(1, id);
-    if (!select.prepared() || select.step() != SQLITE_ROW)
-        return std::nullopt;
-    return searchedEntry(select);
+    const int step = select.prepared() ? select.step() : SQLITE_ERROR;
+    if (step == SQLITE_DONE)
+        return std::optional<LedgerEntry>();
+    if (step != SQLITE_ROW)
+        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
+    return std::optional<LedgerEntry>(searchedEntry(select));
 }
 
-std::optional<StoredDocument> SqliteLedgerStore::document(qint64 id) {
-    if (!db_ || empty_)
-        return std::nullopt;
+platform::Result<std::optional<StoredDocument>> SqliteLedgerStore::document(qint64 id) {
+    if (empty_)
+        return std::optional<StoredDocument>();
+    if (!db_)
+        return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
     SqliteStatement select(db_, "SELECT slip, pdf FROM documents WHERE entry = ?1");
     select.bind(1, id);
-    if (!select.prepared() || select.step() != SQLITE_ROW)
-        return std::nullopt;
-    return StoredDocument{select.blob(0), select.blob(1)};
+    const int step = select.prepared() ? select.step() : SQLITE_ERROR;
+    if (step == SQLITE_DONE)
+        return std::optional<StoredDocument>();
+    if (step != SQLITE_ROW)
+        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
+    return std::optional<StoredDocument>(StoredDocument{select.blob(0), select.blob(1)});
 }
 
-std::vector<Counterparty> SqliteLedgerStore::counterparties(int limit) {
+platform::Result<std::vector<Counterparty>> SqliteLedgerStore::counterparties(int limit) {
     std::vector<Counterparty> parties;
-    if (!db_ || empty_)
+    if (empty_)
         return parties;
+    if (!db_)
+        return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
     // With max(), SQLite takes the other columns from the row that has the maximum:
     // the honorific of the latest document to that party.
     SqliteStatement select(db_, "SELECT party, honorific, max(id) AS latest FROM entries"
                                 " WHERE voids IS NULL AND party <> '' GROUP BY party"
                                 " ORDER BY latest DESC LIMIT ?1");
     select.bind(1, static_cast<qint64>(limit));
-    while (select.prepared() && select.step() == SQLITE_ROW)
+    int step = SQLITE_ERROR;
+    while (select.prepared() && (step = select.step()) == SQLITE_ROW)
         parties.push_back({select.text(0), select.text(1)});
+    if (step != SQLITE_DONE)
+        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
     return parties;
 }
 
-VerifyResult SqliteLedgerStore::verify() {
-    VerifyResult result;
-    if (empty_) {
-        result.ok = true;
-        return result;
-    }
-    if (!db_) {
-        result.problem = path_ + QStringLiteral(" が開かれていません");
-        return result;
-    }
-    const auto report = LedgerChain(*this).verify();
-    if (!report) {
-        result.problem = report.reason();
-        return result;
-    }
-    result.entries = report->entries;
-    std::optional<ChainBreak> broken = report->broken;
-    if (!broken) {
-        const auto changed = changedType();
-        if (!changed) {
-            result.problem = changed.reason();
-            return result;
-        }
-        broken = *changed;
-    }
-    if (broken) {
-        result.firstBad = broken->at;
-        result.problem = broken->why;
-        return result;
+platform::Result<ChainReport> SqliteLedgerStore::verify() {
+    if (empty_)
+        return ChainReport{};
+    if (!db_)
+        return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
+    platform::Result<ChainReport> report = LedgerChain(*this).verify();
+    if (!report || report->broken)
+        return report;
+    const auto changed = changedType();
+    if (!changed)
+        return platform::Failure{changed.reason()};
+    if (*changed) {
+        report->broken = *changed;
+        return report;
     }
     if (const std::optional<qint64> missing = shorterThanWitness()) {
-        result.firstBad = *missing;
-        result.problem = LedgerWitness::unmetProblem();
-        return result;
+        report->broken = ChainBreak{*missing, LedgerWitness::unmetProblem()};
+        return report;
     }
-    if (const std::optional<QString> problem = searchProblem()) {
-        result.problem = *problem;
-        return result;
-    }
-    result.ok = true;
-    return result;
+    const platform::Result<std::optional<QString>> search = searchProblem();
+    if (!search)
+        return platform::Failure{search.reason()};
+    if (*search)
+        report->broken = ChainBreak{0, **search};
+    return report;
 }
 
 platform::Result<std::optional<ChainBreak>> SqliteLedgerStore::changedType() {
@@ -820,7 +809,7 @@ platform::Result<std::optional<ChainBreak>> SqliteLedgerStore::changedType() {
     return first;
 }
 
-std::optional<QString> SqliteLedgerStore::searchProblem() {
+platform::Result<std::optional<QString>> SqliteLedgerStore::searchProblem() {
     const QString repair = QStringLiteral("perido-ledger verify --repair で記録から作り直せます");
     if (searchSchema_) {
         SqliteStatement missing(db_,
@@ -828,50 +817,47 @@ std::optional<QString> SqliteLedgerStore::searchProblem() {
                                 " WHERE NOT EXISTS (SELECT 1 FROM parties p WHERE p.name = e.party) LIMIT 1");
         const int step = missing.prepared() ? missing.step() : SQLITE_ERROR;
         if (step == SQLITE_ROW)
-            return QStringLiteral("検索用の発行先の一覧に「%"
-                                  "1」がありません（その発行先の書類が検索で見つかりません。%2）")
-                .arg(missing.text(0), repair);
+            return std::optional<QString>(
+                QStringLiteral("検索用の発行先の一覧に「%"
+                               "1」がありません（その発行先の書類が検索で見つかりません。%2）")
+                    .arg(missing.text(0), repair));
         if (step != SQLITE_DONE)
-            return reason(path_ + QStringLiteral(" を読めません"));
+            return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
     }
     // Every index against its table: a search reads the indexes alone.
     SqliteStatement check(db_, "PRAGMA integrity_check(1)");
     if (!check.prepared() || check.step() != SQLITE_ROW)
-        return reason(path_ + QStringLiteral(" を読めません"));
+        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
     if (check.text(0) != QLatin1String("ok"))
-        return QStringLiteral("検索用の索引が記録と一致しません（%1。%2）").arg(check.text(0), repair);
-    return std::nullopt;
+        return std::optional<QString>(
+            QStringLiteral("検索用の索引が記録と一致しません（%1。%2）").arg(check.text(0), repair));
+    return std::optional<QString>();
 }
 
-RepairResult SqliteLedgerStore::repairSearch() {
-    RepairResult result;
-    if (empty_) {
-        result.ok = true;
-        return result;
-    }
-    if (!db_ || sqlite3_db_readonly(db_, "main") != 0 || !exec("BEGIN IMMEDIATE")) {
-        result.error = reason(path_ + QStringLiteral(" に書き込めません"));
-        return result;
-    }
+platform::Result<> SqliteLedgerStore::repairSearch() {
+    if (empty_)
+        return {};
+    if (!db_ || sqlite3_db_readonly(db_, "main") != 0 || !exec("BEGIN IMMEDIATE"))
+        return platform::Failure{reason(path_ + QStringLiteral(" に書き込めません"))};
+    const auto cannotRebuild = [this] {
+        return platform::Failure{reason(path_ + QStringLiteral(" の検索用の一覧を作り直せません"))};
+    };
     if (!searchSchema_) {
         // A ledger without them gets the search's tables and indexes whole.
         exec("ROLLBACK");
         searchSchema_ = ensureSearchSchema();
-        if (!searchSchema_ || !exec("BEGIN IMMEDIATE")) {
-            result.error = reason(path_ + QStringLiteral(" の検索用の一覧を作り直せません"));
-            return result;
-        }
+        if (!searchSchema_ || !exec("BEGIN IMMEDIATE"))
+            return cannotRebuild();
     }
     if (!exec("DELETE FROM parties") ||
         !exec("INSERT INTO parties(name) SELECT DISTINCT party FROM entries") || !exec("REINDEX") ||
         !exec("COMMIT")) {
-        result.error = reason(path_ + QStringLiteral(" の検索用の一覧を作り直せません"));
+        const platform::Failure failed = cannotRebuild();
         exec("ROLLBACK");
-        return result;
+        return failed;
     }
     searchSchema_ = true;
-    result.ok = true;
-    return result;
+    return {};
 }
 
 } // namespace ledger

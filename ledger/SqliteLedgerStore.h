@@ -28,17 +28,18 @@ public:
     // The user's ledger file.
     static QString defaultPath();
 
-    OpenResult open(Access access) override;
-    AppendResult append(const IssueRecord& record) override;
-    AppendResult voidEntry(qint64 id, const QString& reason) override;
-    QueryResult query(const LedgerFilter& filter, const LedgerOrder& order, qint64 offset = 0,
-                      qint64 limit = -1, EntryDetail detail = EntryDetail::Whole) override;
-    std::optional<LedgerSummary> summarise(const LedgerFilter& filter) override;
-    std::optional<LedgerEntry> entry(qint64 id) override;
-    std::optional<StoredDocument> document(qint64 id) override;
-    std::vector<Counterparty> counterparties(int limit) override;
-    VerifyResult verify() override;
-    RepairResult repairSearch() override;
+    platform::Result<Opened> open(Access access) override;
+    platform::Result<Recorded> append(const IssueRecord& record) override;
+    platform::Result<Recorded> voidEntry(qint64 id, const QString& reason) override;
+    platform::Result<std::vector<LedgerEntry>> query(const LedgerFilter& filter, const LedgerOrder& order,
+                                                     qint64 offset = 0, qint64 limit = -1,
+                                                     EntryDetail detail = EntryDetail::Whole) override;
+    platform::Result<LedgerSummary> summarise(const LedgerFilter& filter) override;
+    platform::Result<std::optional<LedgerEntry>> entry(qint64 id) override;
+    platform::Result<std::optional<StoredDocument>> document(qint64 id) override;
+    platform::Result<std::vector<Counterparty>> counterparties(int limit) override;
+    platform::Result<ChainReport> verify() override;
+    platform::Result<> repairSearch() override;
     QString location() const override { return path_; }
 
     const SqlDialect& dialect() const override { return kSqliteDialect; }
@@ -50,12 +51,12 @@ public:
     static constexpr int kBusyTimeoutMs = 15000;
 
 private:
-    OpenResult openOnce(Access access);
+    platform::Result<Opened> openOnce(Access access);
     void close();
-    bool configure(QString* error);
-    bool ensureSchema(QString* error);
-    // False, naming them, when the file holds triggers or views the program did not make.
-    bool onlyOwnObjects(QString* error);
+    platform::Result<> configure();
+    platform::Result<> ensureSchema();
+    // A failure, naming them, when the file holds triggers or views the program did not make.
+    platform::Result<> onlyOwnObjects();
     // The search's indexes and table of counterparties, added to a ledger made without
     // them; false when it has none and cannot be given them.
     bool ensureSearchSchema();
@@ -65,7 +66,7 @@ private:
     // would not find; nothing when every value has its column's type.
     platform::Result<std::optional<ChainBreak>> changedType();
     // What the searches read, against the entries: a problem, or nothing when they agree.
-    std::optional<QString> searchProblem();
+    platform::Result<std::optional<QString>> searchProblem();
     // The witness's entry when the ledger does not reach it or holds another there.
     std::optional<qint64> shorterThanWitness();
     QString setAsideDamaged();
@@ -75,8 +76,9 @@ private:
     bool exec(const QByteArray& sql);
     bool execEach(std::span<const QByteArray> statements);
     // Appends an issue's or a void's fields, id to pdf_sha256, linked to the newest entry.
-    AppendResult appendRow(const std::vector<HashField>& unlinked, const StoredDocument* files);
-    bool reopenAfterDamage(AppendResult& result);
+    platform::Result<Recorded> appendRow(const std::vector<HashField>& unlinked, const StoredDocument* files);
+    // Sets a damaged file aside (where, in setAside) and opens a new one.
+    bool reopenAfterDamage(QString& setAside);
 
     QString path_;
     LedgerWitness witness_;

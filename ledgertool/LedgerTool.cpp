@@ -7,6 +7,7 @@
 #include "ledger/LedgerStore.h"
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
+#include "ledger/WaitingEntries.h"
 #include "ledgertool/SummaryCommand.h"
 
 namespace ledgertool {
@@ -15,6 +16,11 @@ namespace {
 
 QString entryName(qint64 id) {
     return QStringLiteral("発行記録 ") + QString::number(id);
+}
+
+// A break of the chain as verify tells it: the entry, when it is one entry's, and why.
+QString brokenLine(const ledger::ChainBreak& broken) {
+    return broken.at > 0 ? entryName(broken.at) + QStringLiteral(": ") + broken.why : broken.why;
 }
 
 // A stored text as one cell of the table: a tab or line break in it would forge a column
@@ -71,32 +77,39 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
         err(QStringLiteral("perido-ledger: ") + line);
         return kExitFailed;
     };
-    const ledger::OpenResult opened =
+    ledger::WaitingEntries* queue = store.waitingEntries();
+    const auto waitingNow = [queue]() -> platform::Result<qint64> {
+        return queue ? queue->waiting() : platform::Result<qint64>(0);
+    };
+    const platform::Result<ledger::Opened> opened =
         store.open(command.action == LedgerAction::Void ? ledger::LedgerStore::Access::Record
                                                         : ledger::LedgerStore::Access::Read);
-    if (!opened.setAside.isEmpty())
-        err(QStringLiteral("perido-ledger: 注意: 発行履歴のファイルが壊れていたため、") + opened.setAside +
-            QStringLiteral(" に移しました。"));
-    for (const QString& path : opened.madePrivate)
-        err(QStringLiteral("perido-ledger: 注意: ") + ledger::madePrivateNotice(path));
-    if (!opened.ok) {
-        if (const qint64 waiting = store.waiting(); waiting > 0)
+    if (!opened) {
+        if (const platform::Result<qint64> waiting = waitingNow(); waiting && *waiting > 0)
             err(QStringLiteral(
                     "perido-ledger: 送信待ち: %1 件の記録が発行履歴のサーバーへの送信を待っています。")
-                    .arg(waiting));
-        return fail(opened.error);
+                    .arg(*waiting));
+        return fail(opened.reason());
     }
-    // What waited for the server goes first, so that what follows sees it.
-    if (store.waiting() > 0) {
-        const ledger::SendResult sent = store.sendWaiting();
-        if (sent.sent > 0)
+    if (!opened->setAside.isEmpty())
+        err(QStringLiteral("perido-ledger: 注意: 発行履歴のファイルが壊れていたため、") + opened->setAside +
+            QStringLiteral(" に移しました。"));
+    for (const QString& path : opened->madePrivate)
+        err(QStringLiteral("perido-ledger: 注意: ") + ledger::madePrivateNotice(path));
+    // What waited for the server goes first, so that what follows sees it; what cannot
+    // go now is counted below.
+    if (queue) {
+        if (const platform::Result<qint64> sent = queue->sendWaiting(); sent && *sent > 0)
             err(QStringLiteral(
                     "perido-ledger: 送信待ちだった %1 件の記録を発行履歴のサーバーへ送信しました。")
-                    .arg(sent.sent));
+                    .arg(*sent));
+        for (const QString& line : queue->takeNotices())
+            err(QStringLiteral("perido-ledger: 注意: ") + line);
     }
-    for (const QString& line : store.takeNotices())
-        err(QStringLiteral("perido-ledger: 注意: ") + line);
-    const qint64 waiting = store.waiting();
+    const platform::Result<qint64> waitingCount = waitingNow();
+    if (!waitingCount)
+        return fail(waitingCount.reason());
+    const qint64 waiting = *waitingCount;
     const QString waitingLine =
         QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています（%2）。")
             .arg(QString::number(waiting), store.location());
@@ -104,10 +117,10 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     // What is listed or exported may not be what was recorded: said, and the exit says it too.
     const bool listing = command.action == LedgerAction::List || command.action == LedgerAction::Summary ||
                          command.action == LedgerAction::Export;
-    const bool chainHolds = opened.chain && !*opened.chain;
+    const bool chainHolds = opened->chain && !*opened->chain;
     if (!chainHolds && listing)
         err(QStringLiteral("perido-ledger: 注意: ") +
-            ledger::chainNotice(opened.chain).replace(QLatin1Char('\n'), QString()));
+            ledger::chainNotice(opened->chain).replace(QLatin1Char('\n'), QString()));
     const int listed = chainHolds ? kExitOk : kExitFailed;
 
     switch (command.action) {
@@ -124,12 +137,12 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     case LedgerAction::Export: {
         // The table shows only what a list shows; the CSV and the export take every field.
         const bool table = command.action == LedgerAction::List && !command.csv;
-        const ledger::QueryResult found = store.query(
+        const platform::Result<std::vector<ledger::LedgerEntry>> found = store.query(
             command.filter, {}, 0, -1, table ? ledger::EntryDetail::Listed : ledger::EntryDetail::Whole);
-        if (!found.ok)
-            return fail(found.error);
+        if (!found)
+            return fail(found.reason());
         if (command.action == LedgerAction::List) {
-            out(command.csv ? ledger::ledgerCsv(found.entries) : listText(found.entries));
+            out(command.csv ? ledger::ledgerCsv(*found) : listText(*found));
             // Nothing waits unseen; a CSV stays the table alone.
             if (waiting > 0 && !command.csv)
                 out((QStringLiteral("送信待ち: ") + waitingLine + QLatin1Char('\n')).toUtf8());
@@ -137,40 +150,41 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
                 err(QStringLiteral("perido-ledger: 送信待ち: ") + waitingLine);
             return listed;
         }
-        const ledger::ExportResult exported = ledger::exportEntries(store, found.entries, command.folder);
-        for (const QString& error : exported.errors)
-            err(QStringLiteral("perido-ledger: ") + error);
+        const platform::Result<ledger::Exported> exported =
+            ledger::exportEntries(store, *found, command.folder);
+        if (!exported)
+            return fail(exported.reason());
+        for (const QString& line : exported->notWritten)
+            err(QStringLiteral("perido-ledger: ") + line);
         out(QStringLiteral("%1 件の書類を %2 に書き出しました。\n")
-                .arg(QString::number(exported.documents), command.folder)
+                .arg(QString::number(exported->documents), command.folder)
                 .toUtf8());
-        return exported.ok ? listed : kExitFailed;
+        return exported->notWritten.isEmpty() ? listed : kExitFailed;
     }
     case LedgerAction::Verify: {
         if (command.repair) {
-            const ledger::RepairResult repaired = store.repairSearch();
-            if (!repaired.ok)
-                return fail(repaired.error);
+            if (const platform::Result<> repaired = store.repairSearch(); !repaired)
+                return fail(repaired.reason());
             out(QStringLiteral("検索用の一覧と索引を記録から作り直しました。\n").toUtf8());
         }
-        const ledger::VerifyResult verified = store.verify();
-        if (!verified.ok) {
-            if (verified.firstBad)
-                return fail(entryName(*verified.firstBad) + QStringLiteral(": ") + verified.problem);
-            return fail(verified.problem);
-        }
+        const platform::Result<ledger::ChainReport> verified = store.verify();
+        if (!verified)
+            return fail(verified.reason());
+        if (verified->broken)
+            return fail(brokenLine(*verified->broken));
         out(QStringLiteral("発行履歴の %1 件の記録と保存された書類はすべて一致しました。\n")
-                .arg(verified.entries)
+                .arg(verified->entries)
                 .toUtf8());
         if (waiting > 0)
             err(QStringLiteral("perido-ledger: 送信待ち: ") + waitingLine);
         return kExitOk;
     }
     case LedgerAction::Void: {
-        const ledger::AppendResult voided = store.voidEntry(command.id, command.reason);
-        if (!voided.ok)
-            return fail(voided.error);
+        const platform::Result<ledger::Recorded> voided = store.voidEntry(command.id, command.reason);
+        if (!voided)
+            return fail(voided.reason());
         out((entryName(command.id) + QStringLiteral(" を取り消しました（取消記録 ") +
-             QString::number(voided.id) + QStringLiteral("）。\n"))
+             QString::number(voided->id) + QStringLiteral("）。\n"))
                 .toUtf8());
         return kExitOk;
     }
@@ -186,26 +200,26 @@ int runCopyToServer(ledger::SqliteLedgerStore& local, ledger::PgLedgerStore& ser
         err(QStringLiteral("perido-ledger: ") + line);
         return kExitFailed;
     };
-    const ledger::OpenResult localOpened = local.open(ledger::LedgerStore::Access::Read);
-    if (!localOpened.ok)
-        return fail(localOpened.error);
+    if (const platform::Result<ledger::Opened> opened = local.open(ledger::LedgerStore::Access::Read);
+        !opened)
+        return fail(opened.reason());
     // A local ledger whose chain does not hold is not spread further.
-    const ledger::VerifyResult verified = local.verify();
-    if (!verified.ok)
-        return fail(local.location() + QStringLiteral(": ") +
-                    (verified.firstBad ? entryName(*verified.firstBad) + QStringLiteral(": ") : QString()) +
-                    verified.problem);
-    const ledger::OpenResult serverOpened = server.open(ledger::LedgerStore::Access::Record);
-    if (!serverOpened.ok)
-        return fail(serverOpened.error);
-    if (server.waiting() > 0 && !server.sendWaiting().ok)
+    const platform::Result<ledger::ChainReport> verified = local.verify();
+    if (!verified)
+        return fail(local.location() + QStringLiteral(": ") + verified.reason());
+    if (verified->broken)
+        return fail(local.location() + QStringLiteral(": ") + brokenLine(*verified->broken));
+    if (const platform::Result<ledger::Opened> opened = server.open(ledger::LedgerStore::Access::Record);
+        !opened)
+        return fail(opened.reason());
+    // The queue's entries first, so that the copy continues the server's chain after them.
+    if (const platform::Result<qint64> sent = server.sendWaiting(); !sent)
         return fail(server.location() + QStringLiteral(" に接続できません"));
-    const ledger::CopyResult copied = server.copyFrom(local);
-    if (!copied.ok)
-        return fail(copied.error);
+    const platform::Result<ledger::Copied> copied = server.copyFrom(local);
+    if (!copied)
+        return fail(copied.reason());
     out(QStringLiteral("手元の発行履歴の %1 件の記録をサーバーへ写しました（%2 件は既にありました）。\n")
-            .arg(copied.copied)
-            .arg(copied.matched)
+            .arg(QString::number(copied->copied), QString::number(copied->matched))
             .toUtf8());
     return kExitOk;
 }

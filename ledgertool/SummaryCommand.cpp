@@ -7,14 +7,14 @@ namespace ledgertool {
 
 platform::Result<QByteArray> summaryOutput(const LedgerCommand& command, ledger::LedgerStore& store) {
     // In the order issued, so the first copy of a slip is the one counted, as in the window.
-    const ledger::QueryResult found = store.query(command.filter, {});
-    if (!found.ok)
-        return platform::Failure{found.error};
+    const platform::Result<std::vector<ledger::LedgerEntry>> found = store.query(command.filter, {});
+    if (!found)
+        return platform::Failure{found.reason()};
     std::vector<ledger::PeriodSales> periods;
     if (command.by)
-        periods = ledger::salesByPeriod(found.entries, *command.by);
+        periods = ledger::salesByPeriod(*found, *command.by);
     else
-        periods.push_back({QStringLiteral("全期間"), ledger::SalesSummary::of(found.entries)});
+        periods.push_back({QStringLiteral("全期間"), ledger::SalesSummary::of(*found)});
     if (command.csv)
         return ledger::salesCsv(periods);
     QString text;

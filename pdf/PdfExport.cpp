@@ -33,13 +33,13 @@ void PdfExport::recordIssue(ledger::IssueRecord record, const QByteArray& pdf) {
     const ledger::RecordOutcome outcome = recorder_->record(record);
     if (!outcome.notice.isEmpty())
         report_(QStringLiteral("perido-pdf: 注意: ") + outcome.notice);
-    if (outcome.ok)
+    if (outcome.id)
         return;
     recordFailed_ = true;
     report_(
         QStringLiteral("perido-pdf: 発行履歴に記録できません。PDF は書き出しましたが、この実行で書き出す PDF "
                        "は記録されません: ") +
-        outcome.error);
+        outcome.id.reason());
 }
 
 bool PdfExport::numberAllowed(const QString& slip, const ledger::IssueRecord& record) {

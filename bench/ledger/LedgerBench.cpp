@@ -151,9 +151,10 @@ qint64 entriesIn(const QString& path) {
     if (!QFileInfo::exists(path))
         return 0;
     ledger::SqliteLedgerStore store(path);
-    if (!store.open(ledger::LedgerStore::Access::Read).ok)
+    if (!store.open(ledger::LedgerStore::Access::Read).ok())
         return 0;
-    return store.summarise({}).value_or(ledger::LedgerSummary{}).count;
+    const platform::Result<ledger::LedgerSummary> summary = store.summarise({});
+    return summary ? summary->count : 0;
 }
 
 // Makes the ledger once; a run that was stopped goes on from where it stopped.
@@ -175,8 +176,8 @@ void ensureLedger() {
         if (n < have)
             continue;
         const ledger::RecordOutcome outcome = recorder.record(record);
-        if (!outcome.ok) {
-            std::fprintf(stderr, "recording failed: %s\n", qPrintable(outcome.error));
+        if (!outcome.id.ok()) {
+            std::fprintf(stderr, "recording failed: %s\n", qPrintable(outcome.id.reason()));
             std::exit(1);
         }
         if (n % 10000 == 0)
@@ -241,7 +242,8 @@ void BM_Counterparties(benchmark::State& state) {
     for (auto _ : state) {
         ledger::SqliteLedgerStore store(ledgerPath());
         store.open(ledger::LedgerStore::Access::ReadUnchecked);
-        names = store.counterparties(1000).size();
+        const auto offered = store.counterparties(1000);
+        names = offered ? offered->size() : 0;
     }
     state.counters["names"] = double(names);
 }
@@ -257,9 +259,9 @@ void BM_ListSearch(benchmark::State& state) {
     store.open(ledger::LedgerStore::Access::Read);
     size_t rows = 0;
     for (auto _ : state) {
-        const ledger::QueryResult found =
+        const auto found =
             store.query(c.filter, {}, 0, -1, csv ? ledger::EntryDetail::Whole : ledger::EntryDetail::Listed);
-        rows = found.entries.size();
+        rows = found ? found->size() : 0;
         benchmark::DoNotOptimize(found);
     }
     state.counters["rows"] = double(rows);
@@ -306,8 +308,8 @@ void BM_RecordOne(benchmark::State& state) {
         state.ResumeTiming();
         const ledger::RecordOutcome outcome = recorder.record(ledger::issueRecordOf(
             DocumentKind::Invoice, slip, generator.rules, page, pdf, QStringLiteral("/a.prf")));
-        if (!outcome.ok)
-            state.SkipWithError(qPrintable(outcome.error));
+        if (!outcome.id.ok())
+            state.SkipWithError(qPrintable(outcome.id.reason()));
         ++n;
     }
 }

@@ -63,14 +63,14 @@ ledger::IssueRecord issueNumber(qint64 n) {
 
 bool fill() {
     ledger::PgLedgerStore& server = store();
-    const ledger::OpenResult opened = server.open(ledger::LedgerStore::Access::Record);
-    if (!opened.ok) {
-        std::fprintf(stderr, "%s\n", opened.error.toUtf8().constData());
+    const platform::Result<ledger::Opened> opened = server.open(ledger::LedgerStore::Access::Record);
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", opened.reason().toUtf8().constData());
         return false;
     }
-    const std::optional<ledger::LedgerSummary> all = server.summarise({});
+    const platform::Result<ledger::LedgerSummary> all = server.summarise({});
     for (qint64 n = all ? all->count : 0; n < kEntries; ++n) {
-        if (!server.append(issueNumber(n)).ok)
+        if (!server.append(issueNumber(n)).ok())
             return false;
         if (n % 20000 == 0)
             std::fprintf(stderr, "ledger: %lld entries\n", static_cast<long long>(n));
@@ -113,10 +113,9 @@ const std::vector<SearchCase>& searchCases() {
 void BM_WindowSearch(benchmark::State& state, const SearchCase& c) {
     qint64 found = 0;
     for (auto _ : state) {
-        const std::optional<ledger::LedgerSummary> summary = store().summarise(c.filter);
-        const ledger::QueryResult page =
-            store().query(c.filter, {ledger::LedgerColumn::IssuedAt, false}, 0, 200);
-        if (!summary || !page.ok)
+        const platform::Result<ledger::LedgerSummary> summary = store().summarise(c.filter);
+        const auto page = store().query(c.filter, {ledger::LedgerColumn::IssuedAt, false}, 0, 200);
+        if (!summary || !page)
             state.SkipWithError("search failed");
         found = summary ? summary->count : 0;
         benchmark::DoNotOptimize(page);
@@ -129,10 +128,10 @@ void BM_WindowSearch(benchmark::State& state, const SearchCase& c) {
 void BM_ListSearch(benchmark::State& state, const SearchCase& c, ledger::EntryDetail detail) {
     size_t rows = 0;
     for (auto _ : state) {
-        const ledger::QueryResult found = store().query(c.filter, {}, 0, -1, detail);
-        if (!found.ok)
+        const auto found = store().query(c.filter, {}, 0, -1, detail);
+        if (!found)
             state.SkipWithError("search failed");
-        rows = found.entries.size();
+        rows = found ? found->size() : 0;
         benchmark::DoNotOptimize(found);
     }
     state.counters["rows"] = double(rows);
@@ -143,8 +142,8 @@ void BM_ListSearch(benchmark::State& state, const SearchCase& c, ledger::EntryDe
 void BM_Open(benchmark::State& state) {
     for (auto _ : state) {
         ledger::PgLedgerStore server(connection(), home().filePath(QStringLiteral("open-queue.sqlite3")));
-        const ledger::OpenResult opened = server.open(ledger::LedgerStore::Access::Read);
-        if (!opened.ok || !opened.chain || *opened.chain)
+        const platform::Result<ledger::Opened> opened = server.open(ledger::LedgerStore::Access::Read);
+        if (!opened || !opened->chain || *opened->chain)
             state.SkipWithError("the ledger did not open whole");
     }
 }
@@ -154,7 +153,8 @@ void BM_Open(benchmark::State& state) {
 void BM_Counterparties(benchmark::State& state) {
     size_t offered = 0;
     for (auto _ : state) {
-        offered = store().counterparties(1000).size();
+        const auto parties = store().counterparties(1000);
+        offered = parties ? parties->size() : 0;
         benchmark::DoNotOptimize(offered);
     }
     state.counters["offered"] = double(offered);

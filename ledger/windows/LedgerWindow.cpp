@@ -197,12 +197,18 @@ void LedgerWindow::applyConditions() {
 }
 
 void LedgerWindow::showWaiting() {
-    const qint64 waiting = browser_.waiting();
+    const platform::Result<qint64> waiting = browser_.waiting();
+    if (!waiting) {
+        waiting_->setText(QStringLiteral("送信待ちの記録を数えられません。理由: %1").arg(waiting.reason()));
+        waiting_->setVisible(true);
+        send_->setVisible(false);
+        return;
+    }
     waiting_->setText(
-        waiting > 0 ? QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています。").arg(waiting)
-                    : QString());
-    waiting_->setVisible(waiting > 0);
-    send_->setVisible(waiting > 0);
+        *waiting > 0 ? QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています。").arg(*waiting)
+                     : QString());
+    waiting_->setVisible(*waiting > 0);
+    send_->setVisible(*waiting > 0);
 }
 
 void LedgerWindow::showSummary() {

@@ -134,8 +134,8 @@ TEST(IssueRecorder, AFailedOpenIsAnOutcomeWithTheReason) {
     ledger::IssueRecorder recorder(store);
     const ledger::RecordOutcome outcome =
         recorder.record(ledgertest::issue(QStringLiteral("甲"), "2026-03-01", 1));
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.error.contains(folder.folder())) << outcome.error.toStdString();
+    EXPECT_FALSE(outcome.id.ok());
+    EXPECT_TRUE(outcome.id.reason().contains(folder.folder())) << outcome.id.reason().toStdString();
 }
 
 } // namespace

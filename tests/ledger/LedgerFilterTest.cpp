@@ -12,7 +12,7 @@ namespace {
 class LedgerFilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(store_.open(LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(store_.open(LedgerStore::Access::Record).ok());
         // id: party, slip date, total, issued (UTC), kind
         add(issue(QStringLiteral("喫茶ミモザ"), "2025-03-05", 5500, "2025-03-06T03:00:00Z"));
         add(issue(QStringLiteral("山田工務店"), "2025-03-20", 120000, "2025-03-21T03:00:00Z"));
@@ -25,10 +25,10 @@ protected:
         undated.total.reset();
         add(undated);
     }
-    void add(const ledger::IssueRecord& record) { ASSERT_TRUE(store_.append(record).ok); }
+    void add(const ledger::IssueRecord& record) { ASSERT_TRUE(store_.append(record).ok()); }
     std::vector<qint64> ids(const LedgerFilter& filter) {
         std::vector<qint64> found;
-        for (const ledger::LedgerEntry& entry : store_.query(filter, {}).entries)
+        for (const ledger::LedgerEntry& entry : ledgertest::valueOf(store_.query(filter, {})))
             found.push_back(entry.id);
         return found;
     }
@@ -104,7 +104,7 @@ TEST_F(LedgerFilterTest, EachConditionAndCombinationsFindExactlyTheirEntries) {
 TEST_F(LedgerFilterTest, OrdersByEachColumnBothWaysAndPages) {
     const auto order = [&](LedgerColumn column, bool ascending) {
         std::vector<qint64> found;
-        for (const ledger::LedgerEntry& entry : store_.query({}, {column, ascending}).entries)
+        for (const ledger::LedgerEntry& entry : ledgertest::valueOf(store_.query({}, {column, ascending})))
             found.push_back(entry.id);
         return found;
     };
@@ -114,17 +114,18 @@ TEST_F(LedgerFilterTest, OrdersByEachColumnBothWaysAndPages) {
     EXPECT_EQ(order(LedgerColumn::SlipDate, true), (std::vector<qint64>{1, 2, 3, 4, 5}));
     EXPECT_EQ(order(LedgerColumn::Kind, false).front(), 3);
 
-    const ledger::QueryResult page = store_.query({}, {LedgerColumn::IssuedAt, true}, 2, 2);
-    ASSERT_EQ(page.entries.size(), 2u);
-    EXPECT_EQ(page.entries[0].id, 3);
-    EXPECT_EQ(page.entries[1].id, 4);
+    const platform::Result<std::vector<ledger::LedgerEntry>> page =
+        store_.query({}, {LedgerColumn::IssuedAt, true}, 2, 2);
+    ASSERT_EQ((*page).size(), 2u);
+    EXPECT_EQ((*page)[0].id, 3);
+    EXPECT_EQ((*page)[1].id, 4);
     EXPECT_EQ(store_.summarise({})->total, 5500 + 120000 + 8800 + 33000);
 }
 
 // A list reads only what it shows, from the search's indexes, and puts it in order
 // itself: the same entries in the same order as whole ones, the same fields shown.
 TEST_F(LedgerFilterTest, AListShowsTheSameEntriesAndFieldsAsWholeEntries) {
-    ASSERT_TRUE(store_.voidEntry(3, QStringLiteral("金額の誤り")).ok);
+    ASSERT_TRUE(store_.voidEntry(3, QStringLiteral("金額の誤り")).ok());
     const struct {
         qint64 offset;
         qint64 limit;
@@ -137,9 +138,9 @@ TEST_F(LedgerFilterTest, AListShowsTheSameEntriesAndFieldsAsWholeEntries) {
                     SCOPED_TRACE(testing::Message() << c.name << ", column " << int(column) << ", ascending "
                                                     << ascending << ", from " << page.offset);
                     const ledger::LedgerOrder order{column, ascending};
-                    const ledger::QueryResult listed =
+                    const platform::Result<std::vector<ledger::LedgerEntry>> listed =
                         store_.query(c.filter, order, page.offset, page.limit, ledger::EntryDetail::Listed);
-                    ASSERT_TRUE(listed.ok);
+                    ASSERT_TRUE(listed.ok());
                     EXPECT_EQ(
                         ledgertest::listedFields(listed),
                         ledgertest::listedFields(store_.query(c.filter, order, page.offset, page.limit)));
@@ -147,11 +148,12 @@ TEST_F(LedgerFilterTest, AListShowsTheSameEntriesAndFieldsAsWholeEntries) {
             }
         }
     }
-    const ledger::QueryResult listed = store_.query({}, {}, 0, -1, ledger::EntryDetail::Listed);
-    ASSERT_EQ(listed.entries.size(), 5u);
-    EXPECT_EQ(listed.entries[2].voidReason, QStringLiteral("金額の誤り"));
-    EXPECT_TRUE(listed.entries[0].rates.empty());
-    EXPECT_TRUE(listed.entries[0].pdfSha256.isEmpty());
+    const platform::Result<std::vector<ledger::LedgerEntry>> listed =
+        store_.query({}, {}, 0, -1, ledger::EntryDetail::Listed);
+    ASSERT_EQ((*listed).size(), 5u);
+    EXPECT_EQ((*listed)[2].voidReason, QStringLiteral("金額の誤り"));
+    EXPECT_TRUE((*listed)[0].rates.empty());
+    EXPECT_TRUE((*listed)[0].pdfSha256.isEmpty());
 }
 
 // A ledger recorded before the search had its indexes and its table of counterparties:
@@ -167,10 +169,10 @@ TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFind
                    " CREATE INDEX entries_total ON entries(total);"
                    " CREATE INDEX entries_kind ON entries(kind)");
     ledger::SqliteLedgerStore reopened(folder_.path());
-    ASSERT_TRUE(reopened.open(LedgerStore::Access::Read).ok);
+    ASSERT_TRUE(reopened.open(LedgerStore::Access::Read).ok());
     const auto found = [&](const LedgerFilter& filter) {
         std::vector<qint64> ids;
-        for (const ledger::LedgerEntry& entry : reopened.query(filter, {}).entries)
+        for (const ledger::LedgerEntry& entry : ledgertest::valueOf(reopened.query(filter, {})))
             ids.push_back(entry.id);
         return ids;
     };
@@ -187,14 +189,14 @@ TEST_F(LedgerFilterTest, ALedgerMadeWithoutTheSearchIndexesGetsThemOnOpenAndFind
         EXPECT_EQ(reopened.summarise(c.filter)->count, static_cast<qint64>(c.expected.size()));
     }
     // Entries recorded from now on are found by a part of their name too.
-    ASSERT_TRUE(reopened.open(LedgerStore::Access::Record).ok);
-    ASSERT_TRUE(reopened.append(issue(QStringLiteral("ミモザ書房"), "2025-07-01", 2200)).ok);
+    ASSERT_TRUE(reopened.open(LedgerStore::Access::Record).ok());
+    ASSERT_TRUE(reopened.append(issue(QStringLiteral("ミモザ書房"), "2025-07-01", 2200)).ok());
     EXPECT_EQ(found({.party = QStringLiteral("ミモザ")}), (std::vector<qint64>{1, 3, 4, 6}));
-    EXPECT_TRUE(reopened.verify().ok);
+    EXPECT_TRUE(ledgertest::holds(reopened.verify()));
 }
 
 TEST_F(LedgerFilterTest, TheCountTotalAndPagesOfASearchLeaveOutWhatWasVoided) {
-    ASSERT_TRUE(store_.voidEntry(3, QStringLiteral("金額の誤り")).ok);
+    ASSERT_TRUE(store_.voidEntry(3, QStringLiteral("金額の誤り")).ok());
     const LedgerFilter mimosa{.party = QStringLiteral("ミモザ")};
     EXPECT_EQ(store_.summarise(mimosa)->count, 3);
     EXPECT_EQ(store_.summarise(mimosa)->total, 5500 + 33000);
@@ -204,7 +206,7 @@ TEST_F(LedgerFilterTest, TheCountTotalAndPagesOfASearchLeaveOutWhatWasVoided) {
     const auto page = [&](LedgerColumn column, bool ascending, qint64 offset, qint64 limit) {
         std::vector<qint64> found;
         for (const ledger::LedgerEntry& entry :
-             store_.query(mimosa, {column, ascending}, offset, limit).entries)
+             ledgertest::valueOf(store_.query(mimosa, {column, ascending}, offset, limit)))
             found.push_back(entry.id);
         return found;
     };
@@ -212,12 +214,13 @@ TEST_F(LedgerFilterTest, TheCountTotalAndPagesOfASearchLeaveOutWhatWasVoided) {
     EXPECT_EQ(page(LedgerColumn::Voided, true, 0, 2), (std::vector<qint64>{1, 4}));
     EXPECT_EQ(page(LedgerColumn::IssuedAt, false, 1, 5), (std::vector<qint64>{3, 1}));
     EXPECT_EQ(page(LedgerColumn::Total, false, 0, 2), (std::vector<qint64>{4, 3}));
-    const ledger::QueryResult voided = store_.query(mimosa, {LedgerColumn::Voided, false}, 0, 1);
-    ASSERT_EQ(voided.entries.size(), 1u);
-    EXPECT_EQ(voided.entries[0].voidReason, QStringLiteral("金額の誤り"));
+    const platform::Result<std::vector<ledger::LedgerEntry>> voided =
+        store_.query(mimosa, {LedgerColumn::Voided, false}, 0, 1);
+    ASSERT_EQ((*voided).size(), 1u);
+    EXPECT_EQ((*voided)[0].voidReason, QStringLiteral("金額の誤り"));
 
     // Ordered by whether voided, then by number: pages on either side and across.
-    ASSERT_TRUE(store_.voidEntry(2, QStringLiteral("宛先の誤り")).ok);
+    ASSERT_TRUE(store_.voidEntry(2, QStringLiteral("宛先の誤り")).ok());
     const struct {
         const char* name;
         LedgerFilter filter;
@@ -238,8 +241,8 @@ TEST_F(LedgerFilterTest, TheCountTotalAndPagesOfASearchLeaveOutWhatWasVoided) {
     for (const auto& c : voidedOrder) {
         SCOPED_TRACE(c.name);
         std::vector<qint64> found;
-        for (const ledger::LedgerEntry& entry :
-             store_.query(c.filter, {LedgerColumn::Voided, c.ascending}, c.offset, c.limit).entries)
+        for (const ledger::LedgerEntry& entry : ledgertest::valueOf(
+                 store_.query(c.filter, {LedgerColumn::Voided, c.ascending}, c.offset, c.limit)))
             found.push_back(entry.id);
         EXPECT_EQ(found, c.expected);
     }
@@ -249,9 +252,9 @@ TEST_F(LedgerFilterTest, TheCountTotalAndPagesOfASearchLeaveOutWhatWasVoided) {
 TEST(LedgerPartySearch, FullAndHalfWidthLettersAreAlike) {
     ledgertest::LedgerFolder folder;
     ledger::SqliteLedgerStore store(folder.path());
-    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
     for (const char16_t* name : {u"ＡＢＣ商事", u"ABC商事", u"abc商事", u"ｱｲｳ", u"アイウ", u"Ｘ－１０"})
-        ASSERT_TRUE(store.append(issue(QString::fromUtf16(name), "2026-03-01", 1000)).ok);
+        ASSERT_TRUE(store.append(issue(QString::fromUtf16(name), "2026-03-01", 1000)).ok());
     const struct {
         const char16_t* part;
         std::vector<qint64> expected;
@@ -263,7 +266,7 @@ TEST(LedgerPartySearch, FullAndHalfWidthLettersAreAlike) {
         const QString part = QString::fromUtf16(c.part);
         SCOPED_TRACE(part.toStdString());
         std::vector<qint64> found;
-        for (const ledger::LedgerEntry& entry : store.query({.party = part}, {}).entries)
+        for (const ledger::LedgerEntry& entry : ledgertest::valueOf(store.query({.party = part}, {})))
             found.push_back(entry.id);
         EXPECT_EQ(found, c.expected);
         EXPECT_EQ(store.summarise({.party = part})->count, static_cast<qint64>(c.expected.size()));
@@ -275,7 +278,7 @@ TEST(LedgerPartySearch, FullAndHalfWidthLettersAreAlike) {
 TEST(LedgerPartySearch, APartOfTheNameFindsExactlyTheNamesHoldingIt) {
     ledgertest::LedgerFolder folder;
     ledger::SqliteLedgerStore store(folder.path());
-    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
     const QStringList names = {
         QStringLiteral("A"),
         QStringLiteral("a"),
@@ -295,8 +298,8 @@ TEST(LedgerPartySearch, APartOfTheNameFindsExactlyTheNamesHoldingIt) {
         QStringLiteral("喫茶ミモザ"),
     };
     for (const QString& name : names)
-        ASSERT_TRUE(store.append(issue(name, "2026-03-01", 1000)).ok);
-    ASSERT_TRUE(store.voidEntry(2, QStringLiteral("誤り")).ok);
+        ASSERT_TRUE(store.append(issue(name, "2026-03-01", 1000)).ok());
+    ASSERT_TRUE(store.voidEntry(2, QStringLiteral("誤り")).ok());
 
     const struct {
         const char16_t* part;
@@ -336,7 +339,7 @@ TEST(LedgerPartySearch, APartOfTheNameFindsExactlyTheNamesHoldingIt) {
         const QString part = QString::fromUtf16(c.part);
         SCOPED_TRACE(part.toStdString());
         std::vector<qint64> found;
-        for (const ledger::LedgerEntry& entry : store.query({.party = part}, {}).entries)
+        for (const ledger::LedgerEntry& entry : ledgertest::valueOf(store.query({.party = part}, {})))
             found.push_back(entry.id);
         EXPECT_EQ(found, c.expected);
         EXPECT_EQ(store.summarise({.party = part})->count, static_cast<qint64>(c.expected.size()));

@@ -14,6 +14,28 @@
 
 namespace ledgertest {
 
+// A result's value, the test failing when there is none.
+template <typename T> T valueOf(platform::Result<T> result) {
+    EXPECT_TRUE(result.ok()) << result.reason().toStdString();
+    return result ? std::move(*result) : T{};
+}
+
+// What a full check found, as the tests compare it: every entry holds; the entry where
+// it breaks (none when the break is not one entry's); the words that say why.
+inline bool holds(const platform::Result<ledger::ChainReport>& verified) {
+    return verified && !verified->broken;
+}
+inline std::optional<qint64> brokenAt(const platform::Result<ledger::ChainReport>& verified) {
+    if (!verified || !verified->broken || verified->broken->at == 0)
+        return std::nullopt;
+    return verified->broken->at;
+}
+inline QString problemOf(const platform::Result<ledger::ChainReport>& verified) {
+    if (!verified)
+        return verified.reason();
+    return verified->broken ? verified->broken->why : QString();
+}
+
 // An issue with the given counterparty, dates and amount; the files are small stand-ins.
 inline ledger::IssueRecord issue(const QString& party, const QString& slipDate, qint64 total,
                                  const QString& issued = QStringLiteral("2026-03-10T01:00:00Z"),
@@ -92,16 +114,20 @@ inline std::vector<ledger::IssueRecord> cafeSales() {
 
 // The café's ledger recorded in the store, its fourth entry voided.
 inline void recordCafeSales(ledger::LedgerStore& store) {
-    ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
     for (const ledger::IssueRecord& record : cafeSales())
-        ASSERT_TRUE(store.append(record).ok);
-    ASSERT_TRUE(store.voidEntry(4, QStringLiteral("金額の誤り")).ok);
+        ASSERT_TRUE(store.append(record).ok());
+    ASSERT_TRUE(store.voidEntry(4, QStringLiteral("金額の誤り")).ok());
 }
 
 // What a list shows of each entry found, one line an entry, to compare lists.
-inline std::vector<std::string> listedFields(const ledger::QueryResult& found) {
+inline std::vector<std::string>
+listedFields(const platform::Result<std::vector<ledger::LedgerEntry>>& found) {
     std::vector<std::string> lines;
-    for (const ledger::LedgerEntry& entry : found.entries)
+    EXPECT_TRUE(found.ok()) << found.reason().toStdString();
+    if (!found)
+        return lines;
+    for (const ledger::LedgerEntry& entry : *found)
         lines.push_back(QStringList{QString::number(entry.id), entry.issuedDate.toString(Qt::ISODate),
                                     entry.slipDateShown(), documents::asciiName(entry.kind), entry.slipNumber,
                                     entry.party, entry.honorific,

@@ -51,8 +51,8 @@ protected:
     }
     std::vector<ledger::LedgerEntry> recorded() {
         ledger::SqliteLedgerStore store(folder.path());
-        store.open(ledger::LedgerStore::Access::Read);
-        return store.query({}, {}).entries;
+        EXPECT_TRUE(store.open(ledger::LedgerStore::Access::Read).ok());
+        return ledgertest::valueOf(store.query({}, {}));
     }
 
     ledgertest::LedgerFolder folder;
@@ -101,12 +101,12 @@ TEST_F(LedgerWindowsTest, APrintTheDialogAcceptedAndAPdfSavedAreRecordedWithThei
         EXPECT_EQ(entry.kind, DocumentKind::Invoice);
     }
     ledger::SqliteLedgerStore store(folder.path());
-    store.open(ledger::LedgerStore::Access::Read);
+    ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Read).ok());
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(store.document(2)->pdf, file.readAll());
-    EXPECT_TRUE(store.document(1)->pdf.startsWith("%PDF"));
-    EXPECT_TRUE(store.verify().ok);
+    EXPECT_EQ((*store.document(2))->pdf, file.readAll());
+    EXPECT_TRUE((*store.document(1))->pdf.startsWith("%PDF"));
+    EXPECT_TRUE(ledgertest::holds(store.verify()));
 }
 
 TEST_F(LedgerWindowsTest, ALedgerThatCannotBeWrittenIsSaidAndThePrintStillHappens) {
@@ -137,12 +137,12 @@ TEST_F(LedgerWindowsTest, ALedgerThatCannotBeWrittenIsSaidAndThePrintStillHappen
 TEST_F(LedgerWindowsTest, ASecondReceiptWithTheNumberOfAnotherAsksBeforeItIsIssued) {
     {
         ledger::SqliteLedgerStore earlier(folder.path());
-        ASSERT_TRUE(earlier.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(earlier.open(ledger::LedgerStore::Access::Record).ok());
         ASSERT_TRUE(earlier
                         .append(ledgertest::sale(DocumentKind::Receipt, QStringLiteral("R-0001"),
                                                  QStringLiteral("喫茶ミモザ"), QStringLiteral("2026-03-05"),
                                                  {{QStringLiteral("10"), 3000, 300}}))
-                        .ok);
+                        .ok());
     }
     app::MainWindow window(session, fileDialogs, printers);
     app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
@@ -184,16 +184,16 @@ class LedgerWindowTest : public LedgerWindowsTest {
 protected:
     void SetUp() override {
         ledger::SqliteLedgerStore store(folder.path());
-        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
         ledger::IssueRecord mimosa = issue(QStringLiteral("喫茶ミモザ"), "2026-03-05", 5500);
         slip::Slip slip;
         slip.setText(SlipField::発行先, QStringLiteral("喫茶ミモザ"));
         slip.setText(slip::数量(1), QStringLiteral("1"));
         slip.setText(slip::単価(1), QStringLiteral("5000"));
         mimosa.slipFile = files::slipFileBytes(QStringLiteral("/w/mimosa.prf"), slip);
-        store.append(mimosa);
-        store.append(issue(QStringLiteral("山田工務店"), "2026-04-10", 132000));
-        store.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-05-20", 33000));
+        ASSERT_TRUE(store.append(mimosa).ok());
+        ASSERT_TRUE(store.append(issue(QStringLiteral("山田工務店"), "2026-04-10", 132000)).ok());
+        ASSERT_TRUE(store.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-05-20", 33000)).ok());
     }
     QStringList column(int n) {
         QStringList texts;
@@ -324,7 +324,7 @@ TEST_F(LedgerWindowTest, AVoidedEntryStaysShownAsVoidedAndLeavesTheTotal) {
     EXPECT_EQ(column(7), QStringList({"", "取消（宛名の誤り）", ""}));
     EXPECT_EQ(column(0), QStringList({"3", "2", "1"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 38,500 円（取消分を除く）"));
-    EXPECT_TRUE(store.verify().ok);
+    EXPECT_TRUE(ledgertest::holds(store.verify()));
 }
 
 // The café's ledger (LedgerTestSupport.h): the figures as counted by hand there, and the
@@ -408,11 +408,11 @@ TEST_F(LedgerWindowTest, OpensThePdfFromAPrivateCopyInTheDesktopsViewer) {
 TEST_F(LedgerWindowsTest, TheCounterpartyBoxOffersTheLedgersNamesAndTheHonorificFollows) {
     {
         ledger::SqliteLedgerStore store(folder.path());
-        store.open(ledger::LedgerStore::Access::Record);
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
         ledger::IssueRecord old = issue(QStringLiteral("喫茶ミモザ"), "2026-03-05", 5500);
         old.honorific = QStringLiteral("様");
-        store.append(old);
-        store.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-04-10", 33000));
+        ASSERT_TRUE(store.append(old).ok());
+        ASSERT_TRUE(store.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-04-10", 33000)).ok());
     }
     app::MainWindow window(session, fileDialogs, printers);
     app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());

@@ -38,14 +38,14 @@ class LedgerWorkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ledger::SqliteLedgerStore store(folder.path());
-        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
-        ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-05", 5500)).ok);
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-05", 5500)).ok());
     }
     std::vector<QString> parties() {
         ledger::SqliteLedgerStore store(folder.path());
-        EXPECT_TRUE(store.open(ledger::LedgerStore::Access::Read).ok);
+        EXPECT_TRUE(store.open(ledger::LedgerStore::Access::Read).ok());
         std::vector<QString> names;
-        for (const ledger::LedgerEntry& entry : store.query({}, {}).entries)
+        for (const ledger::LedgerEntry& entry : ledgertest::valueOf(store.query({}, {})))
             names.push_back(entry.party);
         return names;
     }
@@ -71,8 +71,8 @@ TEST_F(LedgerWorkerTest, ARecordWaitingOnTheLedgerLeavesTheAskerFreeAndItsOutcom
     lock.release();
     worker.finish();
     ASSERT_TRUE(told);
-    EXPECT_TRUE(told->ok) << told->error.toStdString();
-    EXPECT_EQ(told->id, 2);
+    EXPECT_TRUE(told->id.ok()) << told->id.reason().toStdString();
+    EXPECT_EQ(*told->id, 2);
     EXPECT_EQ(parties(), (std::vector<QString>{QStringLiteral("喫茶ミモザ"), QStringLiteral("山田工務店")}));
 
     // Read on the worker too; a ledger that cannot be read is a failure, never an empty list.

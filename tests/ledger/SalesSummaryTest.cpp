@@ -14,10 +14,10 @@ TEST(SalesSummary, EachSaleOnceByRateAsCountedByHand) {
     ledgertest::LedgerFolder folder;
     ledger::SqliteLedgerStore store(folder.path());
     ledgertest::recordCafeSales(store);
-    const ledger::QueryResult found = store.query({}, {});
-    ASSERT_TRUE(found.ok);
+    const platform::Result<std::vector<ledger::LedgerEntry>> found = store.query({}, {});
+    ASSERT_TRUE(found.ok());
 
-    const SalesSummary all = SalesSummary::of(found.entries);
+    const SalesSummary all = SalesSummary::of((*found));
     EXPECT_EQ(all.sales, 3);
     EXPECT_EQ(all.reprints, 1);
     EXPECT_EQ(all.voided, 1);
@@ -37,7 +37,7 @@ TEST(SalesSummary, EachSaleOnceByRateAsCountedByHand) {
                        "640 円）　対象外 300 円　（再発行 1 件は数えていません）"));
 
     const std::vector<ledger::PeriodSales> months =
-        ledger::salesByPeriod(found.entries, ledger::SalesPeriod::Month);
+        ledger::salesByPeriod((*found), ledger::SalesPeriod::Month);
     ASSERT_EQ(months.size(), 2u);
     EXPECT_EQ(months[0].period, QStringLiteral("2025-03"));
     EXPECT_EQ(months[0].summary.sales, 1);
@@ -49,8 +49,7 @@ TEST(SalesSummary, EachSaleOnceByRateAsCountedByHand) {
     EXPECT_EQ(months[1].summary.rate10, (RateSales{7000, 700}));
     EXPECT_EQ(months[1].summary.rate8, (RateSales{3000, 240}));
     EXPECT_EQ(months[1].summary.salesTotal, 10940);
-    const std::vector<ledger::PeriodSales> years =
-        ledger::salesByPeriod(found.entries, ledger::SalesPeriod::Year);
+    const std::vector<ledger::PeriodSales> years = ledger::salesByPeriod((*found), ledger::SalesPeriod::Year);
     ASSERT_EQ(years.size(), 1u);
     EXPECT_EQ(years[0].period, QStringLiteral("2025"));
     EXPECT_EQ(years[0].summary.salesTotal, 27640);

@@ -36,63 +36,64 @@ QString journalMode(const QString& path) {
 TEST(SqliteLedgerStore, RecordsIntoAPrivateFolderAndFileInWalMode) {
     LedgerFolder folder;
     SqliteLedgerStore store(folder.path());
-    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
-    const ledger::AppendResult first = store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500));
-    const ledger::AppendResult second =
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
+    const platform::Result<ledger::Recorded> first =
+        store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500));
+    const platform::Result<ledger::Recorded> second =
         store.append(issue(QStringLiteral("山田工務店"), "2026-03-02", 12000));
-    ASSERT_TRUE(first.ok) << first.error.toStdString();
-    EXPECT_EQ(first.id, 1);
-    EXPECT_EQ(second.id, 2);
+    ASSERT_TRUE(first.ok()) << first.reason().toStdString();
+    EXPECT_EQ(first->id, 1);
+    EXPECT_EQ(second->id, 2);
 
     EXPECT_EQ(modeOf(folder.folder()), 0700u);
     EXPECT_EQ(modeOf(folder.path()), 0600u);
     EXPECT_EQ(journalMode(folder.path()), QStringLiteral("wal"));
 
-    const std::optional<ledger::LedgerEntry> entry = store.entry(1);
+    const std::optional<ledger::LedgerEntry> entry = ledgertest::valueOf(store.entry(1));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->party, QStringLiteral("喫茶ミモザ"));
     EXPECT_EQ(entry->total, 5500);
     EXPECT_EQ(entry->rates, issue(QString(), "2026-03-01", 5500).rates);
     EXPECT_EQ(entry->pdfSha256, ledger::sha256("%PDF-1.4 5500 %%EOF"));
-    const std::optional<ledger::StoredDocument> stored = store.document(2);
+    const std::optional<ledger::StoredDocument> stored = ledgertest::valueOf(store.document(2));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->pdf, QByteArray("%PDF-1.4 12000 %%EOF"));
     EXPECT_EQ(stored->slipFile, QByteArray("4.01.0816\r\n") + QStringLiteral("山田工務店").toUtf8());
-    EXPECT_TRUE(store.verify().ok);
+    EXPECT_TRUE(ledgertest::holds(store.verify()));
 }
 
 TEST(SqliteLedgerStore, ALedgerNotMadeYetReadsEmptyAndIsNotCreatedByReading) {
     LedgerFolder folder;
     SqliteLedgerStore store(folder.path());
-    ASSERT_TRUE(store.open(LedgerStore::Access::Read).ok);
-    const ledger::QueryResult found = store.query({}, {});
-    EXPECT_TRUE(found.ok);
-    EXPECT_TRUE(found.entries.empty());
-    EXPECT_TRUE(store.verify().ok);
+    ASSERT_TRUE(store.open(LedgerStore::Access::Read).ok());
+    const platform::Result<std::vector<ledger::LedgerEntry>> found = store.query({}, {});
+    EXPECT_TRUE(found.ok());
+    EXPECT_TRUE((*found).empty());
+    EXPECT_TRUE(ledgertest::holds(store.verify()));
     EXPECT_FALSE(QFileInfo::exists(folder.folder()));
 }
 
 TEST(SqliteLedgerStore, AVoidIsANewEntryAndTheVoidedOneStaysListed) {
     LedgerFolder folder;
     SqliteLedgerStore store(folder.path());
-    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
-    store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500));
-    store.append(issue(QStringLiteral("山田工務店"), "2026-03-02", 12000));
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
+    ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok());
+    ASSERT_TRUE(store.append(issue(QStringLiteral("山田工務店"), "2026-03-02", 12000)).ok());
 
-    const ledger::AppendResult voided = store.voidEntry(1, QStringLiteral("宛名の誤り"));
-    ASSERT_TRUE(voided.ok) << voided.error.toStdString();
-    EXPECT_EQ(voided.id, 3);
+    const platform::Result<ledger::Recorded> voided = store.voidEntry(1, QStringLiteral("宛名の誤り"));
+    ASSERT_TRUE(voided.ok()) << voided.reason().toStdString();
+    EXPECT_EQ(voided->id, 3);
 
-    const ledger::QueryResult all = store.query({}, {});
-    ASSERT_EQ(all.entries.size(), 2u); // the void shows on the entry it cancels
-    EXPECT_TRUE(all.entries[0].voided());
-    EXPECT_EQ(all.entries[0].voidedBy, 3);
-    EXPECT_EQ(all.entries[0].voidReason, QStringLiteral("宛名の誤り"));
-    EXPECT_FALSE(all.entries[1].voided());
+    const platform::Result<std::vector<ledger::LedgerEntry>> all = store.query({}, {});
+    ASSERT_EQ((*all).size(), 2u); // the void shows on the entry it cancels
+    EXPECT_TRUE((*all)[0].voided());
+    EXPECT_EQ((*all)[0].voidedBy, 3);
+    EXPECT_EQ((*all)[0].voidReason, QStringLiteral("宛名の誤り"));
+    EXPECT_FALSE((*all)[1].voided());
     // The total leaves out what was voided; the count does not.
     EXPECT_EQ(store.summarise({})->count, 2);
     EXPECT_EQ(store.summarise({})->total, 12000);
-    EXPECT_TRUE(store.verify().ok);
+    EXPECT_TRUE(ledgertest::holds(store.verify()));
 
     const struct {
         qint64 id;
@@ -103,11 +104,11 @@ TEST(SqliteLedgerStore, AVoidIsANewEntryAndTheVoidedOneStaysListed) {
         {9, u"発行記録 9 はありません"},
     };
     for (const auto& c : refused) {
-        const ledger::AppendResult again = store.voidEntry(c.id, QStringLiteral("重複"));
-        EXPECT_FALSE(again.ok);
-        EXPECT_EQ(again.error, QString::fromUtf16(c.error));
+        const platform::Result<ledger::Recorded> again = store.voidEntry(c.id, QStringLiteral("重複"));
+        EXPECT_FALSE(again.ok());
+        EXPECT_EQ(again.reason(), QString::fromUtf16(c.error));
     }
-    EXPECT_EQ(store.verify().entries, 3);
+    EXPECT_EQ(store.verify()->entries, 3);
 }
 
 TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
@@ -133,29 +134,29 @@ TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
         LedgerFolder folder;
         {
             SqliteLedgerStore store(folder.path());
-            ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+            ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
             for (qint64 total : {1000, 2100, 3300})
-                store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", total));
+                ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", total)).ok());
         }
         folder.tamper(c.sql);
         SqliteLedgerStore store(folder.path());
-        const ledger::OpenResult opened = store.open(LedgerStore::Access::Read);
-        ASSERT_TRUE(opened.ok);
-        ASSERT_TRUE(opened.chain) << opened.chain.reason().toStdString();
-        EXPECT_EQ(opened.chain->has_value(), c.seenOnOpen);
+        const platform::Result<ledger::Opened> opened = store.open(LedgerStore::Access::Read);
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened->chain) << opened->chain.reason().toStdString();
+        EXPECT_EQ(opened->chain->has_value(), c.seenOnOpen);
         if (c.seenOnOpen)
-            EXPECT_EQ(*opened.chain, c.bad);
-        const ledger::VerifyResult verified = store.verify();
-        EXPECT_FALSE(verified.ok);
-        EXPECT_EQ(verified.firstBad, c.bad) << verified.problem.toStdString();
-        EXPECT_FALSE(verified.problem.isEmpty());
+            EXPECT_EQ(*opened->chain, c.bad);
+        const platform::Result<ledger::ChainReport> verified = store.verify();
+        EXPECT_FALSE(ledgertest::holds(verified));
+        EXPECT_EQ(ledgertest::brokenAt(verified), c.bad) << ledgertest::problemOf(verified).toStdString();
+        EXPECT_FALSE(ledgertest::problemOf(verified).isEmpty());
         // The names offered as the user types come without the check, and still come.
         SqliteLedgerStore unchecked(folder.path());
-        const ledger::OpenResult glanced = unchecked.open(LedgerStore::Access::ReadUnchecked);
-        ASSERT_TRUE(glanced.ok);
-        ASSERT_TRUE(glanced.chain);
-        EXPECT_FALSE(glanced.chain->has_value());
-        EXPECT_FALSE(unchecked.counterparties(10).empty());
+        const platform::Result<ledger::Opened> glanced = unchecked.open(LedgerStore::Access::ReadUnchecked);
+        ASSERT_TRUE(glanced.ok());
+        ASSERT_TRUE(glanced->chain);
+        EXPECT_FALSE(glanced->chain->has_value());
+        EXPECT_FALSE(ledgertest::valueOf(unchecked.counterparties(10)).empty());
     }
 }
 
@@ -166,9 +167,9 @@ TEST(SqliteLedgerStore, AnEntryRewrittenWithItsHashRecomputedBreaksTheLinkOfTheN
     QByteArray forged;
     {
         SqliteLedgerStore store(folder.path());
-        ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
         for (qint64 total : {1000, 2100, 3300})
-            ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", total)).ok);
+            ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", total)).ok());
         const auto rows = ledger::LedgerChain(store).chainedRows(2, 1);
         ASSERT_TRUE(rows && rows->size() == 1);
         std::vector<ledger::HashField> fields = rows->front().fields;
@@ -179,13 +180,13 @@ TEST(SqliteLedgerStore, AnEntryRewrittenWithItsHashRecomputedBreaksTheLinkOfTheN
     folder.tamper(
         ("UPDATE entries SET party = '別の会社', hash = X'" + forged.toHex() + "' WHERE id = 2").constData());
     SqliteLedgerStore store(folder.path());
-    const ledger::OpenResult opened = store.open(LedgerStore::Access::Read);
-    ASSERT_TRUE(opened.ok);
-    ASSERT_TRUE(opened.chain) << opened.chain.reason().toStdString();
-    EXPECT_EQ(*opened.chain, 3);
-    const ledger::VerifyResult verified = store.verify();
-    EXPECT_EQ(verified.firstBad, 3);
-    EXPECT_EQ(verified.problem, QStringLiteral("前の記録とのつながりが合いません"));
+    const platform::Result<ledger::Opened> opened = store.open(LedgerStore::Access::Read);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(opened->chain) << opened->chain.reason().toStdString();
+    EXPECT_EQ(*opened->chain, 3);
+    const platform::Result<ledger::ChainReport> verified = store.verify();
+    EXPECT_EQ(ledgertest::brokenAt(verified), 3);
+    EXPECT_EQ(ledgertest::problemOf(verified), QStringLiteral("前の記録とのつながりが合いません"));
 }
 
 TEST(SqliteLedgerStore, ADamagedFileIsSetAsideUnderADatedNameAndANewLedgerStarted) {
@@ -200,24 +201,24 @@ TEST(SqliteLedgerStore, ADamagedFileIsSetAsideUnderADatedNameAndANewLedgerStarte
     {
         // Reading never moves or changes it.
         SqliteLedgerStore reader(folder.path());
-        const ledger::OpenResult read = reader.open(LedgerStore::Access::Read);
-        EXPECT_FALSE(read.ok);
-        EXPECT_TRUE(read.error.contains(QStringLiteral("ファイルが壊れています")))
-            << read.error.toStdString();
+        const platform::Result<ledger::Opened> read = reader.open(LedgerStore::Access::Read);
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.reason().contains(QStringLiteral("ファイルが壊れています")))
+            << read.reason().toStdString();
     }
     SqliteLedgerStore store(folder.path());
-    const ledger::OpenResult opened = store.open(LedgerStore::Access::Record);
-    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-    ASSERT_FALSE(opened.setAside.isEmpty());
-    EXPECT_TRUE(QFileInfo(opened.setAside)
+    const platform::Result<ledger::Opened> opened = store.open(LedgerStore::Access::Record);
+    ASSERT_TRUE(opened.ok()) << opened.reason().toStdString();
+    ASSERT_FALSE(opened->setAside.isEmpty());
+    EXPECT_TRUE(QFileInfo(opened->setAside)
                     .fileName()
                     .startsWith(QStringLiteral("ledger-damaged-") +
                                 QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-    QFile aside(opened.setAside);
+    QFile aside(opened->setAside);
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), garbage);
-    EXPECT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok);
-    EXPECT_TRUE(store.verify().ok);
+    EXPECT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok());
+    EXPECT_TRUE(ledgertest::holds(store.verify()));
 }
 
 TEST(SqliteLedgerStore, AFileOfAnotherKindIsNeitherUsedNorSetAside) {
@@ -225,10 +226,10 @@ TEST(SqliteLedgerStore, AFileOfAnotherKindIsNeitherUsedNorSetAside) {
     QDir().mkpath(folder.folder());
     folder.tamper("CREATE TABLE entries(x)");
     SqliteLedgerStore store(folder.path());
-    const ledger::OpenResult opened = store.open(LedgerStore::Access::Record);
-    EXPECT_FALSE(opened.ok);
-    EXPECT_TRUE(opened.setAside.isEmpty());
-    EXPECT_TRUE(opened.error.contains(QStringLiteral("ペリドの発行履歴ではありません")));
+    const platform::Result<ledger::Opened> opened = store.open(LedgerStore::Access::Record);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_TRUE(opened->setAside.isEmpty());
+    EXPECT_TRUE(opened.reason().contains(QStringLiteral("ペリドの発行履歴ではありません")));
 }
 
 // Two triggers that drop every entry and file as it goes in, as anyone who can write
@@ -239,51 +240,52 @@ const char kDroppingTriggers[] =
 
 qint64 entryCount(const LedgerFolder& folder) {
     SqliteLedgerStore store(folder.path());
-    EXPECT_TRUE(store.open(LedgerStore::Access::ReadUnchecked).ok);
-    return qint64(store.query({}, {}).entries.size());
+    EXPECT_TRUE(store.open(LedgerStore::Access::ReadUnchecked).ok());
+    return qint64(ledgertest::valueOf(store.query({}, {})).size());
 }
 
 TEST(SqliteLedgerStore, TriggersOrViewsItDidNotMakeAreNamedAndTheLedgerIsNeverWritten) {
     LedgerFolder folder;
     {
         SqliteLedgerStore store(folder.path());
-        ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
-        ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok);
+        ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok());
     }
     folder.tamper(kDroppingTriggers);
     for (const LedgerStore::Access access : {LedgerStore::Access::Record, LedgerStore::Access::Read}) {
         SqliteLedgerStore store(folder.path());
-        const ledger::OpenResult opened = store.open(access);
-        EXPECT_FALSE(opened.ok);
-        EXPECT_TRUE(opened.setAside.isEmpty());
-        EXPECT_TRUE(opened.error.contains(QStringLiteral("トリガー drop_entry、トリガー drop_files")))
-            << opened.error.toStdString();
-        EXPECT_FALSE(store.append(issue(QStringLiteral("山田工務店"), "2026-03-05", 1)).ok);
+        const platform::Result<ledger::Opened> opened = store.open(access);
+        EXPECT_FALSE(opened.ok());
+        EXPECT_TRUE(opened->setAside.isEmpty());
+        EXPECT_TRUE(opened.reason().contains(QStringLiteral("トリガー drop_entry、トリガー drop_files")))
+            << opened.reason().toStdString();
+        EXPECT_FALSE(store.append(issue(QStringLiteral("山田工務店"), "2026-03-05", 1)).ok());
     }
     // One of the program's own triggers rewritten to do something else is not its own.
     folder.tamper("DROP TRIGGER drop_entry; DROP TRIGGER drop_files; DROP TRIGGER parties_on_insert;"
                   "CREATE TRIGGER parties_on_insert AFTER INSERT ON entries BEGIN DELETE FROM entries; END;"
                   "CREATE VIEW latest AS SELECT * FROM entries");
     SqliteLedgerStore store(folder.path());
-    const ledger::OpenResult opened = store.open(LedgerStore::Access::Record);
-    EXPECT_FALSE(opened.ok);
-    EXPECT_TRUE(opened.error.contains(QStringLiteral("ビュー latest、トリガー parties_on_insert")))
-        << opened.error.toStdString();
+    const platform::Result<ledger::Opened> opened = store.open(LedgerStore::Access::Record);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.reason().contains(QStringLiteral("ビュー latest、トリガー parties_on_insert")))
+        << opened.reason().toStdString();
 }
 
 TEST(SqliteLedgerStore, AnEntryDroppedAsItGoesInIsNotReportedAsRecorded) {
     LedgerFolder folder;
     SqliteLedgerStore store(folder.path());
-    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
-    ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok);
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
+    ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok());
     // Added by another program while this one has the ledger open.
     folder.tamper(kDroppingTriggers);
-    const ledger::AppendResult appended = store.append(issue(QStringLiteral("山田工務店"), "2026-03-05", 1));
-    EXPECT_FALSE(appended.ok);
-    EXPECT_TRUE(appended.error.contains(QStringLiteral("発行記録 2 を記録できませんでした")))
-        << appended.error.toStdString();
-    const ledger::AppendResult voided = store.voidEntry(1, QStringLiteral("誤り"));
-    EXPECT_FALSE(voided.ok);
+    const platform::Result<ledger::Recorded> appended =
+        store.append(issue(QStringLiteral("山田工務店"), "2026-03-05", 1));
+    EXPECT_FALSE(appended.ok());
+    EXPECT_TRUE(appended.reason().contains(QStringLiteral("発行記録 2 を記録できませんでした")))
+        << appended.reason().toStdString();
+    const platform::Result<ledger::Recorded> voided = store.voidEntry(1, QStringLiteral("誤り"));
+    EXPECT_FALSE(voided.ok());
     folder.tamper("DROP TRIGGER drop_entry; DROP TRIGGER drop_files");
     EXPECT_EQ(entryCount(folder), 1);
 }
@@ -292,29 +294,29 @@ TEST(SqliteLedgerStore, TwoStoresOnOneFileKeepOneWholeChain) {
     LedgerFolder folder;
     SqliteLedgerStore first(folder.path());
     SqliteLedgerStore second(folder.path());
-    ASSERT_TRUE(first.open(LedgerStore::Access::Record).ok);
-    ASSERT_TRUE(second.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(first.open(LedgerStore::Access::Record).ok());
+    ASSERT_TRUE(second.open(LedgerStore::Access::Record).ok());
     for (int n = 0; n < 10; ++n) {
-        EXPECT_TRUE(first.append(issue(QStringLiteral("甲"), "2026-03-01", 100 + n)).ok);
-        EXPECT_TRUE(second.append(issue(QStringLiteral("乙"), "2026-03-01", 200 + n)).ok);
+        EXPECT_TRUE(first.append(issue(QStringLiteral("甲"), "2026-03-01", 100 + n)).ok());
+        EXPECT_TRUE(second.append(issue(QStringLiteral("乙"), "2026-03-01", 200 + n)).ok());
     }
-    const ledger::VerifyResult verified = first.verify();
-    EXPECT_TRUE(verified.ok) << verified.problem.toStdString();
-    EXPECT_EQ(verified.entries, 20);
+    const platform::Result<ledger::ChainReport> verified = first.verify();
+    EXPECT_TRUE(ledgertest::holds(verified)) << ledgertest::problemOf(verified).toStdString();
+    EXPECT_EQ(verified->entries, 20);
 }
 
 TEST(SqliteLedgerStore, CounterpartiesComeMostRecentFirstWithTheirLatestHonorific) {
     LedgerFolder folder;
     SqliteLedgerStore store(folder.path());
-    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
     ledger::IssueRecord mimosa = issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 100);
-    store.append(mimosa);
-    store.append(issue(QStringLiteral("山田工務店"), "2026-03-01", 200));
+    ASSERT_TRUE(store.append(mimosa).ok());
+    ASSERT_TRUE(store.append(issue(QStringLiteral("山田工務店"), "2026-03-01", 200)).ok());
     mimosa.honorific = QStringLiteral("様");
-    store.append(mimosa);
-    store.append(issue(QString(), "2026-03-01", 300));
+    ASSERT_TRUE(store.append(mimosa).ok());
+    ASSERT_TRUE(store.append(issue(QString(), "2026-03-01", 300)).ok());
 
-    const std::vector<ledger::Counterparty> parties = store.counterparties(10);
+    const std::vector<ledger::Counterparty> parties = ledgertest::valueOf(store.counterparties(10));
     ASSERT_EQ(parties.size(), 2u);
     EXPECT_EQ(parties[0].name, QStringLiteral("喫茶ミモザ"));
     EXPECT_EQ(parties[0].honorific, QStringLiteral("様"));

@@ -41,9 +41,9 @@ std::vector<ledger::IssueRecord> sampleIssues() {
     };
 }
 
-std::vector<qint64> idsOf(const ledger::QueryResult& found) {
+std::vector<qint64> idsOf(const platform::Result<std::vector<ledger::LedgerEntry>>& found) {
     std::vector<qint64> ids;
-    for (const ledger::LedgerEntry& entry : found.entries)
+    for (const ledger::LedgerEntry& entry : (*found))
         ids.push_back(entry.id);
     return ids;
 }
@@ -54,33 +54,33 @@ TEST(PgLedgerStore, KeepsTheSameEntriesAndHashesAsTheLocalLedger) {
     ledgertest::LedgerFolder local;
     PgLedgerStore server(database.connection(), queueIn(home));
     SqliteLedgerStore file(local.path());
-    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
-    ASSERT_TRUE(file.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
+    ASSERT_TRUE(file.open(LedgerStore::Access::Record).ok());
     for (const ledger::IssueRecord& record : sampleIssues()) {
-        const ledger::AppendResult appended = server.append(record);
-        ASSERT_TRUE(appended.ok) << appended.error.toStdString();
-        EXPECT_FALSE(appended.queued);
-        file.append(record);
+        const platform::Result<ledger::Recorded> appended = server.append(record);
+        ASSERT_TRUE(appended.ok()) << appended.reason().toStdString();
+        EXPECT_FALSE(appended->queued);
+        ASSERT_TRUE(file.append(record).ok());
     }
     // A void at the same instant on both, so the two chains can be compared whole.
-    ASSERT_TRUE(server.voidEntry(2, QStringLiteral("金額の誤り")).ok);
-    ASSERT_TRUE(file.voidEntry(2, QStringLiteral("金額の誤り")).ok);
+    ASSERT_TRUE(server.voidEntry(2, QStringLiteral("金額の誤り")).ok());
+    ASSERT_TRUE(file.voidEntry(2, QStringLiteral("金額の誤り")).ok());
 
-    const ledger::QueryResult found = server.query({}, {});
-    ASSERT_TRUE(found.ok) << found.error.toStdString();
-    ASSERT_EQ(found.entries.size(), 4u);
-    const ledger::LedgerEntry& mimosa = found.entries[0];
+    const platform::Result<std::vector<ledger::LedgerEntry>> found = server.query({}, {});
+    ASSERT_TRUE(found.ok()) << found.reason().toStdString();
+    ASSERT_EQ((*found).size(), 4u);
+    const ledger::LedgerEntry& mimosa = (*found)[0];
     EXPECT_EQ(mimosa.party, QStringLiteral("喫茶ミモザ"));
     EXPECT_EQ(mimosa.total, 5500);
     EXPECT_EQ(mimosa.rates, sampleIssues()[0].rates);
     EXPECT_EQ(mimosa.issuedAt, QDateTime::fromString("2026-03-02T01:00:00Z", Qt::ISODate));
-    EXPECT_TRUE(found.entries[1].voided());
-    EXPECT_EQ(found.entries[1].voidReason, QStringLiteral("金額の誤り"));
-    const std::optional<ledger::StoredDocument> stored = server.document(3);
+    EXPECT_TRUE((*found)[1].voided());
+    EXPECT_EQ((*found)[1].voidReason, QStringLiteral("金額の誤り"));
+    const std::optional<ledger::StoredDocument> stored = ledgertest::valueOf(server.document(3));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->pdf, sampleIssues()[2].pdf);
     EXPECT_EQ(stored->slipFile, sampleIssues()[2].slipFile);
-    EXPECT_EQ(server.counterparties(10).front().name, QStringLiteral("100%_商会"));
+    EXPECT_EQ(ledgertest::valueOf(server.counterparties(10)).front().name, QStringLiteral("100%_商会"));
 
     // The issues are stored and hashed alike on both, field for field and entry hash for
     // entry hash (the void's instant differs, so it is left out).
@@ -96,9 +96,9 @@ TEST(PgLedgerStore, KeepsTheSameEntriesAndHashesAsTheLocalLedger) {
         EXPECT_EQ((*onServer)[i].fields[ledger::cHash], (*inFile)[i].fields[ledger::cHash]);
         EXPECT_EQ((*onServer)[i].files->pdf, (*inFile)[i].files->pdf);
     }
-    const ledger::VerifyResult verified = server.verify();
-    EXPECT_TRUE(verified.ok) << verified.problem.toStdString();
-    EXPECT_EQ(verified.entries, 5);
+    const platform::Result<ledger::ChainReport> verified = server.verify();
+    EXPECT_TRUE(ledgertest::holds(verified)) << ledgertest::problemOf(verified).toStdString();
+    EXPECT_EQ(verified->entries, 5);
 }
 
 TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
@@ -107,33 +107,33 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
     ledgertest::LedgerFolder local;
     PgLedgerStore server(database.connection(), queueIn(home));
     SqliteLedgerStore file(local.path());
-    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
-    ASSERT_TRUE(file.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
+    ASSERT_TRUE(file.open(LedgerStore::Access::Record).ok());
     for (const ledger::IssueRecord& record : sampleIssues()) {
-        server.append(record);
-        file.append(record);
+        ASSERT_TRUE(server.append(record).ok());
+        ASSERT_TRUE(file.append(record).ok());
     }
     ledger::IssueRecord undated = issue(QStringLiteral("無日付"), "2026-01-01", 0);
     undated.slipDate.reset();
     undated.slipDateText = QStringLiteral("令和八年");
     undated.total.reset();
-    server.append(undated);
-    file.append(undated);
+    ASSERT_TRUE(server.append(undated).ok());
+    ASSERT_TRUE(file.append(undated).ok());
     // Names that must reach the server as they are: quotes, a backslash, commas and
     // braces, letters of both cases, a space at the end.
     for (const QString& name :
          {QStringLiteral("他社\"引用\"\\支店"), QStringLiteral("{A,B} 商事"), QStringLiteral("Cafe Mimosa"),
           QStringLiteral("cafe mimosa "), QStringLiteral("ＮＵＬＬ")}) {
         const ledger::IssueRecord odd = issue(name, "2026-02-01", 2200);
-        server.append(odd);
-        file.append(odd);
+        ASSERT_TRUE(server.append(odd).ok());
+        ASSERT_TRUE(file.append(odd).ok());
     }
     ledger::IssueRecord again = issue(QStringLiteral("喫茶ミモザ"), "2026-02-02", 1100);
     again.honorific = QStringLiteral("様");
-    server.append(again);
-    file.append(again);
-    server.voidEntry(1, QStringLiteral("重複"));
-    file.voidEntry(1, QStringLiteral("重複"));
+    ASSERT_TRUE(server.append(again).ok());
+    ASSERT_TRUE(file.append(again).ok());
+    ASSERT_TRUE(server.voidEntry(1, QStringLiteral("重複")).ok());
+    ASSERT_TRUE(file.voidEntry(1, QStringLiteral("重複")).ok());
 
     using ledger::LedgerColumn;
     ledger::LedgerFilter party;
@@ -183,7 +183,7 @@ TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
     // The completion offers the same names, most recent first, with the same honorifics.
     const auto offered = [](LedgerStore& store) {
         QStringList names;
-        for (const ledger::Counterparty& party : store.counterparties(100))
+        for (const ledger::Counterparty& party : ledgertest::valueOf(store.counterparties(100)))
             names << party.name + QLatin1Char('/') + party.honorific;
         return names;
     };
@@ -227,21 +227,21 @@ TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerifyAndTheOpenCheck) 
         QTemporaryDir home;
         {
             PgLedgerStore server(database.connection(), queueIn(home));
-            ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+            ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
             for (const ledger::IssueRecord& record : sampleIssues())
-                ASSERT_TRUE(server.append(record).ok);
+                ASSERT_TRUE(server.append(record).ok());
         }
         database.sql(c.sql);
         PgLedgerStore server(database.connection(), queueIn(home));
-        const ledger::OpenResult opened = server.open(LedgerStore::Access::Read);
-        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-        ASSERT_TRUE(opened.chain) << opened.chain.reason().toStdString();
-        EXPECT_EQ(opened.chain->has_value(), c.seenOnOpen);
+        const platform::Result<ledger::Opened> opened = server.open(LedgerStore::Access::Read);
+        ASSERT_TRUE(opened.ok()) << opened.reason().toStdString();
+        ASSERT_TRUE(opened->chain) << opened->chain.reason().toStdString();
+        EXPECT_EQ(opened->chain->has_value(), c.seenOnOpen);
         if (c.seenOnOpen)
-            EXPECT_EQ(*opened.chain, c.bad);
-        const ledger::VerifyResult verified = server.verify();
-        EXPECT_FALSE(verified.ok);
-        EXPECT_EQ(verified.firstBad, c.bad);
+            EXPECT_EQ(*opened->chain, c.bad);
+        const platform::Result<ledger::ChainReport> verified = server.verify();
+        EXPECT_FALSE(ledgertest::holds(verified));
+        EXPECT_EQ(ledgertest::brokenAt(verified), c.bad);
     }
 }
 
@@ -250,16 +250,16 @@ TEST(PgLedgerStore, AChainThatCannotBeReadIsNeitherSoundNorBrokenButUnchecked) {
     QTemporaryDir home;
     {
         PgLedgerStore server(database.connection(), queueIn(home));
-        ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
-        ASSERT_TRUE(server.append(sampleIssues()[0]).ok);
+        ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(server.append(sampleIssues()[0]).ok());
     }
     database.sql("ALTER TABLE ledger_entries RENAME COLUMN prev_hash TO previous");
     PgLedgerStore server(database.connection(), queueIn(home));
-    const ledger::OpenResult opened = server.open(LedgerStore::Access::Read);
-    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-    ASSERT_FALSE(opened.chain);
-    EXPECT_TRUE(opened.chain.reason().startsWith(server.location())) << opened.chain.reason().toStdString();
-    EXPECT_TRUE(ledger::chainNotice(opened.chain)
+    const platform::Result<ledger::Opened> opened = server.open(LedgerStore::Access::Read);
+    ASSERT_TRUE(opened.ok()) << opened.reason().toStdString();
+    ASSERT_FALSE(opened->chain);
+    EXPECT_TRUE(opened->chain.reason().startsWith(server.location())) << opened->chain.reason().toStdString();
+    EXPECT_TRUE(ledger::chainNotice(opened->chain)
                     .startsWith(QStringLiteral("発行履歴のつながりを確かめられませんでした。")));
 }
 
@@ -273,12 +273,12 @@ TEST(PgLedgerStore, ManyConnectionsAppendingAtOnceKeepOneChain) {
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
             PgLedgerStore server(database.connection(), queueIn(home));
-            if (!server.open(LedgerStore::Access::Record).ok)
+            if (!server.open(LedgerStore::Access::Record).ok())
                 ++failures;
             for (int i = 0; i < kEach; ++i) {
-                const ledger::AppendResult appended =
+                const platform::Result<ledger::Recorded> appended =
                     server.append(issue(QStringLiteral("書き手%1").arg(w), "2026-03-01", 1000 + i));
-                if (!appended.ok || appended.queued)
+                if (!appended.ok() || appended->queued)
                     ++failures;
             }
         });
@@ -287,10 +287,10 @@ TEST(PgLedgerStore, ManyConnectionsAppendingAtOnceKeepOneChain) {
         writer.join();
     EXPECT_EQ(failures, 0);
     PgLedgerStore server(database.connection(), queueIn(home));
-    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok);
-    const ledger::VerifyResult verified = server.verify();
-    EXPECT_TRUE(verified.ok) << verified.problem.toStdString();
-    EXPECT_EQ(verified.entries, kWriters * kEach);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok());
+    const platform::Result<ledger::ChainReport> verified = server.verify();
+    EXPECT_TRUE(ledgertest::holds(verified)) << ledgertest::problemOf(verified).toStdString();
+    EXPECT_EQ(verified->entries, kWriters * kEach);
 }
 
 TEST(PgLedgerStore, IssuesWaitInTheQueueWhileTheServerIsAwayAndGoInOrderWhenItAnswers) {
@@ -300,29 +300,29 @@ TEST(PgLedgerStore, IssuesWaitInTheQueueWhileTheServerIsAwayAndGoInOrderWhenItAn
     const QString away = QStringLiteral("host=") + nowhere.path() + QStringLiteral(" port=55432 dbname=x");
     {
         PgLedgerStore server(away, queueIn(home));
-        ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
         for (const ledger::IssueRecord& record : sampleIssues()) {
-            const ledger::AppendResult appended = server.append(record);
-            EXPECT_TRUE(appended.ok);
-            EXPECT_TRUE(appended.queued);
+            const platform::Result<ledger::Recorded> appended = server.append(record);
+            EXPECT_TRUE(appended.ok());
+            EXPECT_TRUE(appended->queued);
         }
-        EXPECT_EQ(server.waiting(), 4);
-        EXPECT_FALSE(server.sendWaiting().ok);
-        EXPECT_FALSE(server.open(LedgerStore::Access::Read).ok);
+        EXPECT_EQ(ledgertest::valueOf(server.waiting()), 4);
+        EXPECT_FALSE(server.sendWaiting().ok());
+        EXPECT_FALSE(server.open(LedgerStore::Access::Read).ok());
     }
     PgLedgerStore server(database.connection(), queueIn(home));
-    EXPECT_EQ(server.waiting(), 4);
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 4);
     // Opening for recording sends what waits, before anything new.
-    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
-    EXPECT_EQ(server.waiting(), 0);
-    ASSERT_TRUE(server.append(issue(QStringLiteral("後から"), "2026-06-01", 1)).ok);
-    const ledger::QueryResult found = server.query({}, {});
-    ASSERT_EQ(found.entries.size(), 5u);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 0);
+    ASSERT_TRUE(server.append(issue(QStringLiteral("後から"), "2026-06-01", 1)).ok());
+    const platform::Result<std::vector<ledger::LedgerEntry>> found = server.query({}, {});
+    ASSERT_EQ((*found).size(), 5u);
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(found.entries[i].party, sampleIssues()[i].party);
-        EXPECT_EQ(found.entries[i].issuedAt, sampleIssues()[i].issuedAt);
+        EXPECT_EQ((*found)[i].party, sampleIssues()[i].party);
+        EXPECT_EQ((*found)[i].issuedAt, sampleIssues()[i].issuedAt);
     }
-    EXPECT_TRUE(server.verify().ok);
+    EXPECT_TRUE(ledgertest::holds(server.verify()));
 }
 
 // A port that takes connections and never says a word, as a server that hangs.
@@ -358,19 +358,20 @@ TEST(PgLedgerStore, AServerThatDoesNotAnswerIsWaitedForOnceNotAtEveryOpening) {
     timer.start();
     {
         PgLedgerStore first(hanging, queueIn(home));
-        EXPECT_FALSE(first.open(LedgerStore::Access::Read).ok);
+        EXPECT_FALSE(first.open(LedgerStore::Access::Read).ok());
     }
     EXPECT_GE(timer.elapsed(), 1500);
     // The next window or completion, with a store of its own, is told at once.
     timer.restart();
     PgLedgerStore again(hanging, queueIn(home));
-    const ledger::OpenResult opened = again.open(LedgerStore::Access::Read);
-    EXPECT_FALSE(opened.ok);
-    EXPECT_TRUE(opened.error.contains(QStringLiteral("応答がありません"))) << opened.error.toStdString();
+    const platform::Result<ledger::Opened> opened = again.open(LedgerStore::Access::Read);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.reason().contains(QStringLiteral("応答がありません")))
+        << opened.reason().toStdString();
     PgLedgerStore recording(hanging, queueIn(home));
-    ASSERT_TRUE(recording.open(LedgerStore::Access::Record).ok);
-    const ledger::AppendResult appended = recording.append(sampleIssues()[0]);
-    EXPECT_TRUE(appended.ok && appended.queued);
+    ASSERT_TRUE(recording.open(LedgerStore::Access::Record).ok());
+    const platform::Result<ledger::Recorded> appended = recording.append(sampleIssues()[0]);
+    EXPECT_TRUE(appended.ok() && appended->queued);
     EXPECT_LT(timer.elapsed(), 1000);
 }
 
@@ -378,29 +379,29 @@ TEST(PgLedgerStore, AQueuedIssueThatAlreadyReachedTheServerIsNotAddedTwice) {
     TestDatabase database;
     QTemporaryDir home;
     PgLedgerStore server(database.connection(), queueIn(home));
-    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
     const ledger::IssueRecord record = sampleIssues()[0];
-    ASSERT_TRUE(server.append(record).ok);
+    ASSERT_TRUE(server.append(record).ok());
     // As if the program had stopped after the server took it and before the queue let go.
     ledger::LedgerQueue queue(queueIn(home));
-    QString error;
-    ASSERT_TRUE(queue.add(record, &error)) << error.toStdString();
-    const ledger::SendResult sent = server.sendWaiting();
-    EXPECT_TRUE(sent.ok) << sent.error.toStdString();
-    EXPECT_EQ(server.waiting(), 0);
-    EXPECT_EQ(server.query({}, {}).entries.size(), 1u);
+    const platform::Result<> added = queue.add(record);
+    ASSERT_TRUE(added.ok()) << added.reason().toStdString();
+    const platform::Result<qint64> sent = server.sendWaiting();
+    EXPECT_TRUE(sent.ok()) << sent.reason().toStdString();
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 0);
+    EXPECT_EQ(ledgertest::valueOf(server.query({}, {})).size(), 1u);
 }
 
 TEST(PgLedgerStore, AServerLedgerNotMadeYetReadsEmptyAndIsNotCreatedByReading) {
     TestDatabase database;
     QTemporaryDir home;
     PgLedgerStore server(database.connection(), queueIn(home));
-    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok);
-    EXPECT_TRUE(server.query({}, {}).ok);
-    EXPECT_TRUE(server.verify().ok);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok());
+    EXPECT_TRUE(server.query({}, {}).ok());
+    EXPECT_TRUE(ledgertest::holds(server.verify()));
     PgLedgerStore recorder(database.connection(), queueIn(home));
-    ASSERT_TRUE(recorder.open(LedgerStore::Access::Record).ok);
-    EXPECT_EQ(recorder.append(sampleIssues()[0]).id, 1);
+    ASSERT_TRUE(recorder.open(LedgerStore::Access::Record).ok());
+    EXPECT_EQ(recorder.append(sampleIssues()[0])->id, 1);
 }
 
 TEST(PgLedgerStore, AHeldLockMakesRecordingGiveUpInTimeAndQueueAndTheQueueGoesOnAfterwards) {
@@ -408,38 +409,38 @@ TEST(PgLedgerStore, AHeldLockMakesRecordingGiveUpInTimeAndQueueAndTheQueueGoesOn
     QTemporaryDir home;
     {
         PgLedgerStore made(database.connection(), queueIn(home));
-        ASSERT_TRUE(made.open(LedgerStore::Access::Record).ok);
-        ASSERT_TRUE(made.append(sampleIssues()[0]).ok);
+        ASSERT_TRUE(made.open(LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(made.append(sampleIssues()[0]).ok());
     }
     servertest::HeldAppendLock held(database.connection());
     PgLedgerStore server(database.connection(), queueIn(home));
-    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
     QElapsedTimer timer;
     timer.start();
-    const ledger::AppendResult appended = server.append(sampleIssues()[1]);
-    EXPECT_TRUE(appended.ok && appended.queued && appended.busy) << appended.error.toStdString();
-    EXPECT_TRUE(appended.queuedReason.contains(QStringLiteral("時間内に記録を終えられませんでした")))
-        << appended.queuedReason.toStdString();
+    const platform::Result<ledger::Recorded> appended = server.append(sampleIssues()[1]);
+    EXPECT_TRUE(appended.ok() && appended->queued && appended->busy) << appended.reason().toStdString();
+    EXPECT_TRUE(appended->queuedReason.contains(QStringLiteral("時間内に記録を終えられませんでした")))
+        << appended->queuedReason.toStdString();
     // The next of a batch goes to the queue at once, without waiting once more.
-    const ledger::AppendResult next = server.append(sampleIssues()[2]);
-    EXPECT_TRUE(next.ok && next.queued && next.busy);
+    const platform::Result<ledger::Recorded> next = server.append(sampleIssues()[2]);
+    EXPECT_TRUE(next.ok() && next->queued && next->busy);
     EXPECT_LT(timer.elapsed(), 15000);
-    EXPECT_EQ(server.waiting(), 2);
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 2);
     // A void cannot wait in the queue: it is refused in time, with the reason.
     PgLedgerStore voiding(database.connection(), queueIn(home));
-    ASSERT_TRUE(voiding.open(LedgerStore::Access::Read).ok);
+    ASSERT_TRUE(voiding.open(LedgerStore::Access::Read).ok());
     timer.restart();
-    const ledger::AppendResult voided = voiding.voidEntry(1, QStringLiteral("誤り"));
-    EXPECT_FALSE(voided.ok);
-    EXPECT_TRUE(voided.error.contains(QStringLiteral("時間内に記録を終えられませんでした")))
-        << voided.error.toStdString();
+    const platform::Result<ledger::Recorded> voided = voiding.voidEntry(1, QStringLiteral("誤り"));
+    EXPECT_FALSE(voided.ok());
+    EXPECT_TRUE(voided.reason().contains(QStringLiteral("時間内に記録を終えられませんでした")))
+        << voided.reason().toStdString();
     EXPECT_LT(timer.elapsed(), 15000);
     held.release();
     PgLedgerStore later(database.connection(), queueIn(home));
-    ASSERT_TRUE(later.open(LedgerStore::Access::Record).ok);
-    EXPECT_EQ(later.waiting(), 0);
-    EXPECT_EQ(later.query({}, {}).entries.size(), 3u);
-    EXPECT_TRUE(later.verify().ok);
+    ASSERT_TRUE(later.open(LedgerStore::Access::Record).ok());
+    EXPECT_EQ(ledgertest::valueOf(later.waiting()), 0);
+    EXPECT_EQ(ledgertest::valueOf(later.query({}, {})).size(), 3u);
+    EXPECT_TRUE(ledgertest::holds(later.verify()));
 }
 
 TEST(PgLedgerStore, AnEntryTheServerRefusesOrThisVersionCannotReadIsSetAsideAndTheRestGoOn) {
@@ -447,16 +448,16 @@ TEST(PgLedgerStore, AnEntryTheServerRefusesOrThisVersionCannotReadIsSetAsideAndT
     QTemporaryDir home;
     {
         PgLedgerStore made(database.connection(), queueIn(home));
-        ASSERT_TRUE(made.open(LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(made.open(LedgerStore::Access::Record).ok());
     }
     // A rule of the office's server that this one entry breaks.
     database.sql("ALTER TABLE ledger_entries ADD CONSTRAINT no_refused CHECK (party <> '拒否される')");
     ledger::LedgerQueue queue(queueIn(home));
-    QString error;
-    ASSERT_TRUE(queue.add(sampleIssues()[0], &error)) << error.toStdString();
-    ASSERT_TRUE(queue.add(issue(QStringLiteral("拒否される"), "2026-03-03", 10), &error));
-    ASSERT_TRUE(queue.add(sampleIssues()[1], &error));
-    ASSERT_EQ(queue.count(), 3);
+    const platform::Result<> added = queue.add(sampleIssues()[0]);
+    ASSERT_TRUE(added.ok()) << added.reason().toStdString();
+    ASSERT_TRUE(queue.add(issue(QStringLiteral("拒否される"), "2026-03-03", 10)).ok());
+    ASSERT_TRUE(queue.add(sampleIssues()[1]).ok());
+    ASSERT_EQ(ledgertest::valueOf(queue.count()), 3);
     {
         // An entry written by a later version, in a format this one does not know.
         sqlite3* db = nullptr;
@@ -466,43 +467,43 @@ TEST(PgLedgerStore, AnEntryTheServerRefusesOrThisVersionCannotReadIsSetAsideAndT
             SQLITE_OK);
         sqlite3_close(db);
     }
-    ASSERT_TRUE(queue.add(sampleIssues()[2], &error));
+    ASSERT_TRUE(queue.add(sampleIssues()[2]).ok());
     PgLedgerStore server(database.connection(), queueIn(home));
-    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok);
-    const ledger::SendResult sent = server.sendWaiting();
-    EXPECT_TRUE(sent.ok) << sent.error.toStdString();
-    EXPECT_EQ(sent.sent, 3);
-    ASSERT_EQ(sent.setAside.size(), 2);
-    EXPECT_TRUE(sent.setAside[0].startsWith(QStringLiteral("送信待ちの記録 2 をサーバーが受け付けないため")))
-        << sent.setAside[0].toStdString();
-    EXPECT_TRUE(sent.setAside[1].contains(QStringLiteral("この版のペリドでは読めない形式です")));
-    EXPECT_EQ(server.takeNotices(), sent.setAside);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok());
+    const platform::Result<qint64> sent = server.sendWaiting();
+    EXPECT_TRUE(sent.ok()) << sent.reason().toStdString();
+    EXPECT_EQ((*sent), 3);
+    const QStringList setAside = server.takeNotices();
+    ASSERT_EQ(setAside.size(), 2);
+    EXPECT_TRUE(setAside[0].startsWith(QStringLiteral("送信待ちの記録 2 をサーバーが受け付けないため")))
+        << setAside[0].toStdString();
+    EXPECT_TRUE(setAside[1].contains(QStringLiteral("この版のペリドでは読めない形式です")));
     EXPECT_TRUE(server.takeNotices().isEmpty());
-    EXPECT_EQ(server.waiting(), 0);
-    EXPECT_EQ(queue.setAsideCount(), 2);
-    const ledger::QueryResult found = server.query({}, {});
-    ASSERT_EQ(found.entries.size(), 3u);
-    EXPECT_EQ(found.entries[0].party, sampleIssues()[0].party);
-    EXPECT_EQ(found.entries[1].party, sampleIssues()[1].party);
-    EXPECT_EQ(found.entries[2].party, sampleIssues()[2].party);
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 0);
+    EXPECT_EQ(ledgertest::valueOf(queue.setAsideCount()), 2);
+    const platform::Result<std::vector<ledger::LedgerEntry>> found = server.query({}, {});
+    ASSERT_EQ((*found).size(), 3u);
+    EXPECT_EQ((*found)[0].party, sampleIssues()[0].party);
+    EXPECT_EQ((*found)[1].party, sampleIssues()[1].party);
+    EXPECT_EQ((*found)[2].party, sampleIssues()[2].party);
 }
 
 TEST(PgLedgerStore, AnEntryTheServerDropsAsItGoesInIsNotReportedAsRecorded) {
     TestDatabase database;
     QTemporaryDir home;
     PgLedgerStore server(database.connection(), queueIn(home));
-    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok);
-    ASSERT_TRUE(server.append(sampleIssues()[0]).ok);
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
+    ASSERT_TRUE(server.append(sampleIssues()[0]).ok());
     database.sql("CREATE RULE drop_entries AS ON INSERT TO ledger_entries DO INSTEAD NOTHING");
     // An issue's files then find no entry to belong to; a void has no files.
-    const ledger::AppendResult appended = server.append(sampleIssues()[1]);
-    EXPECT_FALSE(appended.ok);
-    EXPECT_FALSE(appended.queued);
-    const ledger::AppendResult voided = server.voidEntry(1, QStringLiteral("誤り"));
-    EXPECT_FALSE(voided.ok);
-    EXPECT_TRUE(voided.error.contains(QStringLiteral("発行記録 2 を記録できませんでした")))
-        << voided.error.toStdString();
-    EXPECT_EQ(server.waiting(), 0);
+    const platform::Result<ledger::Recorded> appended = server.append(sampleIssues()[1]);
+    EXPECT_FALSE(appended.ok());
+    EXPECT_FALSE(appended->queued);
+    const platform::Result<ledger::Recorded> voided = server.voidEntry(1, QStringLiteral("誤り"));
+    EXPECT_FALSE(voided.ok());
+    EXPECT_TRUE(voided.reason().contains(QStringLiteral("発行記録 2 を記録できませんでした")))
+        << voided.reason().toStdString();
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 0);
 }
 
 TEST(PgLedgerStore, ATextHoldingANulIsRefusedBeforeRecordingInBothStores) {
@@ -515,17 +516,16 @@ TEST(PgLedgerStore, ATextHoldingANulIsRefusedBeforeRecordingInBothStores) {
     record.party = QStringLiteral("喫茶") + QChar(0) + QStringLiteral("ミモザ");
     for (LedgerStore* store : std::initializer_list<LedgerStore*>{&server, &file}) {
         SCOPED_TRACE(store->location().toStdString());
-        ASSERT_TRUE(store->open(LedgerStore::Access::Record).ok);
-        const ledger::AppendResult appended = store->append(record);
-        EXPECT_FALSE(appended.ok);
-        EXPECT_FALSE(appended.queued);
-        EXPECT_EQ(appended.error,
+        ASSERT_TRUE(store->open(LedgerStore::Access::Record).ok());
+        const platform::Result<ledger::Recorded> appended = store->append(record);
+        EXPECT_FALSE(appended.ok()); // refused at once, not queued for a server that never takes it
+        EXPECT_EQ(appended.reason(),
                   QStringLiteral("発行先に記録できない文字（NUL）が含まれているため、記録できません"));
-        EXPECT_FALSE(store->voidEntry(1, QStringLiteral("誤") + QChar(0)).ok);
-        ASSERT_TRUE(store->append(sampleIssues()[1]).ok);
-        EXPECT_TRUE(store->verify().ok);
+        EXPECT_FALSE(store->voidEntry(1, QStringLiteral("誤") + QChar(0)).ok());
+        ASSERT_TRUE(store->append(sampleIssues()[1]).ok());
+        EXPECT_TRUE(ledgertest::holds(store->verify()));
     }
-    EXPECT_EQ(server.waiting(), 0);
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 0);
 }
 
 TEST(PgLedgerStore, AServerThatAnswersButRefusesTheRoleIsToldAsSuchAndTheIssueStillWaits) {
@@ -536,38 +536,36 @@ TEST(PgLedgerStore, AServerThatAnswersButRefusesTheRoleIsToldAsSuchAndTheIssueSt
                          queueIn(home));
     ledger::IssueRecorder recorder(server);
     const ledger::RecordOutcome outcome = recorder.record(sampleIssues()[0]);
-    EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_TRUE(outcome.id.ok()) << outcome.id.reason().toStdString();
     EXPECT_TRUE(outcome.notice.startsWith(ledger::refusedQueuedNotice() + QStringLiteral("\n理由: ")))
         << outcome.notice.toStdString();
     EXPECT_TRUE(outcome.notice.contains(QStringLiteral("no_such_role"))) << outcome.notice.toStdString();
-    EXPECT_EQ(server.waiting(), 1);
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 1);
 }
 
 TEST(LedgerQueue, NoLockIsHeldWhileAnEntryIsSent) {
     QTemporaryDir home;
     ledger::LedgerQueue queue(queueIn(home));
-    QString error;
-    ASSERT_TRUE(queue.add(sampleIssues()[0], &error)) << error.toStdString();
+    const platform::Result<> first = queue.add(sampleIssues()[0]);
+    ASSERT_TRUE(first.ok()) << first.reason().toStdString();
     // Another program queues an issue while this one sends over a slow network.
     ledger::LedgerQueue other(queueIn(home));
     QElapsedTimer timer;
     bool added = false;
-    ledger::SendResult result;
-    const bool ok = queue.sendAll(
-        [&](const ledger::IssueRecord&, QString*) {
+    const platform::Result<qint64> sent =
+        queue.sendAll([&](const ledger::IssueRecord&) -> ledger::LedgerQueue::Sending {
             if (!added) {
                 timer.start();
-                QString why;
-                added = other.add(sampleIssues()[1], &why);
-                EXPECT_TRUE(added) << why.toStdString();
+                const platform::Result<> queued = other.add(sampleIssues()[1]);
+                added = queued.ok();
+                EXPECT_TRUE(added) << queued.reason().toStdString();
                 EXPECT_LT(timer.elapsed(), 2000);
             }
-            return ledger::LedgerQueue::Sending::Sent;
-        },
-        result);
-    EXPECT_TRUE(ok) << result.error.toStdString();
-    EXPECT_EQ(result.sent, 2);
-    EXPECT_EQ(queue.count(), 0);
+            return std::optional<QString>(); // went
+        });
+    EXPECT_TRUE(sent.ok()) << sent.reason().toStdString();
+    EXPECT_EQ(ledgertest::valueOf(sent), 2);
+    EXPECT_EQ(ledgertest::valueOf(queue.count()), 0);
 }
 
 } // namespace

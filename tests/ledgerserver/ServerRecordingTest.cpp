@@ -152,15 +152,15 @@ TEST(ServerRecording, ALocalLedgerCopiedToTheServerKeepsItsRowsAndHashes) {
     constexpr int kEntries = 1000;
     {
         ledger::SqliteLedgerStore local(work.ledgerPath());
-        ASSERT_TRUE(local.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(local.open(ledger::LedgerStore::Access::Record).ok());
         for (int i = 0; i < kEntries; ++i)
             ASSERT_TRUE(
                 local
                     .append(ledgertest::issue(
                         QStringLiteral("取引先%1").arg(i % 37),
                         QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 1000 + i))
-                    .ok);
-        ASSERT_TRUE(local.voidEntry(5, QStringLiteral("二重発行")).ok);
+                    .ok());
+        ASSERT_TRUE(local.voidEntry(5, QStringLiteral("二重発行")).ok());
     }
     const ToolRun unset = work.ledger({QStringLiteral("copy"), QStringLiteral("--to-server")});
     EXPECT_EQ(unset.exitCode, 1);
@@ -172,7 +172,7 @@ TEST(ServerRecording, ALocalLedgerCopiedToTheServerKeepsItsRowsAndHashes) {
     EXPECT_TRUE(QString::fromUtf8(copied.out).contains(QStringLiteral("1001 件")));
 
     ledger::SqliteLedgerStore local(work.ledgerPath());
-    ASSERT_TRUE(local.open(ledger::LedgerStore::Access::Read).ok);
+    ASSERT_TRUE(local.open(ledger::LedgerStore::Access::Read).ok());
     const auto rows = ledger::LedgerChain(local).chainedRows(1, kEntries + 10);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), size_t(kEntries + 1));
@@ -206,8 +206,8 @@ TEST(ServerRecording, ALocalLedgerCopiedToTheServerKeepsItsRowsAndHashes) {
     {
         QTemporaryDir home;
         ledger::PgLedgerStore server(other.connection(), home.filePath(QStringLiteral("queue.sqlite3")));
-        ASSERT_TRUE(server.open(ledger::LedgerStore::Access::Record).ok);
-        ASSERT_TRUE(server.append(ledgertest::issue(QStringLiteral("別の店"), "2026-01-01", 1)).ok);
+        ASSERT_TRUE(server.open(ledger::LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(server.append(ledgertest::issue(QStringLiteral("別の店"), "2026-01-01", 1)).ok());
     }
     chooseServer(work, other.connection());
     const ToolRun refused = work.ledger({QStringLiteral("copy"), QStringLiteral("--to-server")});

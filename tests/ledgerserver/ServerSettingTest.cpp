@@ -77,10 +77,10 @@ TEST(ServerSetting, ARefusedSettingIsSaidWhenRecordingAndNothingIsQueued) {
     QTemporaryDir home;
     ledger::PgLedgerStore server(QStringLiteral("host=db.example password=himitsu"),
                                  home.filePath(QStringLiteral("ledger-queue.sqlite3")));
-    const ledger::OpenResult opened = server.open(ledger::LedgerStore::Access::Record);
-    EXPECT_FALSE(opened.ok);
-    EXPECT_TRUE(opened.error.contains(QStringLiteral("パスワード")));
-    EXPECT_EQ(server.waiting(), 0);
+    const platform::Result<ledger::Opened> opened = server.open(ledger::LedgerStore::Access::Record);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.reason().contains(QStringLiteral("パスワード")));
+    EXPECT_EQ(ledgertest::valueOf(server.waiting()), 0);
 }
 
 // The settings file as an administrator writes it by hand, or as the program wrote it.
@@ -120,11 +120,11 @@ TEST(ServerSetting, SeveralHostsWrittenByHandReachTheServer) {
     QTemporaryDir home;
     ledger::PgLedgerStore server(ledger::ledgerServerSetting(settings),
                                  home.filePath(QStringLiteral("queue.sqlite3")));
-    ASSERT_TRUE(server.open(ledger::LedgerStore::Access::Record).ok);
-    const ledger::AppendResult appended =
+    ASSERT_TRUE(server.open(ledger::LedgerStore::Access::Record).ok());
+    const platform::Result<ledger::Recorded> appended =
         server.append(ledgertest::issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500));
-    EXPECT_TRUE(appended.ok) << appended.error.toStdString();
-    EXPECT_FALSE(appended.queued);
+    EXPECT_TRUE(appended.ok()) << appended.reason().toStdString();
+    EXPECT_FALSE(appended->queued);
 }
 
 TEST(ServerSetting, AnUnreadableSettingIsRefusedAndNothingIsRecordedLocallyInItsPlace) {
@@ -133,11 +133,11 @@ TEST(ServerSetting, AnUnreadableSettingIsRefusedAndNothingIsRecordedLocallyInIts
     const platform::IniSettingsStore settings(config.path());
     const std::unique_ptr<ledger::LedgerStore> store = ledger::chosenLedgerStore(settings);
     ASSERT_TRUE(dynamic_cast<ledger::PgLedgerStore*>(store.get()));
-    const ledger::OpenResult opened = store->open(ledger::LedgerStore::Access::Record);
-    EXPECT_FALSE(opened.ok);
-    EXPECT_TRUE(opened.error.startsWith(QStringLiteral("発行履歴のサーバーの接続文字列を読めません")))
-        << opened.error.toStdString();
-    EXPECT_EQ(store->waiting(), 0);
+    const platform::Result<ledger::Opened> opened = store->open(ledger::LedgerStore::Access::Record);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.reason().startsWith(QStringLiteral("発行履歴のサーバーの接続文字列を読めません")))
+        << opened.reason().toStdString();
+    EXPECT_EQ(ledgertest::valueOf(store->waitingEntries()->waiting()), 0);
 }
 
 } // namespace

@@ -252,11 +252,11 @@ TEST(LedgerTool, AStoredTextCannotForgeARowAndTheLedgerIsOnlyARegularPrivateFile
     Workspace work;
     {
         ledger::SqliteLedgerStore store(work.ledgerPath());
-        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
         ASSERT_TRUE(store
                         .append(ledgertest::issue(QStringLiteral("喫茶\t2026-01-01\n99\t偽の行\x1b[2J"),
                                                   "2026-03-01", 1))
-                        .ok);
+                        .ok());
     }
     const ToolRun listed = work.ledger({QStringLiteral("list")});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
@@ -288,12 +288,12 @@ TEST(LedgerTool, OutputThatDidNotAllArriveMakesTheExitCodeSaySo) {
     {
         // Enough entries for a CSV above the limit below; the ledger's own files stay under it.
         ledger::SqliteLedgerStore store(work.ledgerPath());
-        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok);
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
         for (int i = 0; i < 400; ++i)
             ASSERT_TRUE(
                 store
                     .append(ledgertest::issue(QStringLiteral("喫茶ミモザ %1").arg(i), "2026-03-01", 1000 + i))
-                    .ok);
+                    .ok());
     }
     const ToolRun whole = work.ledger({QStringLiteral("list"), QStringLiteral("--csv")});
     ASSERT_EQ(whole.exitCode, 0);
