@@ -10,11 +10,13 @@ namespace {
 // fit in memory.
 constexpr int kFilesBatch = 200;
 
-QByteArray table(const LedgerRows& rows, const char* sql) {
-    // Every statement here names the entries' table as "entries", the files' as "documents".
+QByteArray table(const LedgerRows& rows, const QByteArray& sql) {
+    // Every statement here names the tables by their part in the chain.
     QByteArray text(sql);
     text.replace("{entries}", rows.dialect().entries);
     text.replace("{documents}", rows.dialect().documents);
+    text.replace("{shared}", rows.dialect().sharedFiles);
+    text.replace("{pages}", rows.dialect().documentPages);
     return rows.dialect().numbered(text, 1);
 }
 
@@ -108,10 +110,23 @@ platform::Result<StoredEntryCheck> LedgerChain::insert(const std::vector<HashFie
     if (!entry)
         return platform::Failure{entry.reason()};
     stored.entryRows = *entry;
+    if (files && files->pageCount > 0) {
+        // A file shared with other documents: kept once, under its hash, which the entry holds.
+        const auto shared = rows_.change(
+            table(rows_, "INSERT INTO {shared}(sha256, pdf) VALUES(?, ?) ON CONFLICT (sha256) DO NOTHING"),
+            {sha256(files->pdf), files->pdf});
+        if (!shared)
+            return platform::Failure{shared.reason()};
+        const auto pages =
+            rows_.change(table(rows_, "INSERT INTO {pages}(entry, first_page, page_count) VALUES(?, ?, ?)"),
+                         {stored.id, qint64(files->firstPage), qint64(files->pageCount)});
+        if (!pages)
+            return platform::Failure{pages.reason()};
+    }
     if (files) {
         const auto documents =
             rows_.change(table(rows_, "INSERT INTO {documents}(entry, slip, pdf) VALUES(?, ?, ?)"),
-                         {stored.id, files->slipFile, files->pdf});
+                         {stored.id, files->slipFile, files->pageCount > 0 ? QByteArray() : files->pdf});
         if (!documents)
             return platform::Failure{documents.reason()};
         stored.fileRows = *documents;
@@ -177,21 +192,60 @@ platform::Result<ChainReport> LedgerChain::verify() {
     }
 }
 
+namespace {
+
+// An entry's files as the statements below read them, after the entry's own columns:
+// the slip, the PDF (a shared one through its hash), the pages, and whether there are any.
+const char kFilesColumns[] =
+    ", d.slip, CASE WHEN p.entry IS NULL THEN d.pdf ELSE s.pdf END, p.first_page, p.page_count,"
+    " CASE WHEN d.entry IS NULL THEN 0 ELSE 1 END"
+    " FROM {entries} e LEFT JOIN {documents} d ON d.entry = e.id"
+    " LEFT JOIN {pages} p ON p.entry = e.id LEFT JOIN {shared} s ON s.sha256 = e.pdf_sha256";
+
+std::optional<StoredDocument> filesOf(const SqlRow& row, size_t first) {
+    if (row[first + 4] != QByteArray("1"))
+        return std::nullopt;
+    return StoredDocument{row[first].value_or(QByteArray()), row[first + 1].value_or(QByteArray()),
+                          int(number(row[first + 2])), int(number(row[first + 3]))};
+}
+
+} // namespace
+
+std::vector<QByteArray> LedgerChain::sharedFilesSchema(const SqlDialect& dialect) {
+    const QByteArray create = QByteArray(dialect.createTable).endsWith("IF NOT EXISTS ")
+                                  ? QByteArray(dialect.createTable)
+                                  : QByteArray(dialect.createTable) + "IF NOT EXISTS ";
+    return {
+        create + dialect.sharedFiles + "(sha256 " + dialect.blob + " PRIMARY KEY, pdf " + dialect.blob +
+            " NOT NULL)",
+        create + dialect.documentPages + "(entry " + dialect.integer + " PRIMARY KEY REFERENCES " +
+            dialect.entries + "(id), first_page " + dialect.integer + " NOT NULL, page_count " +
+            dialect.integer + " NOT NULL)",
+    };
+}
+
+platform::Result<std::optional<StoredDocument>> LedgerChain::document(qint64 id) {
+    auto found =
+        rows_.select(table(rows_, QByteArray("SELECT e.id") + kFilesColumns + " WHERE e.id = ?"), {id});
+    if (!found)
+        return platform::Failure{found.reason()};
+    if (found->empty())
+        return std::optional<StoredDocument>();
+    return filesOf(found->front(), 1);
+}
+
 platform::Result<std::vector<ChainedRow>> LedgerChain::chainedRows(qint64 from, int count) {
-    auto found = rows_.select(QByteArray("SELECT ") + entryColumnList("e") +
-                                  table(rows_, ", d.slip, d.pdf, CASE WHEN d.entry IS NULL THEN 0 ELSE 1 END"
-                                               " FROM {entries} e LEFT JOIN {documents} d ON d.entry = e.id"
-                                               " WHERE e.id >= ? ORDER BY e.id LIMIT ?"),
-                              {from, qint64(count)});
+    auto found =
+        rows_.select(QByteArray("SELECT ") + entryColumnList("e") +
+                         table(rows_, QByteArray(kFilesColumns) + " WHERE e.id >= ? ORDER BY e.id LIMIT ?"),
+                     {from, qint64(count)});
     if (!found)
         return platform::Failure{found.reason()};
     std::vector<ChainedRow> rows;
     rows.reserve(found->size());
     for (SqlRow& row : *found) {
         ChainedRow chained;
-        if (row[kEntryColumnCount + 2] == QByteArray("1"))
-            chained.files = StoredDocument{row[kEntryColumnCount].value_or(QByteArray()),
-                                           row[kEntryColumnCount + 1].value_or(QByteArray())};
+        chained.files = filesOf(row, kEntryColumnCount);
         row.resize(kEntryColumnCount);
         chained.fields = std::move(row);
         rows.push_back(std::move(chained));

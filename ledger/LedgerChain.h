@@ -60,6 +60,12 @@ public:
     // Every entry's number, link and hash, and every issue's files against their hashes.
     platform::Result<ChainReport> verify();
 
+    // An issue's stored files, or nothing when there is no entry of that number (a void's
+    // are none).
+    platform::Result<std::optional<StoredDocument>> document(qint64 id);
+    // The tables of files shared by several documents, for a store to make when they are missing.
+    static std::vector<QByteArray> sharedFilesSchema(const SqlDialect& dialect);
+
     // Entries as stored, from id on, at most count, with their files: for copying to
     // another store with their numbers and hashes.
     platform::Result<std::vector<ChainedRow>> chainedRows(qint64 from, int count);

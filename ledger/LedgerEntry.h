@@ -39,6 +39,10 @@ struct IssueRecord {
     QString registrationNumber;
     QByteArray slipFile; // the slip data file as the writer makes it
     QByteArray pdf;      // what was issued
+    // Printed with others into one file: pdf is that file, the document its pages (as
+    // StoredDocument says).
+    int firstPage = 0;
+    int pageCount = 0;
 };
 
 // One issued document as the ledger lists it, without its stored files.
@@ -73,7 +77,18 @@ struct LedgerEntry {
 struct StoredDocument {
     QByteArray slipFile;
     QByteArray pdf;
+    // A document printed with others into one file (a combined PDF): pdf is that whole
+    // file, as it was sent, and the document is pageCount pages of it from firstPage (from
+    // 1). Such a file is stored once however many documents it holds. 0: the file is the
+    // document's own.
+    int firstPage = 0;
+    int pageCount = 0;
 };
+
+// The files an issue keeps in the ledger.
+inline StoredDocument storedFiles(const IssueRecord& record) {
+    return {record.slipFile, record.pdf, record.firstPage, record.pageCount};
+}
 
 // "10:3150:315;8:315:25": the rates in the one spelling the ledger stores and hashes.
 QString encodeRates(const std::vector<RateTotal>& rates);

@@ -16,7 +16,8 @@ namespace ledger {
 
 namespace {
 
-constexpr quint32 kIssueFormat = 1;
+// 2: with the pages of a file shared by several documents.
+constexpr quint32 kIssueFormat = 2;
 constexpr int kBusyTimeoutMs = 15000;
 
 } // namespace
@@ -29,7 +30,8 @@ QByteArray encodeIssue(const IssueRecord& record) {
         << record.slipDate.has_value() << record.slipDate.value_or(QDate()) << record.slipDateText
         << record.slipNumber << record.party << record.honorific << record.total.has_value()
         << record.total.value_or(0) << encodeRates(record.rates) << record.nonTaxable << record.taxInclusive
-        << record.rules << record.registrationNumber << record.slipFile << record.pdf;
+        << record.rules << record.registrationNumber << record.slipFile << record.pdf
+        << qint32(record.firstPage) << qint32(record.pageCount);
     return bytes;
 }
 
@@ -38,7 +40,7 @@ std::optional<IssueRecord> decodeIssue(const QByteArray& bytes) {
     in.setVersion(QDataStream::Qt_6_0);
     quint32 format = 0;
     in >> format;
-    if (format != kIssueFormat)
+    if (format != 1 && format != kIssueFormat)
         return std::nullopt;
     IssueRecord record;
     QString kind, rates;
@@ -49,6 +51,12 @@ std::optional<IssueRecord> decodeIssue(const QByteArray& bytes) {
         record.slipNumber >> record.party >> record.honorific >> hasTotal >> total >> rates >>
         record.nonTaxable >> record.taxInclusive >> record.rules >> record.registrationNumber >>
         record.slipFile >> record.pdf;
+    if (format >= 2) {
+        qint32 firstPage = 0, pageCount = 0;
+        in >> firstPage >> pageCount;
+        record.firstPage = firstPage;
+        record.pageCount = pageCount;
+    }
     const std::optional<documents::DocumentKind> known = documents::kindFromName(kind);
     if (in.status() != QDataStream::Ok || !known)
         return std::nullopt;

@@ -47,7 +47,7 @@ bool entryRefused(const QByteArray& state) {
 // The server's tables; the entries' is made from the column table (createEntriesTable),
 // its texts compared by their bytes as the local ledger compares them.
 std::vector<QByteArray> schema() {
-    return {
+    std::vector<QByteArray> statements{
         "CREATE TABLE IF NOT EXISTS ledger_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
         createEntriesTable(kPostgresDialect),
         "CREATE TABLE IF NOT EXISTS ledger_documents(entry BIGINT PRIMARY KEY REFERENCES ledger_entries(id),"
@@ -68,6 +68,9 @@ std::vector<QByteArray> schema() {
         "honorific)"
         " WHERE voids IS NULL",
     };
+    for (QByteArray& statement : LedgerChain::sharedFilesSchema(kPostgresDialect))
+        statements.push_back(std::move(statement));
+    return statements;
 }
 
 // The entries and the voids that cancel them, as the search's columns name them.
@@ -232,6 +235,13 @@ platform::Result<> PgLedgerStore::ensureSchema(bool create) {
             return platform::Failure{location() + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") +
                                      version.text(0, 0) + QStringLiteral("）")};
         }
+        // A ledger made before documents shared a file gets the tables from the first
+        // program allowed to make them; until then, reading a document says the server's reason.
+        PgResult shared = db_.exec("SELECT to_regclass('ledger_shared_files') IS NOT NULL"
+                                   " AND to_regclass('ledger_document_pages') IS NOT NULL");
+        if (shared.ok() && shared.rows() == 1 && shared.text(0, 0) != QLatin1String("t"))
+            for (const QByteArray& statement : LedgerChain::sharedFilesSchema(kPostgresDialect))
+                db_.run(statement);
         schemaReady_ = true;
         return {};
     }
@@ -332,7 +342,7 @@ platform::Result<qint64> PgLedgerStore::sendWaiting() {
         if (const platform::Result<> schema = ensureSchema(true); !schema)
             return platform::Failure{schema.reason()};
     return queue_.sendAll([this](const IssueRecord& record) -> LedgerQueue::Sending {
-        const StoredDocument files{record.slipFile, record.pdf};
+        const StoredDocument files = storedFiles(record);
         const platform::Result<qint64> sent = appendRow(issueFields(record), &files, true);
         if (sent)
             return std::optional<QString>();
@@ -370,7 +380,7 @@ platform::Result<Recorded> PgLedgerStore::append(const IssueRecord& record) {
         const platform::Result<qint64> waited = sendWaiting();
         busyNow = busy();
         if (waited) {
-            const StoredDocument files{record.slipFile, record.pdf};
+            const StoredDocument files = storedFiles(record);
             const platform::Result<qint64> sent = appendRow(issueFields(record), &files, false);
             if (sent)
                 return Recorded{.id = *sent};
@@ -589,13 +599,7 @@ platform::Result<std::optional<StoredDocument>> PgLedgerStore::document(qint64 i
         return std::optional<StoredDocument>();
     if (const platform::Result<> readyNow = ready(); !readyNow)
         return platform::Failure{readyNow.reason()};
-    PgResult rows =
-        db_.exec("SELECT slip, pdf FROM ledger_documents WHERE entry = $1", {PgValue::number(id)});
-    if (!rows.ok())
-        return platform::Failure{serverError(QStringLiteral(" を読めません"))};
-    if (rows.rows() != 1)
-        return std::optional<StoredDocument>();
-    return std::optional<StoredDocument>(StoredDocument{rows.bytes(0, 0), rows.bytes(0, 1)});
+    return LedgerChain(*this).document(id);
 }
 
 platform::Result<std::vector<Counterparty>> PgLedgerStore::counterparties(int limit) {

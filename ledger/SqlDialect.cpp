@@ -5,6 +5,8 @@ namespace ledger {
 const SqlDialect kSqliteDialect{
     "entries",
     "documents",
+    "shared_files",
+    "document_pages",
     "INTEGER",
     "TEXT",
     "BLOB",
@@ -18,6 +20,8 @@ const SqlDialect kSqliteDialect{
 const SqlDialect kPostgresDialect{
     "ledger_entries",
     "ledger_documents",
+    "ledger_shared_files",
+    "ledger_document_pages",
     "BIGINT",
     "TEXT COLLATE \"C\"",
     "BYTEA",

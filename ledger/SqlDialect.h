@@ -9,7 +9,11 @@ namespace ledger {
 struct SqlDialect {
     const char* entries;   // the table of entries
     const char* documents; // the table of stored files
-    const char* integer;   // the column types
+    // A file shared by several documents (a combined PDF), stored once, and where in it
+    // each document's pages are.
+    const char* sharedFiles;
+    const char* documentPages;
+    const char* integer; // the column types
     // Text compares by its bytes in both, so the same filters find the same rows in the
     // same order: the server's columns say so ("C"), whatever locale it was made with.
     const char* text;

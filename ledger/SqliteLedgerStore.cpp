@@ -358,6 +358,10 @@ platform::Result<Opened> SqliteLedgerStore::openOnce(Access access) {
         return platform::Failure{usable.reason()};
     }
     searchSchema_ = ensureSearchSchema();
+    if (const platform::Result<> shared = ensureSharedFiles(); !shared) {
+        close();
+        return platform::Failure{shared.reason()};
+    }
     if (access != Access::ReadUnchecked) {
         opened.chain = LedgerChain(*this).firstBrokenLink();
         if (opened.chain && !*opened.chain)
@@ -505,6 +509,27 @@ bool SqliteLedgerStore::ensureSearchSchema() {
     return true;
 }
 
+platform::Result<> SqliteLedgerStore::ensureSharedFiles() {
+    SqliteStatement made(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
+                              " ('shared_files', 'document_pages')");
+    if (!made.prepared() || made.step() != SQLITE_ROW)
+        return platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
+    const bool there = made.integer(0) == 2;
+    made.reset();
+    if (there)
+        return {};
+    // A ledger made before documents shared a file gets the tables; one that cannot be
+    // written holds no such document and reads them empty, as tables of this connection only.
+    const bool writable = sqlite3_db_readonly(db_, "main") == 0;
+    for (QByteArray statement : LedgerChain::sharedFilesSchema(kSqliteDialect)) {
+        if (!writable)
+            statement.replace("CREATE TABLE IF NOT EXISTS ", "CREATE TEMP TABLE IF NOT EXISTS ");
+        if (!exec(statement))
+            return platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
+    }
+    return {};
+}
+
 std::optional<qint64> SqliteLedgerStore::shorterThanWitness() {
     if (!db_)
         return std::nullopt;
@@ -555,7 +580,7 @@ bool SqliteLedgerStore::reopenAfterDamage(QString& setAside) {
 }
 
 platform::Result<Recorded> SqliteLedgerStore::append(const IssueRecord& record) {
-    const StoredDocument files{record.slipFile, record.pdf};
+    const StoredDocument files = storedFiles(record);
     return appendRow(issueFields(record), &files);
 }
 
@@ -728,14 +753,7 @@ platform::Result<std::optional<StoredDocument>> SqliteLedgerStore::document(qint
         return std::optional<StoredDocument>();
     if (!db_)
         return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
-    SqliteStatement select(db_, "SELECT slip, pdf FROM documents WHERE entry = ?1");
-    select.bind(1, id);
-    const int step = select.prepared() ? select.step() : SQLITE_ERROR;
-    if (step == SQLITE_DONE)
-        return std::optional<StoredDocument>();
-    if (step != SQLITE_ROW)
-        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
-    return std::optional<StoredDocument>(StoredDocument{select.blob(0), select.blob(1)});
+    return LedgerChain(*this).document(id);
 }
 
 platform::Result<std::vector<Counterparty>> SqliteLedgerStore::counterparties(int limit) {

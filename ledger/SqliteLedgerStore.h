@@ -60,6 +60,8 @@ private:
     // The search's indexes and table of counterparties, added to a ledger made without
     // them; false when it has none and cannot be given them.
     bool ensureSearchSchema();
+    // The tables of files shared by several documents, added to a ledger made without them.
+    platform::Result<> ensureSharedFiles();
     // The search schema's version, written once it is made whole.
     bool markSearchSchema();
     // The first entry with a value of another type than its column's, which searches

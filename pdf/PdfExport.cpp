@@ -1,6 +1,5 @@
 #include "pdf/PdfExport.h"
 
-#include "documents/PdfDocument.h"
 #include "documents/QualifiedInvoice.h"
 
 #include "crypt/OutputFile.h"
@@ -185,7 +184,8 @@ int PdfExport::runCombined() {
     bool allWritten = true;
     PdfFile file(options_.output, documents::kindInfo(options_.kind).previewName, options_.force);
     int pages = 0;
-    std::vector<std::pair<QString, SlipPageMaker::Result>> issued;
+    // Each slip issued with its page in the file.
+    std::vector<std::pair<int, SlipPageMaker::Result>> issued;
     for (const QString& slip : options_.slips) {
         SlipPageMaker::Result made = maker.make(slip);
         if (!made.page) {
@@ -201,7 +201,7 @@ int PdfExport::runCombined() {
             break;
         ++pages;
         if (recorder_)
-            issued.emplace_back(slip, std::move(made));
+            issued.emplace_back(pages, std::move(made));
     }
     if (pages == 0) {
         reportError(options_.output, QStringLiteral("書き出せる伝票がないため作成しませんでした"));
@@ -212,11 +212,12 @@ int PdfExport::runCombined() {
                     QStringLiteral("書き込めません（") + file.error() + QStringLiteral("）"));
         return kExitSomeFailed;
     }
-    // Each slip is a document of its own: the ledger keeps its page as a PDF of its own,
-    // drawn as the combined file draws it.
-    for (auto& [slip, made] : issued) {
-        if (const std::optional<QByteArray> pdf = documents::PdfDocument::ofPage(*made.page, pdfTitle(slip)))
-            recordIssue(std::move(made.record), *pdf);
+    // Each slip is a document of its own, its page in the file that was written: the
+    // ledger keeps that file once, as it was sent, and where each document is in it.
+    for (auto& [page, made] : issued) {
+        made.record.firstPage = page;
+        made.record.pageCount = 1;
+        recordIssue(std::move(made.record), file.bytes());
     }
     return allWritten && !recordFailed_ ? kExitAllWritten : kExitSomeFailed;
 }

@@ -211,7 +211,8 @@ void BM_WindowSearch(benchmark::State& state) {
     const SearchCase& c = searchCases()[size_t(state.range(0))];
     state.SetLabel(c.name);
     ledger::SqliteLedgerStore store(ledgerPath());
-    store.open(ledger::LedgerStore::Access::Read);
+    if (!store.open(ledger::LedgerStore::Access::Read))
+        state.SkipWithError("the ledger did not open");
     qint64 found = 0;
     for (auto _ : state) {
         found = store.summarise(c.filter)->count;
@@ -228,7 +229,8 @@ void BM_WindowSort(benchmark::State& state) {
     const auto column = static_cast<ledger::LedgerColumn>(state.range(0));
     state.SetLabel(names[state.range(0)]);
     ledger::SqliteLedgerStore store(ledgerPath());
-    store.open(ledger::LedgerStore::Access::Read);
+    if (!store.open(ledger::LedgerStore::Access::Read))
+        state.SkipWithError("the ledger did not open");
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.summarise({})->count);
         benchmark::DoNotOptimize(store.query({}, {column, true}, 0, 200));
@@ -241,7 +243,8 @@ void BM_Counterparties(benchmark::State& state) {
     size_t names = 0;
     for (auto _ : state) {
         ledger::SqliteLedgerStore store(ledgerPath());
-        store.open(ledger::LedgerStore::Access::ReadUnchecked);
+        if (!store.open(ledger::LedgerStore::Access::ReadUnchecked))
+            state.SkipWithError("the ledger did not open");
         const auto offered = store.counterparties(1000);
         names = offered ? offered->size() : 0;
     }
@@ -256,7 +259,8 @@ void BM_ListSearch(benchmark::State& state) {
     const bool csv = state.range(1) != 0;
     state.SetLabel(std::string(c.name) + (csv ? " csv" : ""));
     ledger::SqliteLedgerStore store(ledgerPath());
-    store.open(ledger::LedgerStore::Access::Read);
+    if (!store.open(ledger::LedgerStore::Access::Read))
+        state.SkipWithError("the ledger did not open");
     size_t rows = 0;
     for (auto _ : state) {
         const auto found =

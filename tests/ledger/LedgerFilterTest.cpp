@@ -43,7 +43,8 @@ QStringList schemaNames(const QString& path) {
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT name FROM sqlite_master WHERE name NOT IN ('meta', 'entries', 'documents')"
+                       "SELECT name FROM sqlite_master WHERE name NOT IN ('meta', 'entries', 'documents',"
+                       " 'shared_files', 'document_pages')"
                        " AND name NOT LIKE 'sqlite_%' ORDER BY name",
                        -1, &statement, nullptr);
     QStringList names;

@@ -101,6 +101,68 @@ TEST(PgLedgerStore, KeepsTheSameEntriesAndHashesAsTheLocalLedger) {
     EXPECT_EQ(verified->entries, 5);
 }
 
+// Slips printed into one file: the file is kept once, as it was sent, each entry giving
+// it back whole with its own page; the copy to the server keeps it so; a changed file is
+// found in every entry that holds it.
+TEST(PgLedgerStore, ACombinedFileIsKeptOnceAndGivenBackWholeWithEachDocumentsPage) {
+    TestDatabase database;
+    QTemporaryDir home;
+    ledgertest::LedgerFolder local;
+    SqliteLedgerStore file(local.path());
+    ASSERT_TRUE(file.open(LedgerStore::Access::Record).ok());
+    const QByteArray combined = "%PDF-1.4 three pages, as written %%EOF";
+    for (int page = 1; page <= 3; ++page) {
+        ledger::IssueRecord record = sampleIssues()[size_t(page - 1)];
+        record.pdf = combined;
+        record.firstPage = page;
+        record.pageCount = 1;
+        ASSERT_TRUE(file.append(record).ok());
+    }
+    ASSERT_TRUE(file.append(sampleIssues()[3]).ok()); // a document of its own beside them
+
+    PgLedgerStore server(database.connection(), queueIn(home));
+    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
+    const platform::Result<ledger::Copied> copied = server.copyFrom(file);
+    ASSERT_TRUE(copied.ok()) << copied.reason().toStdString();
+    EXPECT_EQ(copied->copied, 4);
+    for (LedgerStore* store : std::initializer_list<LedgerStore*>{&file, &server}) {
+        SCOPED_TRACE(store->location().toStdString());
+        EXPECT_TRUE(ledgertest::holds(store->verify()));
+        for (int id = 1; id <= 3; ++id) {
+            const std::optional<ledger::StoredDocument> stored = ledgertest::valueOf(store->document(id));
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->pdf, combined);
+            EXPECT_EQ(stored->firstPage, id);
+            EXPECT_EQ(stored->pageCount, 1);
+            EXPECT_EQ(stored->slipFile, sampleIssues()[size_t(id - 1)].slipFile);
+        }
+        const std::optional<ledger::StoredDocument> own = ledgertest::valueOf(store->document(4));
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->pdf, sampleIssues()[3].pdf);
+        EXPECT_EQ(own->pageCount, 0);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(local.path().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT (SELECT count(*) FROM shared_files),"
+                                 " (SELECT sum(length(pdf)) FROM documents WHERE entry <= 3)",
+                                 -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1); // once, not once a document
+    EXPECT_EQ(sqlite3_column_int(count, 1), 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+
+    database.sql("UPDATE ledger_shared_files SET pdf = 'changed'::bytea");
+    local.tamper("UPDATE shared_files SET pdf = x'00'");
+    for (LedgerStore* store : std::initializer_list<LedgerStore*>{&file, &server}) {
+        SCOPED_TRACE(store->location().toStdString());
+        EXPECT_EQ(ledgertest::brokenAt(store->verify()), 1);
+    }
+}
+
 TEST(PgLedgerStore, SearchesFindTheSameRowsAsTheLocalLedgerInTheSameOrder) {
     TestDatabase database;
     QTemporaryDir home;

@@ -127,7 +127,7 @@ TEST(Recording, TriggersThatDropEntriesMakeRecordingFailNamingThem) {
     EXPECT_FALSE(voided.out.contains("取り消しました"));
 }
 
-TEST(Recording, DraftsAreNotRecordedAndACombinedFileIsOneEntryASlip) {
+TEST(Recording, DraftsAreNotRecordedAndACombinedFileIsOneEntryASlipEachHoldingTheFileSent) {
     Workspace work;
     const QStringList slips = writeBatch(work, QStringLiteral("c"), 3);
     const ToolRun draft = work.pdf(QStringList{QStringLiteral("--no-record"), QStringLiteral("-O"),
@@ -142,6 +142,20 @@ TEST(Recording, DraftsAreNotRecordedAndACombinedFileIsOneEntryASlip) {
     ASSERT_EQ(combined.exitCode, 0) << combined.err.toStdString();
     EXPECT_EQ(listedIds(work.ledger({QStringLiteral("list")}).out), (std::vector<qint64>{1, 2, 3}));
     EXPECT_EQ(work.ledger({QStringLiteral("verify")}).exitCode, 0);
+    // Each slip's document is the file that was sent, byte for byte.
+    QFile sent(work.path(QStringLiteral("all.pdf")));
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    const QByteArray sentBytes = sent.readAll();
+    const ToolRun exported =
+        work.ledger({QStringLiteral("export"), QStringLiteral("--dir"), work.path(QStringLiteral("out"))});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const QStringList pdfs = QDir(work.path(QStringLiteral("out"))).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 3);
+    for (const QString& name : pdfs) {
+        QFile pdf(work.path(QStringLiteral("out/") + name));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_EQ(pdf.readAll(), sentBytes) << name.toStdString();
+    }
 
     const ToolRun help = work.pdf({QStringLiteral("--help")});
     EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("--no-record")))
