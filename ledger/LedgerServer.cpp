@@ -27,19 +27,20 @@ bool onNetwork(const QString& hosts, const QString& addresses) {
 
 } // namespace
 
-ServerParameters serverParameters(const QString& connection) {
+platform::Result<ServerParameters> serverParameters(const QString& connection) {
     ServerParameters result;
-    const PgLibrary* pq = PgLibrary::get(&result.error);
-    if (!pq)
-        return result;
+    const platform::Result<const PgLibrary*> library = PgLibrary::get();
+    if (!library)
+        return platform::Failure{library.reason()};
+    const PgLibrary* pq = *library;
     const QByteArray text = connection.trimmed().toUtf8();
     char* parseError = nullptr;
     PQconninfoOption* options = pq->conninfoParse(text.constData(), &parseError);
     if (!options) {
-        result.error = QStringLiteral("発行履歴のサーバーの接続文字列を読めません（") +
-                       QString::fromUtf8(parseError ? parseError : "").trimmed() + QStringLiteral("）");
+        const QString why = QStringLiteral("発行履歴のサーバーの接続文字列を読めません（") +
+                            QString::fromUtf8(parseError ? parseError : "").trimmed() + QStringLiteral("）");
         pq->freemem(parseError);
-        return result;
+        return platform::Failure{why};
     }
     QString host, hostaddr, service;
     bool password = false, sslmode = false, timeout = false;
@@ -62,13 +63,11 @@ ServerParameters serverParameters(const QString& connection) {
             service = value;
     }
     pq->conninfoFree(options);
-    if (password) {
-        result.error = QStringLiteral(
+    if (password)
+        return platform::Failure{QStringLiteral(
             "発行履歴のサーバーの設定にパスワードが含まれています。パスワードは設定に保存できません。"
             "接続文字列からパスワードを除き、~/.pgpass またはサービスファイル（~/.pg_service.conf）に"
-            "書いてください。");
-        return result;
-    }
+            "書いてください。")};
     result.parameters.emplace_back("dbname", text);
     // A service's file says how to reach its server, TLS included.
     if (!sslmode && service.isEmpty() && qEnvironmentVariableIsEmpty("PGSSLMODE") &&
@@ -80,7 +79,6 @@ ServerParameters serverParameters(const QString& connection) {
     const QByteArray program =
         QCoreApplication::instance() ? QCoreApplication::applicationName().toUtf8() : QByteArray("perido");
     result.parameters.emplace_back("fallback_application_name", program.isEmpty() ? "perido" : program);
-    result.ok = true;
     return result;
 }
 

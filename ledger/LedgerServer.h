@@ -2,6 +2,8 @@
 
 #include "ledger/LedgerStore.h"
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -20,8 +22,6 @@ inline const QString kLedgerServerKey = QStringLiteral("ledgerserver");
 
 // A connection string checked and turned into libpq's parameters.
 struct ServerParameters {
-    bool ok = false;
-    QString error; // why the string cannot be used, for the user
     std::vector<std::pair<QByteArray, QByteArray>> parameters;
 };
 
@@ -29,7 +29,7 @@ struct ServerParameters {
 // checked (sslmode=verify-full) for a host on the network unless the string says
 // otherwise, a connection timeout, UTF-8, and the program's name. A string holding a
 // password is refused: passwords belong in ~/.pgpass or the service file.
-ServerParameters serverParameters(const QString& connection);
+platform::Result<ServerParameters> serverParameters(const QString& connection);
 
 // The connection string of the settings, or empty for the local ledger.
 QString ledgerServerSetting(const platform::SettingsStore& settings);

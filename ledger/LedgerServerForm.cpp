@@ -57,7 +57,8 @@ LedgerServerForm LedgerServerForm::of(const QString& connection) {
     if (text.isEmpty())
         return form;
     // Without libpq the text cannot be taken apart: it is shown whole.
-    const PgLibrary* pq = PgLibrary::get();
+    const platform::Result<const PgLibrary*> library = PgLibrary::get();
+    const PgLibrary* pq = library ? *library : nullptr;
     PQconninfoOption* options = pq ? pq->conninfoParse(text.constData(), nullptr) : nullptr;
     if (!options) {
         form.others << connection.trimmed();

@@ -22,7 +22,7 @@ struct KeywordsAndValues {
 
 // Only reached once a connection was made, so the library is there.
 const PgLibrary& pq() {
-    return *PgLibrary::get();
+    return **PgLibrary::get();
 }
 
 } // namespace
@@ -114,28 +114,27 @@ PgConnection::~PgConnection() {
     close();
 }
 
-bool PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>& parameters, QString* error) {
+platform::Result<> PgConnection::connect(const std::vector<std::pair<QByteArray, QByteArray>>& parameters) {
     close();
-    const PgLibrary* library = PgLibrary::get(error);
+    const platform::Result<const PgLibrary*> library = PgLibrary::get();
     if (!library)
-        return false;
+        return platform::Failure{library.reason()};
     const KeywordsAndValues arrays(parameters);
     // The first parameter is the user's connection string, expanded in place.
-    conn_ = library->connectdbParams(arrays.keywords.data(), arrays.values.data(), 1);
+    conn_ = (*library)->connectdbParams(arrays.keywords.data(), arrays.values.data(), 1);
     if (connected())
-        return true;
-    if (error)
-        *error = lastError();
+        return {};
+    const QString why = lastError();
     close();
-    return false;
+    return platform::Failure{why};
 }
 
 bool PgConnection::serverAnswers(const std::vector<std::pair<QByteArray, QByteArray>>& parameters) {
     const KeywordsAndValues arrays(parameters);
-    const PgLibrary* library = PgLibrary::get();
+    const platform::Result<const PgLibrary*> library = PgLibrary::get();
     if (!library)
         return false;
-    const PGPing ping = library->pingParams(arrays.keywords.data(), arrays.values.data(), 1);
+    const PGPing ping = (*library)->pingParams(arrays.keywords.data(), arrays.values.data(), 1);
     return ping == PQPING_OK || ping == PQPING_REJECT;
 }
 

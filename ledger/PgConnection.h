@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -65,8 +67,8 @@ public:
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
-    // Connects with libpq's parameters (keywords and values); false with the reason.
-    bool connect(const std::vector<std::pair<QByteArray, QByteArray>>& parameters, QString* error);
+    // Connects with libpq's parameters (keywords and values), or says why not.
+    platform::Result<> connect(const std::vector<std::pair<QByteArray, QByteArray>>& parameters);
     bool connected() const;
     // Whether a server answers at these parameters, even one that refuses to let this
     // program in (no such role or database, not allowed from here).

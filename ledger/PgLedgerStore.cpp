@@ -186,22 +186,22 @@ QString PgLedgerStore::serverError(const QString& what) const {
 }
 
 platform::Result<> PgLedgerStore::connectNow() {
-    const ServerParameters parameters = serverParameters(connection_);
-    if (!parameters.ok)
-        return platform::Failure{parameters.error};
+    const platform::Result<ServerParameters> parameters = serverParameters(connection_);
+    if (!parameters)
+        return platform::Failure{parameters.reason()};
     if (unansweredServers().recently(connection_))
         return platform::Failure{location() + QStringLiteral(" に接続できません（応答がありません）")};
-    QString why;
     QElapsedTimer waited;
     waited.start();
     refused_ = false;
-    if (!db_.connect(parameters.parameters, &why)) {
+    if (const platform::Result<> connected = db_.connect(parameters->parameters); !connected) {
+        const QString why = connected.reason();
         if (waited.elapsed() >= kWaitedMs)
             unansweredServers().remember(connection_);
         // A server that answered quickly and would not let the program in is not away:
         // waiting will not help, the setting or the server's accounts must change.
         else
-            refused_ = PgConnection::serverAnswers(parameters.parameters);
+            refused_ = PgConnection::serverAnswers(parameters->parameters);
         return platform::Failure{
             refused_
                 ? location() + QStringLiteral(" が接続を受け付けませんでした（") + why + QStringLiteral("）")
@@ -281,7 +281,7 @@ platform::Result<Opened> PgLedgerStore::open(Access access) {
     offline_ = false;
     unreachable_.invalidate();
     if (const platform::Result<> connected = connectNow(); !connected) {
-        const bool settingRefused = !serverParameters(connection_).ok;
+        const bool settingRefused = !serverParameters(connection_).ok();
         if (access == Access::Record && !settingRefused) {
             // The documents are still issued: their entries wait here until the server answers.
             offline_ = true;

@@ -58,14 +58,13 @@ Loaded load() {
 
 } // namespace
 
-const PgLibrary* PgLibrary::get(QString* error) {
+platform::Result<const PgLibrary*> PgLibrary::get() {
     static const Loaded loaded = load();
     if (loaded.error.isEmpty())
         return &loaded.library;
-    if (error)
-        *error = QStringLiteral("発行履歴のサーバーに接続するためのライブラリ %1 を読み込めません（%2）")
-                     .arg(QString::fromLatin1(kLibraryName), loaded.error);
-    return nullptr;
+    return platform::Failure{
+        QStringLiteral("発行履歴のサーバーに接続するためのライブラリ %1 を読み込めません（%2）")
+            .arg(QString::fromLatin1(kLibraryName), loaded.error)};
 }
 
 } // namespace ledger

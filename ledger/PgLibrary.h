@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <libpq-fe.h>
 
@@ -32,9 +34,8 @@ struct PgLibrary {
     decltype(&PQconninfoParse) conninfoParse;
     decltype(&PQconninfoFree) conninfoFree;
 
-    // The library, loaded on the first call (from any thread); null when it cannot be
-    // loaded, with the reason in error.
-    static const PgLibrary* get(QString* error = nullptr);
+    // The library, loaded on the first call (from any thread), or why it cannot be loaded.
+    static platform::Result<const PgLibrary*> get();
 };
 
 } // namespace ledger

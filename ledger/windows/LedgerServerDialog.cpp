@@ -125,9 +125,9 @@ void LedgerServerDialog::store() {
     QString problem = form.problem();
     const QString connection = form.connection();
     if (problem.isEmpty() && !connection.isEmpty()) {
-        const ServerParameters checked = serverParameters(connection);
-        if (!checked.ok)
-            problem = checked.error;
+        const platform::Result<ServerParameters> checked = serverParameters(connection);
+        if (!checked)
+            problem = checked.reason();
     }
     if (problem.isEmpty()) {
         const platform::SettingsWriteResult written = settings_.write(

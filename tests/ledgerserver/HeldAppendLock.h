@@ -12,9 +12,8 @@ namespace servertest {
 class HeldAppendLock {
 public:
     explicit HeldAppendLock(const QString& connection) {
-        QString error;
-        EXPECT_TRUE(db_.connect(ledger::serverParameters(connection).parameters, &error))
-            << error.toStdString();
+        const platform::Result<> connected = db_.connect(ledger::serverParameters(connection)->parameters);
+        EXPECT_TRUE(connected.ok()) << connected.reason().toStdString();
         EXPECT_TRUE(db_.exec("SELECT pg_advisory_lock(123581013517360)").ok());
     }
     void release() { db_.close(); }

@@ -177,8 +177,7 @@ TEST(ServerRecording, ALocalLedgerCopiedToTheServerKeepsItsRowsAndHashes) {
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), size_t(kEntries + 1));
     ledger::PgConnection db;
-    QString error;
-    ASSERT_TRUE(db.connect(ledger::serverParameters(database.connection()).parameters, &error));
+    ASSERT_TRUE(db.connect(ledger::serverParameters(database.connection())->parameters).ok());
     const ledger::PgResult there = db.exec("SELECT e.*, d.slip, d.pdf FROM ledger_entries e LEFT JOIN "
                                            "ledger_documents d ON d.entry = e.id ORDER BY e.id");
     ASSERT_TRUE(there.ok()) << there.error().toStdString();

@@ -17,8 +17,9 @@ using servertest::TestDatabase;
 
 namespace {
 
-std::optional<QByteArray> parameter(const ledger::ServerParameters& server, const char* keyword) {
-    for (const auto& [key, value] : server.parameters)
+std::optional<QByteArray> parameter(const platform::Result<ledger::ServerParameters>& server,
+                                    const char* keyword) {
+    for (const auto& [key, value] : server->parameters)
         if (key == keyword)
             return value;
     return std::nullopt;
@@ -28,14 +29,16 @@ TEST(ServerSetting, AConnectionStringHoldingAPasswordIsRefused) {
     for (const char* connection : {"host=db.example port=5432 dbname=perido user=keiri password=himitsu",
                                    "postgresql://keiri:himitsu@db.example/perido",
                                    "postgresql://db.example/perido?password=himitsu"}) {
-        const ledger::ServerParameters server = ledger::serverParameters(QString::fromUtf8(connection));
-        EXPECT_FALSE(server.ok) << connection;
-        EXPECT_TRUE(server.error.contains(QStringLiteral("パスワード"))) << connection;
-        EXPECT_TRUE(server.error.contains(QStringLiteral("~/.pgpass"))) << connection;
+        const platform::Result<ledger::ServerParameters> server =
+            ledger::serverParameters(QString::fromUtf8(connection));
+        EXPECT_FALSE(server.ok()) << connection;
+        EXPECT_TRUE(server.reason().contains(QStringLiteral("パスワード"))) << connection;
+        EXPECT_TRUE(server.reason().contains(QStringLiteral("~/.pgpass"))) << connection;
     }
-    const ledger::ServerParameters broken = ledger::serverParameters(QStringLiteral("host='db"));
-    EXPECT_FALSE(broken.ok);
-    EXPECT_FALSE(broken.error.isEmpty());
+    const platform::Result<ledger::ServerParameters> broken =
+        ledger::serverParameters(QStringLiteral("host='db"));
+    EXPECT_FALSE(broken.ok());
+    EXPECT_FALSE(broken.reason().isEmpty());
 }
 
 TEST(ServerSetting, TheServersCertificateIsCheckedOnTheNetworkUnlessTheStringSaysOtherwise) {
@@ -54,9 +57,10 @@ TEST(ServerSetting, TheServersCertificateIsCheckedOnTheNetworkUnlessTheStringSay
         {"service=office", std::nullopt},
     };
     for (const Case& c : cases) {
-        const ledger::ServerParameters server = ledger::serverParameters(QString::fromUtf8(c.connection));
-        ASSERT_TRUE(server.ok) << c.connection << ": " << server.error.toStdString();
-        EXPECT_EQ(server.parameters.front().second, QByteArray(c.connection));
+        const platform::Result<ledger::ServerParameters> server =
+            ledger::serverParameters(QString::fromUtf8(c.connection));
+        ASSERT_TRUE(server.ok()) << c.connection << ": " << server.reason().toStdString();
+        EXPECT_EQ(server->parameters.front().second, QByteArray(c.connection));
         EXPECT_EQ(parameter(server, "sslmode"), c.sslmode) << c.connection;
         EXPECT_EQ(parameter(server, "client_encoding"), QByteArray("UTF8"));
     }
@@ -155,8 +159,8 @@ TEST(LedgerServerForm, TheFormMakesOneConnectionStringAndReadsItBack) {
     const QString connection = form.connection();
     EXPECT_EQ(connection,
               QStringLiteral("host=server.example.lan port=5432 dbname=perido user='経理 担当\\'s'"));
-    const ledger::ServerParameters server = ledger::serverParameters(connection);
-    ASSERT_TRUE(server.ok) << server.error.toStdString();
+    const platform::Result<ledger::ServerParameters> server = ledger::serverParameters(connection);
+    ASSERT_TRUE(server.ok()) << server.reason().toStdString();
     const ledger::LedgerServerForm back = ledger::LedgerServerForm::of(connection);
     EXPECT_EQ(back.user, form.user);
     EXPECT_EQ(back.host, form.host);

@@ -36,9 +36,8 @@ public:
     // Statements separated by ";".
     void sql(const QByteArray& statements) const {
         ledger::PgConnection db;
-        QString error;
-        ASSERT_TRUE(db.connect(ledger::serverParameters(connection()).parameters, &error))
-            << error.toStdString();
+        const platform::Result<> connected = db.connect(ledger::serverParameters(connection())->parameters);
+        ASSERT_TRUE(connected.ok()) << connected.reason().toStdString();
         for (const QByteArray& statement : statements.split(';')) {
             const ledger::PgResult result = db.exec(statement.trimmed());
             ASSERT_TRUE(result.ok()) << result.error().toStdString();
@@ -49,8 +48,8 @@ private:
     // The name is made here, never taken from outside.
     void admin(const QString& statement) const {
         ledger::PgConnection db;
-        QString error;
-        ASSERT_TRUE(db.connect(ledger::serverParameters(server_).parameters, &error)) << error.toStdString();
+        const platform::Result<> connected = db.connect(ledger::serverParameters(server_)->parameters);
+        ASSERT_TRUE(connected.ok()) << connected.reason().toStdString();
         const ledger::PgResult result = db.exec(statement.toUtf8());
         ASSERT_TRUE(result.ok()) << result.error().toStdString();
     }
