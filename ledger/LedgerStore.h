@@ -3,6 +3,7 @@
 #include "ledger/ChainReport.h"
 #include "ledger/LedgerEntry.h"
 #include "ledger/LedgerFilter.h"
+#include "ledger/LedgerRows.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -85,6 +86,8 @@ public:
 
     // Where the ledger is, for messages.
     virtual QString location() const = 0;
+    // The store's statements, for what it keeps beside the entries (the items).
+    virtual LedgerRows& rows() = 0;
 
     // The entries waiting for a server, for a store that keeps them; none for one that
     // records at once.

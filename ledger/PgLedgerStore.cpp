@@ -1,5 +1,6 @@
 #include "ledger/PgLedgerStore.h"
 
+#include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerChain.h"
 #include "ledger/LedgerServer.h"
 #include "ledger/SearchSql.h"
@@ -44,6 +45,14 @@ bool entryRefused(const QByteArray& state) {
     return state.startsWith("22") || state.startsWith("23");
 }
 
+// The tables beside the entries: files shared by several documents, the items.
+std::vector<QByteArray> sideTables() {
+    std::vector<QByteArray> statements = LedgerChain::sharedFilesSchema(kPostgresDialect);
+    for (QByteArray& statement : ItemCatalogue::schema(kPostgresDialect))
+        statements.push_back(std::move(statement));
+    return statements;
+}
+
 // The server's tables; the entries' is made from the column table (createEntriesTable),
 // its texts compared by their bytes as the local ledger compares them.
 std::vector<QByteArray> schema() {
@@ -68,7 +77,7 @@ std::vector<QByteArray> schema() {
         "honorific)"
         " WHERE voids IS NULL",
     };
-    for (QByteArray& statement : LedgerChain::sharedFilesSchema(kPostgresDialect))
+    for (QByteArray& statement : sideTables())
         statements.push_back(std::move(statement));
     return statements;
 }
@@ -235,12 +244,13 @@ platform::Result<> PgLedgerStore::ensureSchema(bool create) {
             return platform::Failure{location() + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") +
                                      version.text(0, 0) + QStringLiteral("）")};
         }
-        // A ledger made before documents shared a file gets the tables from the first
-        // program allowed to make them; until then, reading a document says the server's reason.
-        PgResult shared = db_.exec("SELECT to_regclass('ledger_shared_files') IS NOT NULL"
-                                   " AND to_regclass('ledger_document_pages') IS NOT NULL");
-        if (shared.ok() && shared.rows() == 1 && shared.text(0, 0) != QLatin1String("t"))
-            for (const QByteArray& statement : LedgerChain::sharedFilesSchema(kPostgresDialect))
+        // A ledger made before the tables beside the entries gets them from the first
+        // program allowed to make them; until then, reading them says the server's reason.
+        PgResult side = db_.exec("SELECT to_regclass('ledger_shared_files') IS NOT NULL"
+                                 " AND to_regclass('ledger_document_pages') IS NOT NULL"
+                                 " AND to_regclass('ledger_items') IS NOT NULL");
+        if (side.ok() && side.rows() == 1 && side.text(0, 0) != QLatin1String("t"))
+            for (const QByteArray& statement : sideTables())
                 db_.run(statement);
         schemaReady_ = true;
         return {};

@@ -41,6 +41,7 @@ public:
     platform::Result<std::vector<Counterparty>> counterparties(int limit) override;
     platform::Result<ChainReport> verify() override;
     QString location() const override;
+    LedgerRows& rows() override { return *this; }
     WaitingEntries* waitingEntries() override { return this; }
 
     platform::Result<qint64> waiting() override;

@@ -1,6 +1,7 @@
 #include "ledger/SqliteLedgerStore.h"
 
 #include "ledger/EntryHash.h"
+#include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerChain.h"
 #include "ledger/LedgerNotices.h"
 #include "ledger/SearchSql.h"
@@ -358,7 +359,7 @@ platform::Result<Opened> SqliteLedgerStore::openOnce(Access access) {
         return platform::Failure{usable.reason()};
     }
     searchSchema_ = ensureSearchSchema();
-    if (const platform::Result<> shared = ensureSharedFiles(); !shared) {
+    if (const platform::Result<> shared = ensureSideTables(); !shared) {
         close();
         return platform::Failure{shared.reason()};
     }
@@ -509,19 +510,22 @@ bool SqliteLedgerStore::ensureSearchSchema() {
     return true;
 }
 
-platform::Result<> SqliteLedgerStore::ensureSharedFiles() {
+platform::Result<> SqliteLedgerStore::ensureSideTables() {
     SqliteStatement made(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
-                              " ('shared_files', 'document_pages')");
+                              " ('shared_files', 'document_pages', 'items')");
     if (!made.prepared() || made.step() != SQLITE_ROW)
         return platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
-    const bool there = made.integer(0) == 2;
+    const bool there = made.integer(0) == 3;
     made.reset();
     if (there)
         return {};
-    // A ledger made before documents shared a file gets the tables; one that cannot be
-    // written holds no such document and reads them empty, as tables of this connection only.
+    // A ledger made before them gets the tables; one that cannot be written holds nothing
+    // of theirs and reads them empty, as tables of this connection only.
     const bool writable = sqlite3_db_readonly(db_, "main") == 0;
-    for (QByteArray statement : LedgerChain::sharedFilesSchema(kSqliteDialect)) {
+    std::vector<QByteArray> statements = LedgerChain::sharedFilesSchema(kSqliteDialect);
+    for (QByteArray& statement : ItemCatalogue::schema(kSqliteDialect))
+        statements.push_back(std::move(statement));
+    for (QByteArray statement : statements) {
         if (!writable)
             statement.replace("CREATE TABLE IF NOT EXISTS ", "CREATE TEMP TABLE IF NOT EXISTS ");
         if (!exec(statement))

@@ -41,6 +41,7 @@ public:
     platform::Result<ChainReport> verify() override;
     platform::Result<> repairSearch() override;
     QString location() const override { return path_; }
+    LedgerRows& rows() override { return *this; }
 
     const SqlDialect& dialect() const override { return kSqliteDialect; }
     platform::Result<std::vector<SqlRow>> select(const QByteArray& sql,
@@ -60,8 +61,9 @@ private:
     // The search's indexes and table of counterparties, added to a ledger made without
     // them; false when it has none and cannot be given them.
     bool ensureSearchSchema();
-    // The tables of files shared by several documents, added to a ledger made without them.
-    platform::Result<> ensureSharedFiles();
+    // The tables beside the entries (files shared by several documents, the items),
+    // added to a ledger made without them.
+    platform::Result<> ensureSideTables();
     // The search schema's version, written once it is made whole.
     bool markSearchSchema();
     // The first entry with a value of another type than its column's, which searches
