@@ -2,17 +2,26 @@
 
 #include "ledger/LedgerServer.h"
 #include "ledger/LedgerServerForm.h"
+#include "ledger/LocalLedgerCopy.h"
+#include "ledger/PgLedgerStore.h"
 #include "ledger/ServerConnectionCheck.h"
+#include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/windows/AnnouncingLabel.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace ledger {
 
@@ -31,6 +40,25 @@ constexpr Box kBoxes[] = {
     {u"ユーザー", u"ユーザー(&U)", u"ログイン名と同じ"},
     {u"サービス名", u"サービス名(&S)", u"~/.pg_service.conf のサービス"},
 };
+
+const QString kTitle = QStringLiteral("発行履歴のサーバー");
+
+// Runs job on a thread of its own while a progress window says what is done; the window
+// answers meanwhile and no button leaves it half done.
+template <typename T> T offThread(QWidget* parent, const QString& what, std::function<T()> job) {
+    std::optional<T> result;
+    std::unique_ptr<QThread> thread(QThread::create([&result, &job] { result.emplace(job()); }));
+    QProgressDialog progress(what, QString(), 0, 0, parent);
+    progress.setWindowTitle(kTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    return std::move(*result);
+}
 
 } // namespace
 
@@ -120,6 +148,41 @@ void LedgerServerDialog::testConnection() {
     problem_->announce(tried ? *tried : tried.reason());
 }
 
+void LedgerServerDialog::offerCopyFrom(platform::Prompter& prompter, const QString& localLedger) {
+    prompter_ = &prompter;
+    localLedger_ = localLedger;
+}
+
+void LedgerServerDialog::offerCopy(const QString& connection) {
+    using platform::MessageIcon;
+    const platform::Result<qint64> offered = offThread<platform::Result<qint64>>(
+        this, QStringLiteral("サーバーの発行履歴を確かめています…"),
+        [connection, local = localLedger_] { return localEntriesToOffer(connection, local); });
+    if (!offered) {
+        // The setting stands; the copy can wait for the server.
+        prompter_->tell(
+            QStringLiteral("サーバーの発行履歴が空かどうかを確かめられませんでした。この PC の記録は、"
+                           "あとで perido-ledger copy --to-server で写せます。\n理由: %1")
+                .arg(offered.reason()),
+            MessageIcon::Warning, kTitle);
+        return;
+    }
+    if (*offered == 0 ||
+        prompter_->ask(copyQuestion(*offered), MessageIcon::Question, platform::MessageButtons::YesNo,
+                       kTitle) != platform::MessageAnswer::Yes)
+        return;
+    const platform::Result<Copied> copied = offThread<platform::Result<Copied>>(
+        this, QStringLiteral("この PC の発行履歴をサーバーへ写しています…"),
+        [connection, local = localLedger_] { return copyLocalLedger(connection, local); });
+    if (copied)
+        prompter_->tell(copiedText(*copied), MessageIcon::Information, kTitle);
+    else
+        prompter_->tell(QStringLiteral("この PC の発行履歴をサーバーへ写せませんでした。サーバーの発行履歴は"
+                                       "元のままです。\n理由: %1")
+                            .arg(copied.reason()),
+                        MessageIcon::Error, kTitle);
+}
+
 void LedgerServerDialog::store() {
     const LedgerServerForm form = this->form();
     QString problem = form.problem();
@@ -133,6 +196,8 @@ void LedgerServerDialog::store() {
         const platform::SettingsWriteResult written = settings_.write(
             platform::kSettingsApplication, platform::kSettingsSection, kLedgerServerKey, connection);
         if (written.ok) {
+            if (prompter_ && !connection.isEmpty())
+                offerCopy(connection);
             accept();
             return;
         }
