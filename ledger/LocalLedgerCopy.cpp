@@ -3,6 +3,9 @@
 #include "ledger/LedgerQueue.h"
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
+#include "platform/Prompter.h"
+
+#include <optional>
 
 namespace ledger {
 
@@ -47,6 +50,51 @@ platform::Result<qint64> localEntriesToOffer(const QString& connection, const QS
     if (!theirs)
         return platform::Failure{theirs.reason()};
     return theirs->count == 0 ? mine->count : qint64(0);
+}
+
+namespace {
+
+// What a job run aside gave back.
+template <typename T> T runAside(const RunAside& aside, const QString& what, const std::function<T()>& job) {
+    std::optional<T> result;
+    aside(what, [&result, &job] { result.emplace(job()); });
+    return std::move(*result);
+}
+
+} // namespace
+
+platform::Result<qint64> offerLocalCopy(platform::Prompter& prompter, const RunAside& aside,
+                                        const QString& connection, const QString& localPath) {
+    using platform::MessageIcon;
+    const QString title = QStringLiteral("発行履歴のサーバー");
+    const platform::Result<qint64> offered =
+        runAside<platform::Result<qint64>>(aside, QStringLiteral("サーバーの発行履歴を確かめています…"),
+                                           [&] { return localEntriesToOffer(connection, localPath); });
+    if (!offered) {
+        // The setting stands; the copy can wait for the server.
+        const QString said =
+            QStringLiteral("サーバーの発行履歴が空かどうかを確かめられませんでした。この PC の記録は、"
+                           "あとで perido-ledger copy --to-server で写せます。\n理由: %1")
+                .arg(offered.reason());
+        prompter.tell(said, MessageIcon::Warning, title);
+        return platform::Failure{said};
+    }
+    if (*offered == 0 || prompter.ask(copyQuestion(*offered), MessageIcon::Question,
+                                      platform::MessageButtons::YesNo, title) != platform::MessageAnswer::Yes)
+        return qint64(0);
+    const platform::Result<Copied> copied = runAside<platform::Result<Copied>>(
+        aside, QStringLiteral("この PC の発行履歴をサーバーへ写しています…"),
+        [&] { return copyLocalLedger(connection, localPath); });
+    if (!copied) {
+        const QString said =
+            QStringLiteral("この PC の発行履歴をサーバーへ写せませんでした。サーバーの発行履歴は"
+                           "元のままです。\n理由: %1")
+                .arg(copied.reason());
+        prompter.tell(said, MessageIcon::Error, title);
+        return platform::Failure{said};
+    }
+    prompter.tell(copiedText(*copied), MessageIcon::Information, title);
+    return copied->copied;
 }
 
 QString copyQuestion(qint64 entries) {

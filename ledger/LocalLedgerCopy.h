@@ -3,6 +3,11 @@
 #include "platform/Result.h"
 
 #include <QString>
+#include <functional>
+
+namespace platform {
+class Prompter;
+}
 
 namespace ledger {
 
@@ -22,6 +27,17 @@ platform::Result<Copied> copyLocalLedger(const QString& connection, const QStrin
 // copied to it, offered only when the server's ledger holds none (else 0). Connects to
 // the server: not for the window's thread.
 platform::Result<qint64> localEntriesToOffer(const QString& connection, const QString& localPath);
+
+// Runs a job that may take a while off the window's thread, showing what is being done,
+// and returns once it is done.
+using RunAside = std::function<void(const QString& what, const std::function<void()>& job)>;
+
+// After a server is chosen in 発行履歴のサーバー: when its ledger is empty and the local
+// ledger at localPath has entries, asks whether to copy them, copies them through aside
+// and says how it went. The value: how many entries were copied (0: none offered or
+// wanted); the failure has been said.
+platform::Result<qint64> offerLocalCopy(platform::Prompter& prompter, const RunAside& aside,
+                                        const QString& connection, const QString& localPath);
 
 // The question offering the copy, and what is said once it is done.
 QString copyQuestion(qint64 entries);

@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace ledger {
 
@@ -45,9 +44,8 @@ const QString kTitle = QStringLiteral("発行履歴のサーバー");
 
 // Runs job on a thread of its own while a progress window says what is done; the window
 // answers meanwhile and no button leaves it half done.
-template <typename T> T offThread(QWidget* parent, const QString& what, std::function<T()> job) {
-    std::optional<T> result;
-    std::unique_ptr<QThread> thread(QThread::create([&result, &job] { result.emplace(job()); }));
+void offThread(QWidget* parent, const QString& what, const std::function<void()>& job) {
+    std::unique_ptr<QThread> thread(QThread::create(job));
     QProgressDialog progress(what, QString(), 0, 0, parent);
     progress.setWindowTitle(kTitle);
     progress.setWindowModality(Qt::WindowModal);
@@ -57,7 +55,6 @@ template <typename T> T offThread(QWidget* parent, const QString& what, std::fun
     thread->start();
     loop.exec();
     thread->wait();
-    return std::move(*result);
 }
 
 } // namespace
@@ -154,33 +151,11 @@ void LedgerServerDialog::offerCopyFrom(platform::Prompter& prompter, const QStri
 }
 
 void LedgerServerDialog::offerCopy(const QString& connection) {
-    using platform::MessageIcon;
-    const platform::Result<qint64> offered = offThread<platform::Result<qint64>>(
-        this, QStringLiteral("サーバーの発行履歴を確かめています…"),
-        [connection, local = localLedger_] { return localEntriesToOffer(connection, local); });
-    if (!offered) {
-        // The setting stands; the copy can wait for the server.
-        prompter_->tell(
-            QStringLiteral("サーバーの発行履歴が空かどうかを確かめられませんでした。この PC の記録は、"
-                           "あとで perido-ledger copy --to-server で写せます。\n理由: %1")
-                .arg(offered.reason()),
-            MessageIcon::Warning, kTitle);
-        return;
-    }
-    if (*offered == 0 ||
-        prompter_->ask(copyQuestion(*offered), MessageIcon::Question, platform::MessageButtons::YesNo,
-                       kTitle) != platform::MessageAnswer::Yes)
-        return;
-    const platform::Result<Copied> copied = offThread<platform::Result<Copied>>(
-        this, QStringLiteral("この PC の発行履歴をサーバーへ写しています…"),
-        [connection, local = localLedger_] { return copyLocalLedger(connection, local); });
-    if (copied)
-        prompter_->tell(copiedText(*copied), MessageIcon::Information, kTitle);
-    else
-        prompter_->tell(QStringLiteral("この PC の発行履歴をサーバーへ写せませんでした。サーバーの発行履歴は"
-                                       "元のままです。\n理由: %1")
-                            .arg(copied.reason()),
-                        MessageIcon::Error, kTitle);
+    // Said to the user on the way, whatever becomes of it; the setting stands either way.
+    (void)offerLocalCopy(
+        *prompter_,
+        [this](const QString& what, const std::function<void()>& job) { offThread(this, what, job); },
+        connection, localLedger_);
 }
 
 void LedgerServerDialog::store() {

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +156,44 @@ TEST(LedgerServerDialog, AnEmptyServerLedgerIsOfferedTheLocalEntriesAndCopiesThe
         testsupport::ScriptedPrompter prompter; // asked nothing
         choose(prompter);
     }
+}
+
+// Local entries and a server that cannot be reached: said as a warning that names the
+// command for later, nothing asked, nothing copied; the waits are shown as they come.
+TEST(LedgerCopyOffer, AServerThatCannotBeReachedIsSaidAndNothingIsAsked) {
+    ledgertest::LedgerFolder folder;
+    {
+        ledger::SqliteLedgerStore local(folder.path());
+        ledgertest::recordCafeSales(local);
+    }
+    QTemporaryDir nowhere; // a socket folder with no server in it
+    // Takes down what it is shown, libpq's words included, and answers nothing else.
+    struct Recorded : platform::Prompter {
+        QStringList shown;
+        std::vector<platform::MessageButtons> buttons;
+        platform::MessageAnswer ask(const QString& text, platform::MessageIcon,
+                                    platform::MessageButtons asked, const QString&) override {
+            shown << text;
+            buttons.push_back(asked);
+            return platform::MessageAnswer::Ok;
+        }
+    } prompter;
+    QStringList shown;
+    const auto aside = [&shown](const QString& what, const std::function<void()>& job) {
+        shown << what;
+        job();
+    };
+    const platform::Result<qint64> offered = ledger::offerLocalCopy(
+        prompter, aside, QStringLiteral("host=%1 port=55439 dbname=perido").arg(nowhere.path()),
+        folder.path());
+    ASSERT_FALSE(offered);
+    EXPECT_TRUE(offered.reason().startsWith(QStringLiteral(
+        "サーバーの発行履歴が空かどうかを確かめられませんでした。この PC の記録は、あとで perido-ledger copy "
+        "--to-server で写せます。\n理由: ")))
+        << offered.reason().toStdString();
+    EXPECT_EQ(prompter.shown, QStringList({offered.reason()}));
+    EXPECT_EQ(prompter.buttons, std::vector<platform::MessageButtons>({platform::MessageButtons::Ok}));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("サーバーの発行履歴を確かめています…")}));
 }
 
 } // namespace
