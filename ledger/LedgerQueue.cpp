@@ -146,6 +146,24 @@ platform::Result<qint64> LedgerQueue::count() {
     return rowsOf("SELECT count(*) FROM waiting");
 }
 
+platform::Result<std::vector<IssueRecord>> LedgerQueue::waitingRecords() {
+    const platform::Result<bool> opened = openFile(false);
+    if (!opened)
+        return platform::Failure{opened.reason()};
+    std::vector<IssueRecord> records;
+    if (!*opened)
+        return records;
+    SqliteStatement select(db_, "SELECT record FROM waiting ORDER BY seq");
+    int step = select.prepared() ? select.step() : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = select.step()) {
+        if (std::optional<IssueRecord> record = decodeIssue(select.blob(0)))
+            records.push_back(std::move(*record));
+    }
+    if (step != SQLITE_DONE)
+        return platform::Failure{reason(path_ + QStringLiteral(" を読めません"))};
+    return records;
+}
+
 platform::Result<qint64> LedgerQueue::setAsideCount() {
     return rowsOf("SELECT count(*) FROM set_aside");
 }

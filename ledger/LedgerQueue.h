@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -31,6 +32,9 @@ public:
     platform::Result<> add(const IssueRecord& record);
     // How many wait; none when there is no queue file.
     platform::Result<qint64> count();
+    // What waits, oldest first, to be shown while the server is away; none when there is
+    // no queue file. An entry this version cannot read is left to sending, which sets it aside.
+    platform::Result<std::vector<IssueRecord>> waitingRecords();
     // What became of one entry handed to send: went (nothing), refused by the server
     // (why), or a failure that ends the round.
     using Sending = platform::Result<std::optional<QString>>;

@@ -1,5 +1,6 @@
 #include "ledger/LedgerWorker.h"
 
+#include "ledger/LedgerNotices.h"
 #include "ledger/WaitingEntries.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,30 @@ void LedgerWorker::sendWaiting() {
         // What cannot go now goes with the next entry recorded.
         if (WaitingEntries* waiting = recording_->waitingEntries())
             (void)waiting->sendWaiting();
+    });
+}
+
+void LedgerWorker::openToRead(QObject* asker, std::function<void(platform::Result<OpenedLedger>)> done) {
+    post([this, asker = QPointer<QObject>(asker), done = std::move(done)] {
+        reading_.reset();
+        std::unique_ptr<LedgerStore> store = choice_.newStore();
+        const platform::Result<Opened> opened = store->open(LedgerStore::Access::Read);
+        auto result = std::make_shared<platform::Result<OpenedLedger>>(
+            opened ? platform::Result<OpenedLedger>(OpenedLedger{}) : platform::Failure{opened.reason()});
+        if (opened) {
+            OpenedLedger& said = **result;
+            for (const QString& path : opened->madePrivate)
+                said.notices << madePrivateNotice(path);
+            // What waited for the server goes first, so that the window shows it; what
+            // cannot go now is counted in the window and sent later.
+            if (WaitingEntries* queue = store->waitingEntries()) {
+                (void)queue->sendWaiting();
+                said.notices << queue->takeNotices();
+            }
+            said.chainNotice = chainNotice(opened->chain);
+            reading_ = std::move(store);
+        }
+        answer(asker, [done, result] { done(std::move(*result)); });
     });
 }
 

@@ -16,6 +16,14 @@ class QThread;
 
 namespace ledger {
 
+// What opening the ledger for a window had to say, each to be told once: files made
+// private, entries of the queue set aside while sending, the chain's check (which goes
+// as a warning).
+struct OpenedLedger {
+    QStringList notices;
+    QString chainNotice;
+};
+
 // The ledger's work for the windows, on a thread of its own, so that a ledger or a
 // server that is slow to answer never holds a window: recording what was issued, the
 // names offered as 発行先 is typed, the searches of 発行履歴. Work is done in the order
@@ -41,6 +49,16 @@ public:
     template <typename T>
     void read(std::function<platform::Result<T>(LedgerStore&)> job, QObject* asker,
               std::function<void(platform::Result<T>)> done);
+
+    // Opens the ledger to read with the chain's check, for a window that shows entries,
+    // after sending what waited for the server; later reads use it. The failure says why
+    // it could not be read.
+    void openToRead(QObject* asker, std::function<void(platform::Result<OpenedLedger>)> done);
+    // Runs job against a store of the ledger that is not opened: what waits in the local
+    // queue can be read while the server is away.
+    template <typename T>
+    void unopened(std::function<platform::Result<T>(LedgerStore&)> job, QObject* asker,
+                  std::function<void(platform::Result<T>)> done);
 
     // Waits for all work given so far and hands its results over at once.
     void finish();
@@ -76,6 +94,16 @@ void LedgerWorker::read(std::function<platform::Result<T>(LedgerStore&)> job, QO
             std::make_shared<platform::Result<T>>(store ? job(**store) : platform::Failure{store.reason()});
         if (!*result)
             forgetReader();
+        answer(asker, [done, result] { done(std::move(*result)); });
+    });
+}
+
+template <typename T>
+void LedgerWorker::unopened(std::function<platform::Result<T>(LedgerStore&)> job, QObject* asker,
+                            std::function<void(platform::Result<T>)> done) {
+    post([this, job = std::move(job), asker = QPointer<QObject>(asker), done = std::move(done)] {
+        const std::unique_ptr<LedgerStore> store = choice_.newStore();
+        auto result = std::make_shared<platform::Result<T>>(job(*store));
         answer(asker, [done, result] { done(std::move(*result)); });
     });
 }

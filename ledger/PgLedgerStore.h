@@ -45,6 +45,7 @@ public:
     WaitingEntries* waitingEntries() override { return this; }
 
     platform::Result<qint64> waiting() override;
+    platform::Result<std::vector<IssueRecord>> waitingRecords() override { return queue_.waitingRecords(); }
     platform::Result<qint64> sendWaiting() override;
     QStringList takeNotices() override;
 

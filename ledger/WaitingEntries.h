@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ledger/LedgerEntry.h"
 #include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <vector>
 
 namespace ledger {
 
@@ -15,6 +17,8 @@ public:
 
     // How many wait; none when nothing was ever queued.
     virtual platform::Result<qint64> waiting() = 0;
+    // The same entries, oldest first, read from where they wait without the server.
+    virtual platform::Result<std::vector<IssueRecord>> waitingRecords() = 0;
     // Sends them, in the order they were issued: how many went. One the server refuses is
     // set aside and told in takeNotices().
     virtual platform::Result<qint64> sendWaiting() = 0;

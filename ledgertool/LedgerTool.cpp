@@ -5,6 +5,7 @@
 #include "ledger/LedgerCsv.h"
 #include "ledger/LedgerExport.h"
 #include "ledger/LedgerStore.h"
+#include "ledger/LocalLedgerCopy.h"
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
 #include "ledger/WaitingEntries.h"
@@ -196,31 +197,12 @@ int runLedgerCommand(const LedgerCommand& command, ledger::LedgerStore& store,
 int runCopyToServer(ledger::SqliteLedgerStore& local, ledger::PgLedgerStore& server,
                     const std::function<void(const QByteArray&)>& out,
                     const std::function<void(const QString&)>& err) {
-    const auto fail = [&](const QString& line) {
-        err(QStringLiteral("perido-ledger: ") + line);
+    const platform::Result<ledger::Copied> copied = ledger::copyLocalLedger(local, server);
+    if (!copied) {
+        err(QStringLiteral("perido-ledger: ") + copied.reason());
         return kExitFailed;
-    };
-    if (const platform::Result<ledger::Opened> opened = local.open(ledger::LedgerStore::Access::Read);
-        !opened)
-        return fail(opened.reason());
-    // A local ledger whose chain does not hold is not spread further.
-    const platform::Result<ledger::ChainReport> verified = local.verify();
-    if (!verified)
-        return fail(local.location() + QStringLiteral(": ") + verified.reason());
-    if (verified->broken)
-        return fail(local.location() + QStringLiteral(": ") + brokenLine(*verified->broken));
-    if (const platform::Result<ledger::Opened> opened = server.open(ledger::LedgerStore::Access::Record);
-        !opened)
-        return fail(opened.reason());
-    // The queue's entries first, so that the copy continues the server's chain after them.
-    if (const platform::Result<qint64> sent = server.sendWaiting(); !sent)
-        return fail(server.location() + QStringLiteral(" に接続できません"));
-    const platform::Result<ledger::Copied> copied = server.copyFrom(local);
-    if (!copied)
-        return fail(copied.reason());
-    out(QStringLiteral("手元の発行履歴の %1 件の記録をサーバーへ写しました（%2 件は既にありました）。\n")
-            .arg(QString::number(copied->copied), QString::number(copied->matched))
-            .toUtf8());
+    }
+    out((ledger::copiedText(*copied) + QLatin1Char('\n')).toUtf8());
     return kExitOk;
 }
 

@@ -6,10 +6,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <memory>
 
 namespace platform {
 
 namespace {
+
+constexpr qsizetype kSaidKept = 2000;
+constexpr int kStartWaitMs = 5000;
 
 // "https:", "mailto:" and such; a path has no scheme.
 bool isAddress(const QString& target) {
@@ -39,11 +43,17 @@ DesktopShell::DesktopShell(QString opener, QString mimeQuery)
 
 int DesktopShell::open(const QString& target, const QString& workingFolder) {
     if (isAddress(target))
-        return start(target, QString());
-    return openFile(target, workingFolder);
+        return start(target, QString(), {});
+    return openFile(target, workingFolder, {});
 }
 
-int DesktopShell::openFile(const QString& name, const QString& workingFolder) {
+int DesktopShell::openWatched(const QString& target, const QString& workingFolder, Ended ended) {
+    if (isAddress(target))
+        return start(target, QString(), ended);
+    return openFile(target, workingFolder, ended);
+}
+
+int DesktopShell::openFile(const QString& name, const QString& workingFolder, const Ended& ended) {
     const QString path = workingFolder.isEmpty() ? QFileInfo(name).absoluteFilePath()
                                                  : QDir(workingFolder).absoluteFilePath(name);
     const QFileInfo file(path);
@@ -65,10 +75,11 @@ int DesktopShell::openFile(const QString& name, const QString& workingFolder) {
         asked = true;
         if (handler.isEmpty())
             continue;
-        return desktopFileExists(handler) ? start(path, workingFolder) : shellresult::kAssociationIncomplete;
+        return desktopFileExists(handler) ? start(path, workingFolder, ended)
+                                          : shellresult::kAssociationIncomplete;
     }
     // Without xdg-mime the opener decides alone.
-    return asked ? shellresult::kNoAssociation : start(path, workingFolder);
+    return asked ? shellresult::kNoAssociation : start(path, workingFolder, ended);
 }
 
 QString DesktopShell::handlerFor(const QString& mimeType) {
@@ -85,11 +96,42 @@ QString DesktopShell::handlerFor(const QString& mimeType) {
     return handler.isNull() ? QStringLiteral("") : handler;
 }
 
-int DesktopShell::start(const QString& target, const QString& workingFolder) {
+int DesktopShell::start(const QString& target, const QString& workingFolder, const Ended& ended) {
     if (!canRun(opener_))
         return shellresult::kNoAssociation;
-    if (!QProcess::startDetached(opener_, {target}, workingFolder))
+    if (!ended) {
+        if (!QProcess::startDetached(opener_, {target}, workingFolder))
+            return shellresult::kOutOfResources;
+        return shellresult::kStarted;
+    }
+    // Not parented: the viewer outlives the window that asked, and is never killed with it.
+    auto* process = new QProcess;
+    process->setWorkingDirectory(workingFolder);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    // The end of what it said on the way out, as the reason.
+    auto said = std::make_shared<QByteArray>();
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, said] {
+        *said += process->readAllStandardError();
+        if (said->size() > kSaidKept)
+            *said = said->right(kSaidKept);
+    });
+    QObject::connect(
+        process, &QProcess::finished, process, [process, said, ended](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            const QString words = QString::fromLocal8Bit(*said).trimmed();
+            if (status == QProcess::CrashExit)
+                ended(Failure{QStringLiteral("表示するプログラムが異常終了しました。%1").arg(words)});
+            else if (code != 0)
+                ended(Failure{QStringLiteral("表示するプログラムが終了コード %1 で終了しました。%2")
+                                  .arg(QString::number(code), words)});
+            else
+                ended({});
+        });
+    process->start(opener_, {target});
+    if (!process->waitForStarted(kStartWaitMs)) {
+        delete process;
         return shellresult::kOutOfResources;
+    }
     return shellresult::kStarted;
 }
 

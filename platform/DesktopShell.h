@@ -13,10 +13,15 @@ public:
     explicit DesktopShell(QString opener = QStringLiteral("xdg-open"),
                           QString mimeQuery = QStringLiteral("xdg-mime"));
     int open(const QString& target, const QString& workingFolder = QString()) override;
+    // The opener is watched until it ends: the desktop's opener runs the application
+    // and ends with its status.
+    int openWatched(const QString& target, const QString& workingFolder,
+                    std::function<void(platform::Result<>)> ended) override;
 
 private:
-    int openFile(const QString& path, const QString& workingFolder);
-    int start(const QString& target, const QString& workingFolder);
+    using Ended = std::function<void(platform::Result<>)>;
+    int openFile(const QString& path, const QString& workingFolder, const Ended& ended);
+    int start(const QString& target, const QString& workingFolder, const Ended& ended);
     // The desktop file of the application for a type, or empty when the desktop names none.
     QString handlerFor(const QString& mimeType);
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -23,6 +26,14 @@ public:
     virtual ~Shell() = default;
     // A relative file name is looked for in workingFolder; addresses take no folder.
     virtual int open(const QString& target, const QString& workingFolder = QString()) = 0;
+    // As open, and ended hears, on the caller's thread, how the started application ended
+    // when it failed after starting (a status other than 0, or a crash), which would
+    // otherwise go unseen. A shell that cannot watch never calls it.
+    virtual int openWatched(const QString& target, const QString& workingFolder,
+                            std::function<void(platform::Result<>)> ended) {
+        (void)ended;
+        return open(target, workingFolder);
+    }
 };
 
 } // namespace platform

@@ -55,16 +55,15 @@ ledger::LedgerChoice LedgerCommands::choice() const {
 
 void LedgerCommands::発行履歴サーバー() {
     ledger::LedgerServerDialog dialog(session_.settings(), &window_);
+    dialog.offerCopyFrom(session_.prompter(), ledgerPath_);
     if (dialog.exec() == QDialog::Accepted)
         worker_.choose(choice());
 }
 
 void LedgerCommands::発行履歴() {
-    // A connection of its own for each opening: what was recorded since shows.
-    const std::unique_ptr<ledger::LedgerStore> store = choice().newStore();
-    ledger::LedgerBrowser browser(*store, worker_, session_, fileDialogs_, shell_);
-    if (!browser.open())
-        return;
+    // The window opens at once and asks the worker, which opens the ledger anew (what was
+    // recorded since shows), or shows what waits when the server is away.
+    ledger::LedgerBrowser browser(worker_, !choice().server.isEmpty(), session_, fileDialogs_, shell_);
     ledger::LedgerWindow window(browser, &window_);
     window.exec();
 }

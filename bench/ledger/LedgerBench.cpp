@@ -281,11 +281,11 @@ void BM_OpenWindow(benchmark::State& state) {
     NoShell shell;
     ledger::LedgerWorker worker({QString(), ledgerPath()});
     for (auto _ : state) {
-        ledger::SqliteLedgerStore store(ledgerPath());
-        ledger::LedgerBrowser browser(store, worker, session, dialogs, shell);
-        browser.open();
+        ledger::LedgerBrowser browser(worker, false, session, dialogs, shell);
         ledger::LedgerWindow window(browser);
-        worker.finish(); // the search, on the worker
+        // The opening, then the search it asks for, on the worker.
+        worker.finish();
+        worker.finish();
         window.show();
         QApplication::processEvents();
         window.repaint();

@@ -2,17 +2,25 @@
 
 #include "ledger/LedgerServer.h"
 #include "ledger/LedgerServerForm.h"
+#include "ledger/LocalLedgerCopy.h"
+#include "ledger/PgLedgerStore.h"
 #include "ledger/ServerConnectionCheck.h"
+#include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/windows/AnnouncingLabel.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 namespace ledger {
 
@@ -31,6 +39,23 @@ constexpr Box kBoxes[] = {
     {u"ユーザー", u"ユーザー(&U)", u"ログイン名と同じ"},
     {u"サービス名", u"サービス名(&S)", u"~/.pg_service.conf のサービス"},
 };
+
+const QString kTitle = QStringLiteral("発行履歴のサーバー");
+
+// Runs job on a thread of its own while a progress window says what is done; the window
+// answers meanwhile and no button leaves it half done.
+void offThread(QWidget* parent, const QString& what, const std::function<void()>& job) {
+    std::unique_ptr<QThread> thread(QThread::create(job));
+    QProgressDialog progress(what, QString(), 0, 0, parent);
+    progress.setWindowTitle(kTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec();
+    thread->wait();
+}
 
 } // namespace
 
@@ -120,6 +145,19 @@ void LedgerServerDialog::testConnection() {
     problem_->announce(tried ? *tried : tried.reason());
 }
 
+void LedgerServerDialog::offerCopyFrom(platform::Prompter& prompter, const QString& localLedger) {
+    prompter_ = &prompter;
+    localLedger_ = localLedger;
+}
+
+void LedgerServerDialog::offerCopy(const QString& connection) {
+    // Said to the user on the way, whatever becomes of it; the setting stands either way.
+    (void)offerLocalCopy(
+        *prompter_,
+        [this](const QString& what, const std::function<void()>& job) { offThread(this, what, job); },
+        connection, localLedger_);
+}
+
 void LedgerServerDialog::store() {
     const LedgerServerForm form = this->form();
     QString problem = form.problem();
@@ -133,6 +171,8 @@ void LedgerServerDialog::store() {
         const platform::SettingsWriteResult written = settings_.write(
             platform::kSettingsApplication, platform::kSettingsSection, kLedgerServerKey, connection);
         if (written.ok) {
+            if (prompter_ && !connection.isEmpty())
+                offerCopy(connection);
             accept();
             return;
         }

@@ -9,8 +9,9 @@ class QLabel;
 class QLineEdit;
 
 namespace platform {
+class Prompter;
 class SettingsStore;
-}
+} // namespace platform
 
 namespace ledger {
 
@@ -25,6 +26,10 @@ public:
     QLineEdit* box(const QString& objectName) const;
     QLabel* problem() const { return problem_; }
 
+    // Once a server is stored: when its ledger is empty and the local ledger at localLedger
+    // has entries, asks whether to copy them there, and copies with the window waiting.
+    void offerCopyFrom(platform::Prompter& prompter, const QString& localLedger);
+
     // Stores the setting when it can be used; else says why and stays open.
     void store();
     // 接続テスト: tries the server the boxes name and says what happened, in the same line.
@@ -32,10 +37,13 @@ public:
 
 private:
     LedgerServerForm form() const;
+    void offerCopy(const QString& connection);
 
     platform::SettingsStore& settings_;
     QStringList others_; // words of the stored string the boxes do not show
     platform::AnnouncingLabel* problem_ = nullptr;
+    platform::Prompter* prompter_ = nullptr;
+    QString localLedger_;
 };
 
 } // namespace ledger

@@ -4,6 +4,8 @@
 #include "ledger/LedgerBrowser.h"
 #include "ledger/SalesSummary.h"
 
+#include <QBrush>
+#include <QFont>
 #include <array>
 #include <optional>
 
@@ -42,7 +44,20 @@ constexpr std::array<Column, 13> kColumns = {{
 LedgerTableModel::LedgerTableModel(LedgerBrowser& browser, QObject* parent)
     : QAbstractTableModel(parent), browser_(browser) {}
 
+void LedgerTableModel::showWaiting(std::vector<LedgerEntry> entries) {
+    ++asked_; // a search still out is no longer wanted
+    searching_ = false;
+    fetching_ = false;
+    beginResetModel();
+    rows_ = std::move(entries);
+    summary_ = {};
+    failure_.clear();
+    waitingRows_ = true;
+    endResetModel();
+}
+
 void LedgerTableModel::reload() {
+    waitingRows_ = false;
     const int asked = ++asked_;
     searching_ = true;
     fetching_ = false;
@@ -53,10 +68,12 @@ void LedgerTableModel::reload() {
         beginResetModel();
         if (found) {
             summary_ = found->summary.value_or(LedgerSummary{});
+            sales_ = found->sales.value_or(SalesSummary{});
             rows_ = std::move(found->entries);
             failure_.clear();
         } else {
             summary_ = {};
+            sales_ = {};
             rows_.clear();
             failure_ = found.reason();
         }
@@ -87,8 +104,20 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::TextAlignmentRole && kColumns[size_t(index.column())].amount)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    // Not in the ledger yet: set apart in slanted grey, and said in the number's place.
+    if (waitingRows_ && role == Qt::FontRole) {
+        QFont font;
+        font.setItalic(true);
+        return font;
+    }
+    if (waitingRows_ && role == Qt::ForegroundRole)
+        return QBrush(Qt::darkGray);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
+    if (waitingRows_ && index.column() == 0)
+        return role == Qt::ToolTipRole
+                   ? QStringLiteral("サーバーへの送信を待っています。番号は送信したときに付きます。")
+                   : QStringLiteral("送信待ち");
     const EntryRates rates = ratesOf(*entry);
     const auto yen = [](qint64 amount) { return calc::formatAmount(double(amount)); };
     switch (index.column()) {
@@ -162,7 +191,8 @@ void LedgerTableModel::fetchMore(const QModelIndex& parent) {
 }
 
 void LedgerTableModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= int(kColumns.size()) || !kColumns[size_t(column)].order)
+    // The waiting entries are not the ledger's to sort.
+    if (waitingRows_ || column < 0 || column >= int(kColumns.size()) || !kColumns[size_t(column)].order)
         return;
     browser_.setOrder({*kColumns[size_t(column)].order, order == Qt::AscendingOrder});
     reload();

@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerEntry.h"
 #include "ledger/LedgerFilter.h"
+#include "ledger/SalesSummary.h"
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -24,9 +25,15 @@ public:
     bool searching() const { return searching_; }
     // The count and total of what the last search found, for the window to show.
     const LedgerSummary& summary() const { return summary_; }
+    // Each kind's count and total and 売上 per rate, of the same.
+    const SalesSummary& sales() const { return sales_; }
     // Why the last search could not run (its rows and count are then empty), or empty.
     const QString& failure() const { return failure_; }
     const LedgerEntry* entryAt(int row) const;
+    // While the ledger cannot be read: the entries waiting in this PC's queue, marked as
+    // such, until the next reload.
+    void showWaiting(std::vector<LedgerEntry> entries);
+    bool showingWaiting() const { return waitingRows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,10 +54,12 @@ private:
     LedgerBrowser& browser_;
     std::vector<LedgerEntry> rows_;
     LedgerSummary summary_;
+    SalesSummary sales_;
     QString failure_;
     int asked_ = 0; // the latest search; older answers are dropped
     bool searching_ = false;
     bool fetching_ = false;
+    bool waitingRows_ = false;
 };
 
 } // namespace ledger

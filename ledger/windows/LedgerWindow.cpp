@@ -131,9 +131,32 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     send_->setAccessibleName(QStringLiteral("送信"));
     send_->setAutoDefault(false);
     connect(send_, &QPushButton::clicked, this, [this] {
-        browser_.sendWaiting();
-        applyConditions();
+        setBusy(QStringLiteral("送信しています…"));
+        browser_.sendWaiting(this, [this] {
+            setBusy({});
+            // Sent while the server was away: it may answer now.
+            if (ledgerOpen_)
+                applyConditions();
+            else
+                openLedger();
+        });
     });
+    commands_ << send_;
+
+    // While the ledger cannot be read: why, and a way to try again.
+    away_ = new platform::AnnouncingLabel(this);
+    away_->setObjectName(QStringLiteral("発行履歴を読めません"));
+    away_->setAccessibleDescription(QStringLiteral("発行履歴を読めません"));
+    away_->setWordWrap(true);
+    away_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    away_->hide();
+    retry_ = new QPushButton(QStringLiteral("再試行(&R)"), this);
+    retry_->setObjectName(QStringLiteral("再試行"));
+    retry_->setAccessibleName(QStringLiteral("再試行"));
+    retry_->setAutoDefault(false);
+    retry_->hide();
+    connect(retry_, &QPushButton::clicked, this, [this] { openLedger(); });
+    commands_ << retry_;
     opened_ = new platform::AnnouncingLabel(this);
     opened_->setObjectName(QStringLiteral("開いたPDF"));
     opened_->setAccessibleDescription(QStringLiteral("開いたPDF"));
@@ -153,17 +176,29 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, command);
         buttons->addWidget(button);
+        return button;
     };
-    addButton(u"PDFを開く", u"PDFを開く(&O)", [this] { openPdf(); });
-    addButton(u"伝票を開く", u"伝票を開く(&L)", [this] { openSlip(); });
-    addButton(u"取消", u"取消(&V)...", [this] { voidChosen(); });
+    commands_ << addButton(u"PDFを開く", u"PDFを開く(&O)", [this] { openPdf(); });
+    commands_ << addButton(u"伝票を開く", u"伝票を開く(&L)", [this] { openSlip(); });
+    commands_ << addButton(u"取消", u"取消(&V)...", [this] { voidChosen(); });
     buttons->addStretch();
-    addButton(u"CSV出力", u"CSV出力(&E)...", [this] { browser_.exportCsv(); });
-    addButton(u"PDF出力", u"PDF出力(&P)...", [this] { browser_.exportPdfs(); });
+    commands_ << addButton(u"CSV出力", u"CSV出力(&E)...", [this] {
+        setBusy(QStringLiteral("書き出しています…"));
+        browser_.exportCsv(this, [this] { setBusy({}); });
+    });
+    commands_ << addButton(u"PDF出力", u"PDF出力(&P)...", [this] {
+        setBusy(QStringLiteral("書き出しています…"));
+        browser_.exportPdfs(this, [this] { setBusy({}); });
+    });
     addButton(u"閉じる", u"閉じる(&C)", [this] { reject(); });
+
+    auto* awayRow = new QHBoxLayout;
+    awayRow->addWidget(away_, 1);
+    awayRow->addWidget(retry_, 0, Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(conditions);
+    layout->addLayout(awayRow);
     layout->addWidget(table_, 1);
     layout->addWidget(summary_);
     layout->addWidget(sales_);
@@ -171,7 +206,59 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     layout->addLayout(waitingRow);
     layout->addLayout(buttons);
     resize(820, 520);
-    applyConditions();
+    openLedger();
+}
+
+void LedgerWindow::openLedger() {
+    setBusy(QStringLiteral("発行履歴を開いています…"));
+    browser_.open(this, [this](platform::Result<> opened) {
+        if (!opened) {
+            setBusy({});
+            showAway(opened.reason());
+            return;
+        }
+        ledgerOpen_ = true;
+        away_->hide();
+        retry_->hide();
+        setBusy({});
+        applyConditions();
+    });
+}
+
+void LedgerWindow::showAway(const QString& message) {
+    ledgerOpen_ = false;
+    away_->show();
+    retry_->show();
+    away_->announce(message);
+    sales_->setText(QStringLiteral("発行履歴を読めないため、売上は集計していません。"));
+    browser_.waitingEntries(this, [this](platform::Result<std::vector<LedgerEntry>> waiting) {
+        if (ledgerOpen_)
+            return;
+        if (!waiting) {
+            model_->showWaiting({});
+            summary_->announce(QStringLiteral("送信待ちの記録を読めません。\n理由: ") + waiting.reason());
+            return;
+        }
+        const qint64 count = qint64(waiting->size());
+        model_->showWaiting(std::move(*waiting));
+        if (count > 0)
+            table_->selectRow(0);
+        summary_->showQuietly(LedgerBrowser::waitingLine(count));
+        showWaiting();
+    });
+}
+
+void LedgerWindow::setBusy(const QString& what) {
+    for (QPushButton* command : commands_)
+        command->setEnabled(what.isEmpty());
+    if (what.isEmpty()) {
+        unsetCursor();
+        if (ledgerOpen_ && !model_->searching())
+            showSummary();
+        return;
+    }
+    setCursor(Qt::BusyCursor);
+    summary_->showQuietly(what);
 }
 
 QLineEdit* LedgerWindow::box(const QString& objectName) const {
@@ -179,6 +266,9 @@ QLineEdit* LedgerWindow::box(const QString& objectName) const {
 }
 
 void LedgerWindow::applyConditions() {
+    // Only the ledger's entries are searched: the waiting ones stay shown as they are.
+    if (!ledgerOpen_)
+        return;
     TypedConditions typed;
     typed.slipFrom = box(QStringLiteral("伝票日付から"))->text();
     typed.slipTo = box(QStringLiteral("伝票日付まで"))->text();
@@ -197,21 +287,26 @@ void LedgerWindow::applyConditions() {
 }
 
 void LedgerWindow::showWaiting() {
-    const platform::Result<qint64> waiting = browser_.waiting();
-    if (!waiting) {
-        waiting_->setText(QStringLiteral("送信待ちの記録を数えられません。理由: %1").arg(waiting.reason()));
-        waiting_->setVisible(true);
-        send_->setVisible(false);
-        return;
-    }
-    waiting_->setText(
-        *waiting > 0 ? QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています。").arg(*waiting)
-                     : QString());
-    waiting_->setVisible(*waiting > 0);
-    send_->setVisible(*waiting > 0);
+    browser_.waitingCount(this, [this](platform::Result<qint64> waiting) {
+        if (!waiting) {
+            waiting_->setText(
+                QStringLiteral("送信待ちの記録を数えられません。理由: %1").arg(waiting.reason()));
+            waiting_->show();
+            send_->hide();
+            return;
+        }
+        waiting_->setText(
+            *waiting > 0
+                ? QStringLiteral("%1 件の記録が発行履歴のサーバーへの送信を待っています。").arg(*waiting)
+                : QString());
+        waiting_->setVisible(*waiting > 0);
+        send_->setVisible(*waiting > 0);
+    });
 }
 
 void LedgerWindow::showSummary() {
+    if (!ledgerOpen_)
+        return;
     showWaiting();
     // A search that could not run shows no count: 0 件 would say that nothing matched.
     if (!model_->failure().isEmpty()) {
@@ -219,9 +314,7 @@ void LedgerWindow::showSummary() {
         return;
     }
     const QString text = LedgerBrowser::summaryLine(model_->summary(), problem_);
-    const platform::Result<SalesSummary> sales = browser_.sales();
-    sales_->setText(sales ? kindTalliesText(*sales) + QLatin1Char('\n') + salesText(*sales)
-                          : QStringLiteral("売上を集計できません。\n理由: ") + sales.reason());
+    sales_->setText(kindTalliesText(model_->sales()) + QLatin1Char('\n') + salesText(model_->sales()));
     // A condition that cannot be read is said at once; the count follows typing quietly.
     if (problem_.isEmpty())
         summary_->showQuietly(text);
@@ -243,6 +336,9 @@ QMenu* LedgerWindow::columnMenu() {
 }
 
 const LedgerEntry* LedgerWindow::chosen() const {
+    // A waiting entry is not in the ledger yet: nothing can be done with it there.
+    if (model_->showingWaiting())
+        return nullptr;
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
     return rows.isEmpty() ? nullptr : model_->entryAt(rows.first().row());
 }
@@ -251,33 +347,46 @@ void LedgerWindow::openPdf() {
     const LedgerEntry* entry = chosen();
     if (!entry)
         return;
-    // The viewer may fail where nobody sees it: where the copy is stays in the window.
-    if (const platform::Result<QString> copy = browser_.openPdf(*entry))
-        opened_->announce(
-            QStringLiteral(
-                "PDF をビューアーで開きます: %1（表示されないときは、このファイルを開いてください）")
-                .arg(*copy));
-    else
-        opened_->hide();
+    setBusy(QStringLiteral("PDF を用意しています…"));
+    browser_.openPdf(*entry, this, [this](platform::Result<QString> copy) {
+        setBusy({});
+        // The viewer may fail where nobody sees it: where the copy is stays in the window.
+        if (copy)
+            opened_->announce(
+                QStringLiteral(
+                    "PDF をビューアーで開きます: %1（表示されないときは、このファイルを開いてください）")
+                    .arg(*copy));
+        else
+            opened_->hide();
+    });
 }
 
 void LedgerWindow::openSlip() {
-    if (const LedgerEntry* entry = chosen()) {
-        if (browser_.openSlip(*entry))
+    const LedgerEntry* entry = chosen();
+    if (!entry)
+        return;
+    setBusy(QStringLiteral("伝票を読んでいます…"));
+    browser_.openSlip(*entry, this, [this](bool opened) {
+        setBusy({});
+        if (opened)
             accept();
-    }
+    });
 }
 
 void LedgerWindow::voidChosen() {
-    const LedgerEntry* entry = chosen();
-    if (!entry || entry->voided())
+    const LedgerEntry* chosenEntry = chosen();
+    if (!chosenEntry || chosenEntry->voided())
         return;
-    VoidDialog dialog(*entry, this);
+    const LedgerEntry entry = *chosenEntry;
+    VoidDialog dialog(entry, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString reason = dialog.reason();
-    if (browser_.voidEntry(*entry, reason))
-        applyConditions();
+    setBusy(QStringLiteral("取り消しています…"));
+    browser_.voidEntry(entry, dialog.reason(), this, [this](platform::Result<> voided) {
+        setBusy({});
+        if (voided)
+            applyConditions();
+    });
 }
 
 } // namespace ledger

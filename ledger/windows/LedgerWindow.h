@@ -32,7 +32,12 @@ public:
     QLabel* waiting() const { return waiting_; }
     QLabel* sales() const { return sales_; }
     QLabel* openedPdf() const { return opened_; }
+    // Why the ledger cannot be read, while it cannot; hidden otherwise.
+    QLabel* away() const { return away_; }
+    QPushButton* retry() const { return retry_; }
 
+    // Opens the ledger (again, for 再試行): its entries, or what waits while it is away.
+    void openLedger();
     void applyConditions();
     void openPdf();
     void openSlip();
@@ -44,6 +49,9 @@ private:
     const LedgerEntry* chosen() const;
     void showSummary();
     void showWaiting();
+    void showAway(const QString& message);
+    // While the ledger works on a command: the commands wait, the window answers. Empty: done.
+    void setBusy(const QString& what);
 
     LedgerBrowser& browser_;
     LedgerTableModel* model_ = nullptr;
@@ -54,6 +62,10 @@ private:
     platform::AnnouncingLabel* opened_ = nullptr;
     QLabel* waiting_ = nullptr;
     QPushButton* send_ = nullptr;
+    platform::AnnouncingLabel* away_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    QList<QPushButton*> commands_;
+    bool ledgerOpen_ = false;
     QString problem_; // a condition that cannot be read, said after the count
     QTimer* busy_ = nullptr;
 };

@@ -9,6 +9,8 @@
   atspi.py text TITLE NAME    the text of the box of that name
   atspi.py mark TITLE PREFIX  the check box whose name starts with PREFIX: its name
                               and its states checked / indeterminate, on one line
+  atspi.py shown TITLE        what the window shows as text: each label, notice and table cell,
+                              one line each, a line break inside one written as " | "
   atspi.py focused TITLE      role and name of the object that has the focus
   atspi.py grab TITLE NAME    gives the focus to the object of that name (a button)
   atspi.py listen FILE        until stopped, one line per event of ペリド to FILE:
@@ -157,6 +159,15 @@ def main(args):
                 print(f"{node.name}|{' '.join(said)}")
                 return 0
         sys.exit(f"FAIL: '{title}' has no check box '{args[2]}'")
+    if command == "shown":
+        for node in descendants(window):
+            shows_text = node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_NOTIFICATION,
+                                            pyatspi.ROLE_TABLE_CELL)
+            if shows_text and node.getState().contains(pyatspi.STATE_SHOWING):
+                said = node.name or text_of(node)
+                if said:
+                    print(said.replace("\n", " | "))
+        return 0
     if command == "focused":
         node = focused(window)
         print(f"{node.getRoleName()}|{node.name}" if node else "none|")

@@ -22,6 +22,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCompleter>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,16 +205,19 @@ protected:
     }
     QAbstractItemModel* model() { return window->table()->model(); }
     void open() {
-        ASSERT_TRUE(browser.open());
         window = std::make_unique<ledger::LedgerWindow>(browser);
         searched();
     }
-    // The searches come back from the worker.
-    void searched() { worker.finish(); }
+    // The answers come back from the worker, and what they ask next after them (opening,
+    // then searching, then counting what waits).
+    void searched() {
+        for (int round = 0; round < 4; ++round)
+            worker.finish();
+    }
 
     ledger::SqliteLedgerStore store{folder.path()};
     ledger::LedgerWorker worker{{QString(), folder.path()}};
-    ledger::LedgerBrowser browser{store, worker, session, fileDialogs, shell};
+    ledger::LedgerBrowser browser{worker, false, session, fileDialogs, shell};
     std::unique_ptr<ledger::LedgerWindow> window;
 };
 
@@ -292,11 +297,13 @@ TEST_F(LedgerWindowTest, OpensTheSlipAsAnUnsavedSlipAfterTheUsualQuestion) {
     prompter.expect(session.savePromptText(), platform::MessageIcon::Warning,
                     platform::MessageButtons::YesNoCancel, platform::MessageAnswer::Cancel);
     window->openSlip();
+    searched();
     EXPECT_EQ(session.slip().text(SlipField::発行先), QStringLiteral("書きかけ"));
 
     prompter.expect(session.savePromptText(), platform::MessageIcon::Warning,
                     platform::MessageButtons::YesNoCancel, platform::MessageAnswer::No);
     window->openSlip();
+    searched();
     EXPECT_EQ(session.slip().text(SlipField::発行先), QStringLiteral("喫茶ミモザ"));
     EXPECT_EQ(session.vars().currentFileName, slip::kUntitledName);
     EXPECT_TRUE(session.slip().isChanged());
@@ -324,7 +331,41 @@ TEST_F(LedgerWindowTest, AVoidedEntryStaysShownAsVoidedAndLeavesTheTotal) {
     EXPECT_EQ(column(7), QStringList({"", "取消（宛名の誤り）", ""}));
     EXPECT_EQ(column(0), QStringList({"3", "2", "1"}));
     EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 38,500 円（取消分を除く）"));
-    EXPECT_TRUE(ledgertest::holds(store.verify()));
+    // Read anew: the void went through the worker's own connection.
+    ledger::SqliteLedgerStore again(folder.path());
+    ASSERT_TRUE(again.open(ledger::LedgerStore::Access::Read));
+    EXPECT_TRUE(ledgertest::holds(again.verify()));
+}
+
+// A void that waits on a ledger held by another program: the window keeps answering,
+// says it is at work and lets no second command in; released, the void shows.
+TEST_F(LedgerWindowTest, AVoidWaitingOnTheLedgerLeavesTheWindowAnsweringAndBusy) {
+    open();
+    window->table()->selectRow(1); // 山田工務店
+    ledgertest::LedgerLock lock(folder.path());
+    onNextModal([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>()->insert(QStringLiteral("宛名の誤り"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    window->voidChosen();
+    EXPECT_LT(clock.elapsed(), 1000);
+    while (clock.elapsed() < 1400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(window->summary()->text(), QStringLiteral("取り消しています…"));
+    auto* voidButton = childNamed<QPushButton>(window.get(), QStringLiteral("取消"));
+    auto* csvButton = childNamed<QPushButton>(window.get(), QStringLiteral("CSV出力"));
+    ASSERT_TRUE(voidButton && csvButton);
+    EXPECT_FALSE(voidButton->isEnabled());
+    EXPECT_FALSE(csvButton->isEnabled());
+    EXPECT_EQ(column(7), QStringList({"", "", ""}));
+
+    lock.release();
+    searched();
+    EXPECT_EQ(column(7), QStringList({"", "取消（宛名の誤り）", ""}));
+    EXPECT_TRUE(voidButton->isEnabled());
+    EXPECT_EQ(window->summary()->text(), QStringLiteral("3 件　合計 38,500 円（取消分を除く）"));
 }
 
 // The café's ledger (LedgerTestSupport.h): the figures as counted by hand there, and the
@@ -333,10 +374,10 @@ TEST_F(LedgerWindowsTest, TheWindowShowsEachKindAnd売上PerRateCountingEachSale
     ledger::SqliteLedgerStore store(folder.path());
     ledgertest::recordCafeSales(store);
     ledger::LedgerWorker worker{{QString(), folder.path()}};
-    ledger::LedgerBrowser browser{store, worker, session, fileDialogs, shell};
-    ASSERT_TRUE(browser.open());
+    ledger::LedgerBrowser browser{worker, false, session, fileDialogs, shell};
     ledger::LedgerWindow window(browser);
-    worker.finish();
+    for (int round = 0; round < 4; ++round)
+        worker.finish();
     EXPECT_EQ(
         window.sales()->text(),
         QStringLiteral("請求書 3 件 42,180 円　納品書 1 件 16,700 円　見積書 1 件 22,000 円　領収書 1 件 "
@@ -385,18 +426,30 @@ TEST_F(LedgerWindowTest, OpensThePdfFromAPrivateCopyInTheDesktopsViewer) {
     const QString copy = ledger::LedgerBrowser::viewFolder() + QStringLiteral("/000001_請求書.pdf");
     shell.expect(copy, QString(), platform::shellresult::kStarted);
     window->openPdf();
+    searched();
     // Where the copy is stays said in the window, as the viewer may fail where nobody sees.
     EXPECT_FALSE(window->openedPdf()->isHidden());
     EXPECT_EQ(
         window->openedPdf()->text(),
         QStringLiteral("PDF をビューアーで開きます: %1（表示されないときは、このファイルを開いてください）")
             .arg(copy));
+    // The viewer fails after it started: said, with where the copy is, the window closed or not.
+    window.reset();
+    prompter.expectNotice(QStringLiteral("PDF を表示できませんでした。\nファイル: %1\n理由: "
+                                         "表示するプログラムが終了コード 1 で終了しました。")
+                              .arg(copy),
+                          platform::MessageIcon::Error, QStringLiteral("発行履歴"));
+    shell.end(platform::Failure{QStringLiteral("表示するプログラムが終了コード 1 で終了しました。")});
+    EXPECT_TRUE(prompter.done());
+    open();
+    window->table()->selectRow(2);
 
     // No viewer at all: said at once, with where the copy is.
     shell.expect(copy, QString(), platform::shellresult::kNoAssociation);
     prompter.expectNotice(QStringLiteral("PDF を表示するプログラムが見つかりません。\nファイル: ") + copy,
                           platform::MessageIcon::Error, QStringLiteral("発行履歴"));
     window->openPdf();
+    searched();
     EXPECT_TRUE(window->openedPdf()->isHidden());
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -10,29 +10,9 @@
 #include <optional>
 
 using ledgertest::issue;
+using ledgertest::LedgerLock;
 
 namespace {
-
-// Holds the ledger's file locked, as another program in the middle of a write would,
-// until released (or for a while, on a thread of its own).
-class LedgerLock {
-public:
-    explicit LedgerLock(const QString& path) {
-        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~LedgerLock() { release(); }
-    void release() {
-        if (db_) {
-            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db_);
-        }
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 class LedgerWorkerTest : public ::testing::Test {
 protected:

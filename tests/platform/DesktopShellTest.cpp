@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace platform;
 
@@ -104,4 +105,37 @@ TEST_F(DesktopShellTest, AddressesGoToTheOpenerUnchanged) {
     DesktopShell shell(opener, query(""));
     EXPECT_GT(shell.open("mailto:perido@example.com?subject=ペリドについて"), 32);
     EXPECT_EQ(opened(), "mailto:perido@example.com?subject=ペリドについて");
+}
+
+// An application that starts and then fails is heard of, with what it said; one that
+// ends well is heard of as such.
+TEST_F(DesktopShellTest, AWatchedApplicationThatFailsAfterStartingIsHeardOf) {
+    helpFile();
+    const struct {
+        const char* name;
+        QString body;
+        bool ok;
+        QString words;
+    } cases[] = {
+        {"status 0", "exit 0\n", true, {}},
+        {"status 2", "echo 'viewer: cannot read file' >&2\nexit 2\n", false,
+         QStringLiteral("表示するプログラムが終了コード 2 で終了しました。viewer: cannot read file")},
+        {"crash", "kill -SEGV $$\n", false, QStringLiteral("表示するプログラムが異常終了しました。")},
+    };
+    for (const auto& c : cases) {
+        DesktopShell shell(script("viewer", c.body), query(viewerName));
+        std::optional<platform::Result<>> heard;
+        EXPECT_GT(shell.openWatched("peridohelp.chm", dir.filePath("help"),
+                                    [&heard](platform::Result<> ended) { heard = std::move(ended); }),
+                  32)
+            << c.name;
+        for (int i = 0; i < 500 && !heard; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        ASSERT_TRUE(heard) << c.name;
+        EXPECT_EQ(heard->ok(), c.ok) << c.name;
+        if (!c.ok)
+            EXPECT_EQ(heard->reason(), c.words) << c.name;
+    }
 }

@@ -3,6 +3,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace testsupport {
 
@@ -26,6 +27,19 @@ int ScriptedShell::open(const QString& target, const QString& workingFolder) {
     EXPECT_EQ(target, e.target);
     EXPECT_EQ(workingFolder, e.workingFolder) << "working folder for: " << target;
     return e.result;
+}
+
+int ScriptedShell::openWatched(const QString& target, const QString& workingFolder,
+                               std::function<void(platform::Result<>)> ended) {
+    const int result = open(target, workingFolder);
+    if (result > 32)
+        ended_ = std::move(ended);
+    return result;
+}
+
+void ScriptedShell::end(platform::Result<> how) {
+    ASSERT_TRUE(ended_) << "no watched application to end";
+    std::exchange(ended_, {})(std::move(how));
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include "platform/Shell.h"
 
 #include <deque>
+#include <functional>
 
 namespace testsupport {
 
@@ -21,11 +22,17 @@ public:
 
     ScriptedShell& expect(const QString& target, const QString& workingFolder, int result);
     int open(const QString& target, const QString& workingFolder = QString()) override;
+    // As open; the application stays "running" until end() plays how it ended.
+    int openWatched(const QString& target, const QString& workingFolder,
+                    std::function<void(platform::Result<>)> ended) override;
+    // Ends the application the last watched open started.
+    void end(platform::Result<> how);
 
     bool done() const { return expected_.empty(); }
 
 private:
     std::deque<Expected> expected_;
+    std::function<void(platform::Result<>)> ended_;
 };
 
 } // namespace testsupport
