@@ -19,6 +19,8 @@ const QString kUsage = QStringLiteral(
     "  perido-ledger export --dir フォルダー [list と同じ条件]\n"
     "  perido-ledger void 番号 --reason 理由\n"
     "  perido-ledger copy --to-server\n"
+    "  perido-ledger items list\n"
+    "  perido-ledger items import ファイル\n"
     "\n"
     "ペリドと perido-pdf が発行した書類の記録（発行履歴）を検索し、確かめ、書き出します。\n"
     "  list     条件に合う書類の一覧（取り消したものは「取消」と表示）。--csv で CSV（UTF-8、BOM 付き）。\n"
@@ -32,6 +34,11 @@ const QString kUsage = QStringLiteral(
     "  void     書類を取り消す。記録は消さず、取消の記録を理由とともに加える。\n"
     "  copy     この利用者の手元の発行履歴を、設定の発行履歴のサーバー（ledgerserver）へ写す。\n"
     "           サーバーの発行履歴は空か、同じ記録で始まるものに限る。番号とハッシュはそのまま。\n"
+    "  items    品目（発行履歴と同じ所に保存）。list で一覧（番号、名称、単価、税区分、コード、使った回数を\n"
+    "           タブ区切りで）。import で CSV（UTF-8 か Shift_JIS、見出しに 名称, 単価, "
+    "税区分（標準、軽減、\n"
+    "           対象外）、コードは任意）を取り込む。同じ名称の品目は単価と税区分を更新し、取り込めない行が\n"
+    "           一つでもあれば、その行を示して何も取り込まない。\n"
     "\n"
     "条件:\n"
     "  --from, --to                伝票の日付の範囲（YYYY-MM-DD、その日を含む）\n"
@@ -120,8 +127,8 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     LedgerCommand command;
     QStringList words = parser.positionalArguments();
     if (words.isEmpty())
-        return usageError(
-            QStringLiteral("list、summary、verify、export、void、copy のいずれかを指定してください。"));
+        return usageError(QStringLiteral(
+            "list、summary、verify、export、void、copy、items のいずれかを指定してください。"));
     const QString name = words.takeFirst();
     if (name == QLatin1String("list"))
         command.action = LedgerAction::List;
@@ -135,11 +142,21 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
         command.action = LedgerAction::Void;
     else if (name == QLatin1String("copy"))
         command.action = LedgerAction::CopyToServer;
-    else
+    else if (name == QLatin1String("items")) {
+        const QString what = words.isEmpty() ? QString() : words.takeFirst();
+        if (what == QLatin1String("list") && words.isEmpty())
+            command.action = LedgerAction::ItemsList;
+        else if (what == QLatin1String("import") && words.size() == 1) {
+            command.action = LedgerAction::ItemsImport;
+            command.file = words.takeFirst();
+        } else
+            return usageError(
+                QStringLiteral("items には list か、import と取り込むファイルを指定してください。"));
+    } else
         return usageError(
             QStringLiteral("「") + name +
-            QStringLiteral(
-                "」という操作はありません。list、summary、verify、export、void、copy のいずれかです。"));
+            QStringLiteral("」という操作はありません。list、summary、verify、export、void、copy、items の"
+                           "いずれかです。"));
 
     // Each option belongs to some actions only: one given elsewhere is a mistake, not a no-op.
     const bool filters = command.action == LedgerAction::List || command.action == LedgerAction::Summary ||

@@ -10,7 +10,19 @@
 
 namespace ledgertool {
 
-enum class LedgerAction { List, Summary, Verify, Export, Void, CopyToServer, Help, Version, UsageError };
+enum class LedgerAction {
+    List,
+    Summary,
+    Verify,
+    Export,
+    Void,
+    CopyToServer,
+    ItemsList,
+    ItemsImport,
+    Help,
+    Version,
+    UsageError
+};
 
 // What one run of perido-ledger is asked to do.
 struct LedgerCommand {
@@ -22,6 +34,7 @@ struct LedgerCommand {
     std::optional<ledger::SalesPeriod> by; // summary --by
     qint64 id = 0;                         // void
     QString reason;                        // void --reason
+    QString file;                          // items import
     // The help or version text for standard output, or the usage error for standard error.
     QString text;
 };

@@ -3,6 +3,7 @@
 #include "ledger/LedgerServer.h"
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
+#include "ledgertool/ItemsCommand.h"
 #include "ledgertool/LedgerCommandLine.h"
 #include "ledgertool/LedgerTool.h"
 #include "platform/IniSettingsStore.h"
@@ -63,5 +64,8 @@ int main(int argc, char** argv) {
         return finished(ledgertool::runCopyToServer(local, remote, out, err));
     }
     const std::unique_ptr<ledger::LedgerStore> store = ledger::chosenLedgerStore(settings);
+    if (command.action == ledgertool::LedgerAction::ItemsList ||
+        command.action == ledgertool::LedgerAction::ItemsImport)
+        return finished(ledgertool::runItemsCommand(command, *store, out, err));
     return finished(ledgertool::runLedgerCommand(command, *store, out, err));
 }

@@ -1,4 +1,5 @@
 // perido-pdf records what it writes; perido-ledger finds, voids and checks it.
+#include "platform/Cp932Codec.h"
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/ledgertool/LedgerToolTestSupport.h"
 
@@ -521,3 +522,41 @@ TEST(LedgerTool, ANumberAlreadyUsedForAnotherAmountStopsTheSlipWithoutYes) {
     EXPECT_TRUE(QFileInfo::exists(work.path(QStringLiteral("r2.pdf"))));
     EXPECT_EQ(listedIds(work.ledger({QStringLiteral("list")}).out), (std::vector<qint64>{1, 2, 3}));
 }
+
+namespace {
+
+// An item list as a spreadsheet in a Japanese office saves it: Shift_JIS; then the
+// list; then a file with a bad row, of which nothing is taken.
+TEST(LedgerTool, ItemsAreImportedFromASpreadsheetsFileAllOrNoneAndListed) {
+    Workspace work;
+    const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(work.path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString good = writeFile(
+        QStringLiteral("items.csv"),
+        platform::Cp932Codec::encode(QStringLiteral("名称,単価,税区分,コード\r\n食パン,420,軽減,B01\r\n"
+                                                    "ギフト箱,330,標準,\r\n")));
+    const ToolRun imported = work.ledger({QStringLiteral("items"), QStringLiteral("import"), good});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(imported.out), QStringLiteral("品目を 2 件加え、0 件を更新しました。\n"));
+
+    const QString bad =
+        writeFile(QStringLiteral("bad.csv"),
+                  QStringLiteral("名称,単価,税区分\n食パン,450,軽減\n配送料,500,非課税\n").toUtf8());
+    const ToolRun refused = work.ledger({QStringLiteral("items"), QStringLiteral("import"), bad});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("3 行目"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("何も取り込みませんでした")))
+        << refused.err.toStdString();
+
+    const ToolRun listed = work.ledger({QStringLiteral("items"), QStringLiteral("list")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(listed.out),
+              QStringLiteral("2\tギフト箱\t330\t標準\t\t0\n1\t食パン\t420\t軽減\tB01\t0\n"));
+    EXPECT_EQ(work.ledger({QStringLiteral("items"), QStringLiteral("remove")}).exitCode, 2);
+}
+
+} // namespace
