@@ -262,13 +262,13 @@ bool PgLedgerStore::busy() const {
 platform::Result<> PgLedgerStore::ensureSchema(bool create) {
     if (schemaReady_)
         return {};
-    keepsRecorder_ = true;
     PgResult version = db_.exec("SELECT value FROM ledger_meta WHERE key = 'schema'");
     std::vector<QByteArray> statements = schema();
     bool upgrading = false;
     if (version.ok() && version.rows() == 1) {
         const QString found = version.text(0, 0);
         if (found == QString::number(kSchemaVersion)) {
+            keepsRecorder_ = true;
             schemaReady_ = true;
             return {};
         }
@@ -321,6 +321,7 @@ platform::Result<> PgLedgerStore::ensureSchema(bool create) {
         !db_.run("COMMIT")) {
         return failed();
     }
+    keepsRecorder_ = true;
     schemaReady_ = true;
     empty_ = false;
     return {};
@@ -474,6 +475,15 @@ platform::Result<qint64> PgLedgerStore::appendRow(std::vector<HashField> fields,
     };
     if (const std::optional<QString> problem = unstorableText(fields))
         return refuse(*problem);
+    // A ledger read as it was made before gets recorded_by and the guard before its first
+    // entry from here (a void from the window, the queue sent while listing).
+    if (!keepsRecorder_) {
+        schemaReady_ = false;
+        if (const platform::Result<> schema = ensureSchema(true); !schema) {
+            appendFailure_ = AppendFailure::Failed;
+            return platform::Failure{schema.reason()};
+        }
+    }
     const auto fail = [&](const QString& what) {
         const QByteArray state = db_.lastState();
         const QString why = serverError(what);

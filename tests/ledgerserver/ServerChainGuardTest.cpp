@@ -259,18 +259,24 @@ TEST(ServerChainGuard, AServerLedgerMadeBeforeIsReadAsItIsAndGuardedOnceItsOwner
     {
         PgLedgerStore recorder(role.connection(), queueIn(home));
         const platform::Result<ledger::Opened> opened = recorder.open(LedgerStore::Access::Record);
-        EXPECT_FALSE(opened.ok());
+        ASSERT_FALSE(opened.ok());
         EXPECT_TRUE(opened.reason().contains(QStringLiteral("表の所有者のロールで一度記録してください")))
             << opened.reason().toStdString();
+        // Open to read, as the window has it: a void is refused all the same.
+        ASSERT_TRUE(recorder.open(LedgerStore::Access::Read).ok());
+        const platform::Result<ledger::Recorded> voided = recorder.voidEntry(2, QStringLiteral("金額の誤り"));
+        ASSERT_FALSE(voided.ok());
+        EXPECT_TRUE(voided.reason().contains(QStringLiteral("表の所有者のロールで一度記録してください")))
+            << voided.reason().toStdString();
     }
 
+    // The owner, with the ledger open to read as the window has it, voids an entry: the
+    // ledger is brought up to date first, and its entries keep their hashes.
     PgLedgerStore owner(database.connection(), queueIn(home));
-    const platform::Result<ledger::Opened> opened = owner.open(LedgerStore::Access::Record);
-    ASSERT_TRUE(opened.ok()) << opened.reason().toStdString();
-    const platform::Result<ledger::Recorded> appended =
-        owner.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-03-03", 33000));
-    ASSERT_TRUE(appended.ok()) << appended.reason().toStdString();
-    EXPECT_EQ(appended->id, 4);
+    ASSERT_TRUE(owner.open(LedgerStore::Access::Read).ok());
+    const platform::Result<ledger::Recorded> voided = owner.voidEntry(2, QStringLiteral("金額の誤り"));
+    ASSERT_TRUE(voided.ok()) << voided.reason().toStdString();
+    EXPECT_EQ(voided->id, 4);
     const auto rows = ledger::LedgerChain(owner).chainedRows(1, 4);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 4u);
@@ -284,7 +290,10 @@ TEST(ServerChainGuard, AServerLedgerMadeBeforeIsReadAsItIsAndGuardedOnceItsOwner
     // Guarded from now on, for the role too.
     PgLedgerStore recorder(role.connection(), queueIn(home));
     ASSERT_TRUE(recorder.open(LedgerStore::Access::Record).ok());
-    ASSERT_TRUE(recorder.voidEntry(2, QStringLiteral("金額の誤り")).ok());
+    const platform::Result<ledger::Recorded> appended =
+        recorder.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-03-03", 33000));
+    ASSERT_TRUE(appended.ok()) << appended.reason().toStdString();
+    EXPECT_EQ(appended->id, 5);
     ledger::PgConnection db;
     QString error;
     ASSERT_TRUE(db.connect(ledger::serverParameters(role.connection()).parameters, &error));
