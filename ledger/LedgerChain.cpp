@@ -237,9 +237,10 @@ platform::Result<std::optional<StoredDocument>> LedgerChain::document(qint64 id)
 }
 
 platform::Result<std::vector<ChainedRow>> LedgerChain::chainedRows(qint64 from, int count) {
-    auto found = rows_.select(QByteArray("SELECT ") + entryColumnList("e", rows_.keepsRecorder()) +
-                                  table(rows_, QByteArray(kFilesColumns) + " WHERE e.id >= ? ORDER BY e.id LIMIT ?"),
-                              {from, qint64(count)});
+    auto found =
+        rows_.select(QByteArray("SELECT ") + entryColumnList("e", rows_.keepsRecorder()) +
+                         table(rows_, QByteArray(kFilesColumns) + " WHERE e.id >= ? ORDER BY e.id LIMIT ?"),
+                     {from, qint64(count)});
     if (!found)
         return platform::Failure{found.reason()};
     std::vector<ChainedRow> rows;

@@ -82,10 +82,29 @@ std::vector<QByteArray> serverChainGuard(qint64 lock) {
         " DECLARE issue ledger_entries%ROWTYPE;"
         " BEGIN"
         " SELECT * INTO issue FROM ledger_entries WHERE id = NEW.entry;"
+        // A page of a shared file keeps no PDF of its own: the shared one is its entry's.
         " IF NOT FOUND OR issue.voids IS NOT NULL OR sha256(NEW.slip) IS DISTINCT FROM issue.slip_sha256"
-        " OR sha256(NEW.pdf) IS DISTINCT FROM issue.pdf_sha256 THEN"
+        " OR (sha256(NEW.pdf) IS DISTINCT FROM issue.pdf_sha256 AND NOT (length(NEW.pdf) = 0"
+        " AND EXISTS (SELECT 1 FROM ledger_document_pages WHERE entry = NEW.entry)"
+        " AND EXISTS (SELECT 1 FROM ledger_shared_files WHERE sha256 = issue.pdf_sha256))) THEN"
         " RAISE EXCEPTION '記録 % の書類がその記録のハッシュと一致しません', NEW.entry"
         " USING ERRCODE = '23514'; END IF;"
+        " RETURN NEW;"
+        " END $guard$",
+        // A shared file is kept under its own hash.
+        "CREATE OR REPLACE FUNCTION ledger_shared_files_append() RETURNS trigger LANGUAGE plpgsql AS $guard$"
+        " BEGIN"
+        " IF sha256(NEW.pdf) IS DISTINCT FROM NEW.sha256 THEN"
+        " RAISE EXCEPTION '共有の PDF がそのハッシュと一致しません' USING ERRCODE = '23514'; END IF;"
+        " RETURN NEW;"
+        " END $guard$",
+        // An issue's pages go in with it, before its files; never added to one recorded before.
+        "CREATE OR REPLACE FUNCTION ledger_document_pages_append() RETURNS trigger LANGUAGE plpgsql AS "
+        "$guard$"
+        " BEGIN"
+        " IF NOT EXISTS (SELECT 1 FROM ledger_entries WHERE id = NEW.entry AND voids IS NULL)"
+        " OR EXISTS (SELECT 1 FROM ledger_documents WHERE entry = NEW.entry) THEN"
+        " RAISE EXCEPTION '記録 % にはページを加えられません', NEW.entry USING ERRCODE = '23514'; END IF;"
         " RETURN NEW;"
         " END $guard$",
         "CREATE OR REPLACE FUNCTION ledger_refuse_change() RETURNS trigger LANGUAGE plpgsql AS $guard$"
@@ -101,6 +120,12 @@ std::vector<QByteArray> serverChainGuard(qint64 lock) {
         "DROP TRIGGER IF EXISTS ledger_documents_append ON ledger_documents",
         "CREATE TRIGGER ledger_documents_append BEFORE INSERT ON ledger_documents FOR EACH ROW"
         " EXECUTE FUNCTION ledger_documents_append()",
+        "DROP TRIGGER IF EXISTS ledger_shared_files_append ON ledger_shared_files",
+        "CREATE TRIGGER ledger_shared_files_append BEFORE INSERT ON ledger_shared_files FOR EACH ROW"
+        " EXECUTE FUNCTION ledger_shared_files_append()",
+        "DROP TRIGGER IF EXISTS ledger_document_pages_append ON ledger_document_pages",
+        "CREATE TRIGGER ledger_document_pages_append BEFORE INSERT ON ledger_document_pages FOR EACH ROW"
+        " EXECUTE FUNCTION ledger_document_pages_append()",
         "DROP TRIGGER IF EXISTS ledger_entries_unchanged ON ledger_entries",
         "CREATE TRIGGER ledger_entries_unchanged BEFORE UPDATE OR DELETE ON ledger_entries FOR EACH ROW"
         " EXECUTE FUNCTION ledger_refuse_change()",
@@ -112,6 +137,21 @@ std::vector<QByteArray> serverChainGuard(qint64 lock) {
         " EXECUTE FUNCTION ledger_refuse_change()",
         "DROP TRIGGER IF EXISTS ledger_documents_kept ON ledger_documents",
         "CREATE TRIGGER ledger_documents_kept BEFORE TRUNCATE ON ledger_documents FOR EACH STATEMENT"
+        " EXECUTE FUNCTION ledger_refuse_change()",
+        "DROP TRIGGER IF EXISTS ledger_shared_files_unchanged ON ledger_shared_files",
+        "CREATE TRIGGER ledger_shared_files_unchanged BEFORE UPDATE OR DELETE ON ledger_shared_files FOR "
+        "EACH ROW"
+        " EXECUTE FUNCTION ledger_refuse_change()",
+        "DROP TRIGGER IF EXISTS ledger_shared_files_kept ON ledger_shared_files",
+        "CREATE TRIGGER ledger_shared_files_kept BEFORE TRUNCATE ON ledger_shared_files FOR EACH STATEMENT"
+        " EXECUTE FUNCTION ledger_refuse_change()",
+        "DROP TRIGGER IF EXISTS ledger_document_pages_unchanged ON ledger_document_pages",
+        "CREATE TRIGGER ledger_document_pages_unchanged BEFORE UPDATE OR DELETE ON ledger_document_pages FOR "
+        "EACH ROW"
+        " EXECUTE FUNCTION ledger_refuse_change()",
+        "DROP TRIGGER IF EXISTS ledger_document_pages_kept ON ledger_document_pages",
+        "CREATE TRIGGER ledger_document_pages_kept BEFORE TRUNCATE ON ledger_document_pages FOR EACH "
+        "STATEMENT"
         " EXECUTE FUNCTION ledger_refuse_change()",
     };
 }

@@ -11,6 +11,8 @@
 
 \set ON_ERROR_STOP on
 
-REVOKE ALL ON ledger_meta, ledger_entries, ledger_documents FROM :"role";
+REVOKE ALL ON ledger_meta, ledger_entries, ledger_documents, ledger_shared_files, ledger_document_pages
+  FROM :"role";
 GRANT SELECT ON ledger_meta TO :"role";
-GRANT SELECT, INSERT ON ledger_entries, ledger_documents TO :"role";
+GRANT SELECT, INSERT ON ledger_entries, ledger_documents, ledger_shared_files, ledger_document_pages
+  TO :"role";

@@ -164,7 +164,9 @@ TEST(PgLedgerStore, ACombinedFileIsKeptOnceAndGivenBackWholeWithEachDocumentsPag
     sqlite3_finalize(count);
     sqlite3_close(db);
 
-    database.sql("UPDATE ledger_shared_files SET pdf = 'changed'::bytea");
+    // As an administrator who switches the server's own guard off can.
+    database.sql(
+        "SET session_replication_role = replica; UPDATE ledger_shared_files SET pdf = 'changed'::bytea");
     local.tamper("UPDATE shared_files SET pdf = x'00'");
     for (LedgerStore* store : std::initializer_list<LedgerStore*>{&file, &server}) {
         SCOPED_TRACE(store->location().toStdString());

@@ -93,9 +93,8 @@ TEST(ServerChainGuard, ARoleWithOnlyTheRecordingRightsRecordsUnderItsNameButCann
 
     // By hand, as the role: each attempt refused by the server, and the chain as it was.
     ledger::PgConnection db;
-    QString error;
-    ASSERT_TRUE(db.connect(ledger::serverParameters(role.connection()).parameters, &error))
-        << error.toStdString();
+    const platform::Result<> connected = db.connect(ledger::serverParameters(role.connection())->parameters);
+    ASSERT_TRUE(connected.ok()) << connected.reason().toStdString();
     const auto newest = ledger::LedgerChain(recorder).newest();
     ASSERT_TRUE(newest);
     ASSERT_EQ(newest->id, 4);
@@ -191,8 +190,9 @@ TEST(ServerChainGuard, EvenTheTablesOwnerCannotChangeAnEntry) {
     ASSERT_TRUE(owner.open(LedgerStore::Access::Record).ok());
     ASSERT_TRUE(owner.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok());
     ledger::PgConnection db;
-    QString error;
-    ASSERT_TRUE(db.connect(ledger::serverParameters(database.connection()).parameters, &error));
+    const platform::Result<> connected =
+        db.connect(ledger::serverParameters(database.connection())->parameters);
+    ASSERT_TRUE(connected.ok()) << connected.reason().toStdString();
     const ledger::PgResult changed = db.exec("UPDATE ledger_entries SET total = 1 WHERE id = 1");
     EXPECT_FALSE(changed.ok());
     EXPECT_TRUE(changed.error().contains(QStringLiteral("変更も削除もできません")))
@@ -221,8 +221,9 @@ TEST(ServerChainGuard, AServerLedgerMadeBeforeIsReadAsItIsAndGuardedOnceItsOwner
     });
     {
         ledger::PgConnection db;
-        QString error;
-        ASSERT_TRUE(db.connect(ledger::serverParameters(database.connection()).parameters, &error));
+        const platform::Result<> connected =
+            db.connect(ledger::serverParameters(database.connection())->parameters);
+        ASSERT_TRUE(connected.ok()) << connected.reason().toStdString();
         for (const ledger::ChainedRow& row : old) {
             std::vector<ledger::PgValue> values = valuesOf(row.fields);
             values.erase(values.begin() + ledger::cRecordedBy);
@@ -295,8 +296,8 @@ TEST(ServerChainGuard, AServerLedgerMadeBeforeIsReadAsItIsAndGuardedOnceItsOwner
     ASSERT_TRUE(appended.ok()) << appended.reason().toStdString();
     EXPECT_EQ(appended->id, 5);
     ledger::PgConnection db;
-    QString error;
-    ASSERT_TRUE(db.connect(ledger::serverParameters(role.connection()).parameters, &error));
+    const platform::Result<> connected = db.connect(ledger::serverParameters(role.connection())->parameters);
+    ASSERT_TRUE(connected.ok()) << connected.reason().toStdString();
     const ledger::PgResult poisoned =
         db.exec("INSERT INTO ledger_entries(" + ledger::entryColumnList() + ") SELECT 1000000, " +
                 ledger::entryColumnList().mid(4) + " FROM ledger_entries WHERE id = 5");
