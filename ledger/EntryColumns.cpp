@@ -27,9 +27,11 @@ constexpr std::array<SearchedColumn, kSearchColumnCount> kSearchColumns{{
     {"e.rules", false},
     {"e.registration", false},
     {"e.pdf_sha256", false},
+    {"e.recorded_by", false},
     {"v.id", true},
     {"v.reason", true},
     {"v.issued_at", true},
+    {"v.recorded_by", false},
 }};
 
 const char* typeOf(const SqlDialect& dialect, ColumnType type) {
@@ -62,16 +64,27 @@ QByteArray createEntriesTable(const SqlDialect& dialect) {
     return sql + ")";
 }
 
-QByteArray entryColumnList(const char* alias) {
+QByteArray entryColumnList(const char* alias, bool withRecorder) {
     QByteArray list;
-    for (const EntryColumnSpec& spec : kEntryColumns) {
+    for (int column = 0; column < kEntryColumnCount; ++column) {
         if (!list.isEmpty())
             list += ", ";
+        if (column == cRecordedBy && !withRecorder) {
+            list += "NULL";
+            continue;
+        }
         if (alias)
             list += QByteArray(alias) + '.';
-        list += spec.name;
+        list += kEntryColumns[static_cast<size_t>(column)].name;
     }
     return list;
+}
+
+std::vector<HashField> hashedFields(const std::vector<HashField>& row) {
+    std::vector<HashField> fields(row.begin(), row.begin() + cHash);
+    if (!fields[cRecordedBy])
+        fields.erase(fields.begin() + cRecordedBy);
+    return fields;
 }
 
 QByteArray insertEntry(const SqlDialect& dialect) {
@@ -82,13 +95,14 @@ QByteArray insertEntry(const SqlDialect& dialect) {
            ")";
 }
 
-QByteArray selectSearchColumns(EntryDetail detail) {
+QByteArray selectSearchColumns(EntryDetail detail, bool withRecorder) {
     QByteArray sql = "SELECT ";
     for (size_t i = 0; i < kSearchColumns.size(); ++i) {
         if (i > 0)
             sql += ", ";
-        sql +=
-            detail == EntryDetail::Whole || kSearchColumns[i].listed ? kSearchColumns[i].expression : "NULL";
+        const bool shown = (detail == EntryDetail::Whole || kSearchColumns[i].listed) &&
+                           (withRecorder || (i != sRecordedBy && i != sVoidRecordedBy));
+        sql += shown ? kSearchColumns[i].expression : "NULL";
     }
     return sql;
 }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "ledger/EntryHash.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/SqlDialect.h"
 
 #include <QByteArray>
 #include <array>
+#include <vector>
 
 namespace ledger {
 
 // The columns of an entry in stored order, the same in every store so that an entry
-// hashes alike wherever it is kept. Every column but the last takes part in the hash.
+// hashes alike wherever it is kept. Every column but the last takes part in the hash;
+// recorded_by only when it holds a name, so the entries of a ledger made before it was
+// kept hash as they did (hashedFields).
 enum EntryColumn {
     cId,
     cIssuedAt,
@@ -30,6 +34,7 @@ enum EntryColumn {
     cReason,
     cSlipSha256,
     cPdfSha256,
+    cRecordedBy,
     cPrevHash,
     cHash,
     kEntryColumnCount
@@ -66,6 +71,8 @@ inline constexpr std::array<EntryColumnSpec, kEntryColumnCount> kEntryColumns{{
     {"reason", ColumnType::Text, true},
     {"slip_sha256", ColumnType::Blob, false},
     {"pdf_sha256", ColumnType::Blob, false},
+    // Who recorded it: the login name locally, the database role on the server.
+    {"recorded_by", ColumnType::Text, false},
     {"prev_hash", ColumnType::Blob, true},
     {"hash", ColumnType::Blob, true},
 }};
@@ -80,12 +87,16 @@ constexpr bool isBlobEntryColumn(int column) {
 // "CREATE TABLE entries(…)": the id is the key, a void references the issue it cancels.
 QByteArray createEntriesTable(const SqlDialect& dialect);
 // "id, issued_at, …, hash", each column prefixed with alias and a dot when one is given.
-QByteArray entryColumnList(const char* alias = nullptr);
+// A ledger made before recorded_by was kept, and not given it since (read-only), selects
+// NULL in its place.
+QByteArray entryColumnList(const char* alias = nullptr, bool withRecorder = true);
+// The fields an entry's hash is over: id to prev_hash, recorded_by left out when empty.
+std::vector<HashField> hashedFields(const std::vector<HashField>& row);
 // "INSERT INTO entries(…) VALUES(…)" with every column a parameter, in column order.
 QByteArray insertEntry(const SqlDialect& dialect);
 
 // A search's columns, in the order every store selects them (selectSearchColumns): the
-// entry's, then id, reason and time of the void that cancels it, if any. A list selects
+// entry's, then id, reason, time and recorder of the void that cancels it, if any. A list selects
 // NULL for what it does not show.
 enum SearchColumn {
     sId,
@@ -104,14 +115,16 @@ enum SearchColumn {
     sRules,
     sRegistration,
     sPdfSha256,
+    sRecordedBy,
     sVoidId,
     sVoidReason,
     sVoidedAt,
+    sVoidRecordedBy,
     kSearchColumnCount
 };
 
 // "SELECT " and the search's columns, for either detail; the store adds "FROM" its table
-// as e, left-joined as v on v.voids = e.id.
-QByteArray selectSearchColumns(EntryDetail detail);
+// as e, left-joined as v on v.voids = e.id. withRecorder as for entryColumnList.
+QByteArray selectSearchColumns(EntryDetail detail, bool withRecorder = true);
 
 } // namespace ledger

@@ -57,11 +57,15 @@ template <class Row> LedgerEntry searchedEntry(const Row& row, EntryDetail detai
         entry.registrationNumber = row.text(sRegistration);
         if (!row.isNull(sPdfSha256))
             entry.pdfSha256 = row.blob(sPdfSha256);
+        if (!row.isNull(sRecordedBy))
+            entry.recordedBy = row.text(sRecordedBy);
     }
     if (!row.isNull(sVoidId)) {
         entry.voidedBy = row.integer(sVoidId);
         entry.voidReason = row.text(sVoidReason);
         entry.voidedAt = storedInstant(row.view(sVoidedAt));
+        if (!row.isNull(sVoidRecordedBy))
+            entry.voidRecordedBy = row.text(sVoidRecordedBy);
     }
     return entry;
 }

@@ -9,8 +9,6 @@ namespace ledger {
 
 namespace {
 
-constexpr char kLabel[] = "perido ledger entry 1";
-
 struct DigestContext {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
 
@@ -41,7 +39,7 @@ QByteArray sha256(const QByteArray& data) {
 
 QByteArray entryHash(const std::vector<HashField>& fields) {
     DigestContext digest;
-    digest.add(kLabel, sizeof kLabel - 1);
+    digest.add(kEntryHashLabel, sizeof kEntryHashLabel - 1);
     addLength(digest, static_cast<quint32>(fields.size()));
     for (const HashField& field : fields) {
         if (!field) {

@@ -31,10 +31,9 @@ std::optional<ChainBreak> ChainRun::check(const ChainedRow& row) {
     if (id != expected_)
         return ChainBreak{expected_,
                           QStringLiteral("記録がありません（削除されたか番号が変更されています）")};
-    std::vector<HashField> fields(row.fields.begin(), row.fields.begin() + cHash);
-    if (fields[cPrevHash] != previous_)
+    if (row.fields[cPrevHash] != previous_)
         return ChainBreak{id, QStringLiteral("前の記録とのつながりが合いません")};
-    if (entryHash(fields) != row.fields[cHash])
+    if (entryHash(hashedFields(row.fields)) != row.fields[cHash])
         return ChainBreak{id, QStringLiteral("記録の内容がハッシュと一致しません（変更されています）")};
     previous_ = row.fields[cHash].value_or(QByteArray());
     ++expected_;
@@ -64,11 +63,14 @@ platform::Result<ChainLink> LedgerChain::newest() {
     return ChainLink{number(last->front()[0]), last->front()[1].value_or(QByteArray())};
 }
 
-std::vector<HashField> LedgerChain::linked(std::vector<HashField> fields, const ChainLink& newest) {
-    fields.resize(cPrevHash);
+std::vector<HashField> LedgerChain::linked(std::vector<HashField> fields, const ChainLink& newest,
+                                           const QString& recordedBy) {
+    fields.resize(cRecordedBy);
     fields[cId] = QByteArray::number(newest.id + 1);
+    fields.push_back(recordedBy.isEmpty() ? HashField() : HashField(recordedBy.toUtf8()));
     fields.push_back(newest.hash);
-    fields.push_back(entryHash(fields));
+    fields.push_back(QByteArray());
+    fields[cHash] = entryHash(hashedFields(fields));
     return fields;
 }
 
@@ -154,15 +156,15 @@ platform::Result<std::optional<qint64>> LedgerChain::firstBrokenLink() {
         return platform::Failure{links.reason()};
     if (!links->empty())
         return std::optional<qint64>(number(links->front()[0]));
-    const auto newest = rows_.select(QByteArray("SELECT ") + entryColumnList() + " FROM " +
-                                         rows_.dialect().entries + " ORDER BY id DESC LIMIT 1",
+    const auto newest = rows_.select(QByteArray("SELECT ") + entryColumnList(nullptr, rows_.keepsRecorder()) +
+                                         " FROM " + rows_.dialect().entries + " ORDER BY id DESC LIMIT 1",
                                      {});
     if (!newest)
         return platform::Failure{newest.reason()};
     if (newest->empty())
         return std::optional<qint64>();
     const SqlRow& row = newest->front();
-    if (entryHash(std::vector<HashField>(row.begin(), row.begin() + cHash)) != row[cHash])
+    if (entryHash(hashedFields(row)) != row[cHash])
         return std::optional<qint64>(number(row[cId]));
     return std::optional<qint64>();
 }
@@ -236,7 +238,7 @@ platform::Result<std::optional<StoredDocument>> LedgerChain::document(qint64 id)
 
 platform::Result<std::vector<ChainedRow>> LedgerChain::chainedRows(qint64 from, int count) {
     auto found =
-        rows_.select(QByteArray("SELECT ") + entryColumnList("e") +
+        rows_.select(QByteArray("SELECT ") + entryColumnList("e", rows_.keepsRecorder()) +
                          table(rows_, QByteArray(kFilesColumns) + " WHERE e.id >= ? ORDER BY e.id LIMIT ?"),
                      {from, qint64(count)});
     if (!found)

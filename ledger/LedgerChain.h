@@ -42,8 +42,10 @@ public:
     // The newest entry, which a new one links to.
     platform::Result<ChainLink> newest();
     // An entry's fields from id to pdf_sha256 (the id left empty) placed after newest:
-    // its number, the hash before it and its own hash filled in, kEntryColumnCount in all.
-    static std::vector<HashField> linked(std::vector<HashField> fields, const ChainLink& newest);
+    // its number, who recorded it, the hash before it and its own hash filled in,
+    // kEntryColumnCount in all.
+    static std::vector<HashField> linked(std::vector<HashField> fields, const ChainLink& newest,
+                                         const QString& recordedBy);
     // Why the issue numbered target cannot be voided (none there, or voided already), or
     // nothing when it can; a failure when the ledger could not be read.
     platform::Result<std::optional<QString>> voidRefusal(qint64 target);

@@ -32,7 +32,7 @@ QByteArray ledgerCsv(const std::vector<LedgerEntry>& entries) {
     lines << QStringLiteral(
         "番号,発行日時(UTC),発行日,伝票日付,種類,伝票番号,発行先,敬称,金額,8%対象額,8%消費税,"
         "10%対象額,10%消費税,その他税率対象額,その他税率消費税,対象外,内税,税制,登録番号,取消,"
-        "取消理由,PDFのSHA-256");
+        "取消理由,PDFのSHA-256,記録者,取消の記録者");
     for (const LedgerEntry& entry : entries) {
         const EntryRates rates = ratesOf(entry);
         const QStringList fields = {
@@ -58,6 +58,8 @@ QByteArray ledgerCsv(const std::vector<LedgerEntry>& entries) {
             entry.voided() ? QStringLiteral("取消") : QString(),
             quoted(entry.voidReason),
             QString::fromLatin1(entry.pdfSha256.toHex()),
+            quoted(entry.recordedBy),
+            quoted(entry.voidRecordedBy),
         };
         lines << fields.join(QLatin1Char(','));
     }

@@ -63,10 +63,14 @@ struct LedgerEntry {
     QString rules;
     QString registrationNumber;
     QByteArray pdfSha256;
+    // Who recorded it (a login name or the server's role); empty in a ledger made before
+    // that was kept.
+    QString recordedBy;
     // The void entry that cancels this one, when there is one.
     std::optional<qint64> voidedBy;
     QString voidReason;
     QDateTime voidedAt;
+    QString voidRecordedBy;
 
     bool voided() const { return voidedBy.has_value(); }
     // The slip's date as a list shows it: the date, or the text typed.

@@ -32,6 +32,9 @@ public:
     virtual platform::Result<qint64> change(const QByteArray& sql, const std::vector<SqlValue>& values) = 0;
     // Where the ledger is, for messages.
     virtual QString location() const = 0;
+    // Whether its entries' table has recorded_by: a ledger made before it was kept, opened
+    // where it cannot be added, selects NULL instead.
+    virtual bool keepsRecorder() const { return true; }
 };
 
 } // namespace ledger

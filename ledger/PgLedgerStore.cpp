@@ -4,6 +4,7 @@
 #include "ledger/LedgerChain.h"
 #include "ledger/LedgerServer.h"
 #include "ledger/SearchSql.h"
+#include "ledger/ServerChainGuard.h"
 #include "ledger/StoredEntryCheck.h"
 
 #include <QHash>
@@ -14,7 +15,10 @@ namespace ledger {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2: who recorded each entry, and the server guarding its chain (serverChainGuard).
+constexpr int kSchemaVersion = 2;
+// The version before, still read; given recorded_by and the guard when opened to record.
+constexpr int kSchemaWithoutRecorder = 1;
 // The one advisory lock every program takes to append or to make the tables: "perido".
 constexpr qint64 kAppendLock = 0x706572696430;
 // How long a server that did not answer is left alone before it is tried again.
@@ -79,6 +83,23 @@ std::vector<QByteArray> schema() {
     };
     for (QByteArray& statement : sideTables())
         statements.push_back(std::move(statement));
+    for (QByteArray& statement : serverChainGuard(kAppendLock))
+        statements.push_back(std::move(statement));
+    return statements;
+}
+
+// A ledger of the version before brought to this one: its entries keep their hashes,
+// recorded_by added empty; the guard covers the tables of shared files too.
+std::vector<QByteArray> upgrade() {
+    std::vector<QByteArray> statements{QByteArray("ALTER TABLE ledger_entries ADD COLUMN IF NOT EXISTS "
+                                                  "recorded_by ") +
+                                       kPostgresDialect.text};
+    for (QByteArray& statement : sideTables())
+        statements.push_back(std::move(statement));
+    for (QByteArray& statement : serverChainGuard(kAppendLock))
+        statements.push_back(std::move(statement));
+    statements.push_back("UPDATE ledger_meta SET value = '" + QByteArray::number(kSchemaVersion) +
+                         "' WHERE key = 'schema'");
     return statements;
 }
 
@@ -229,6 +250,9 @@ void PgLedgerStore::startSession() {
     db_.run("SET max_parallel_workers_per_gather = 0");
     for (const char* limit : kSessionLimits)
         db_.run(limit);
+    // Who records: the role the server says this session is, as its guard checks it.
+    const PgResult role = db_.exec("SELECT current_user");
+    recorder_ = role.ok() && role.rows() == 1 ? role.text(0, 0) : QString();
 }
 
 bool PgLedgerStore::busy() const {
@@ -239,23 +263,35 @@ platform::Result<> PgLedgerStore::ensureSchema(bool create) {
     if (schemaReady_)
         return {};
     PgResult version = db_.exec("SELECT value FROM ledger_meta WHERE key = 'schema'");
+    std::vector<QByteArray> statements = schema();
+    bool upgrading = false;
     if (version.ok() && version.rows() == 1) {
-        if (version.text(0, 0) != QString::number(kSchemaVersion)) {
-            return platform::Failure{location() + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") +
-                                     version.text(0, 0) + QStringLiteral("）")};
+        const QString found = version.text(0, 0);
+        if (found == QString::number(kSchemaVersion)) {
+            keepsRecorder_ = true;
+            schemaReady_ = true;
+            return {};
         }
-        // A ledger made before the tables beside the entries gets them from the first
-        // program allowed to make them; until then, reading them says the server's reason.
-        PgResult side = db_.exec("SELECT to_regclass('ledger_shared_files') IS NOT NULL"
-                                 " AND to_regclass('ledger_document_pages') IS NOT NULL"
-                                 " AND to_regclass('ledger_items') IS NOT NULL");
-        if (side.ok() && side.rows() == 1 && side.text(0, 0) != QLatin1String("t"))
-            for (const QByteArray& statement : sideTables())
-                db_.run(statement);
-        schemaReady_ = true;
-        return {};
-    }
-    if (!create) {
+        if (found != QString::number(kSchemaWithoutRecorder))
+            return platform::Failure{location() + QStringLiteral(" は新しい版のペリドの発行履歴です（形式 ") +
+                                     found + QStringLiteral("）")};
+        // Read as it is; recording waits for the tables' owner to bring it up to date.
+        if (!create) {
+            // A ledger made before the tables beside the entries gets them from the first
+            // program allowed to make them; until then, reading them says the server's reason.
+            PgResult side = db_.exec("SELECT to_regclass('ledger_shared_files') IS NOT NULL"
+                                     " AND to_regclass('ledger_document_pages') IS NOT NULL"
+                                     " AND to_regclass('ledger_items') IS NOT NULL");
+            if (side.ok() && side.rows() == 1 && side.text(0, 0) != QLatin1String("t"))
+                for (const QByteArray& statement : sideTables())
+                    db_.run(statement);
+            keepsRecorder_ = false;
+            schemaReady_ = true;
+            return {};
+        }
+        statements = upgrade();
+        upgrading = true;
+    } else if (!create) {
         empty_ = true;
         return {};
     }
@@ -269,9 +305,14 @@ platform::Result<> PgLedgerStore::ensureSchema(bool create) {
         !db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok()) {
         return failed();
     }
-    for (const QByteArray& statement : schema()) {
+    for (const QByteArray& statement : statements) {
         if (!db_.run(statement)) {
-            return failed();
+            if (!upgrading)
+                return failed();
+            const QString why = serverError(QStringLiteral(" の発行履歴に記録者の列と記録の検査を加えられませ"
+                                                           "ん。表の所有者のロールで一度記録してください"));
+            db_.run("ROLLBACK");
+            return platform::Failure{why};
         }
     }
     if (!db_.exec("INSERT INTO ledger_meta(key, value) VALUES('schema', $1) ON CONFLICT (key) DO NOTHING",
@@ -280,6 +321,7 @@ platform::Result<> PgLedgerStore::ensureSchema(bool create) {
         !db_.run("COMMIT")) {
         return failed();
     }
+    keepsRecorder_ = true;
     schemaReady_ = true;
     empty_ = false;
     return {};
@@ -433,6 +475,15 @@ platform::Result<qint64> PgLedgerStore::appendRow(std::vector<HashField> fields,
     };
     if (const std::optional<QString> problem = unstorableText(fields))
         return refuse(*problem);
+    // A ledger read as it was made before gets recorded_by and the guard before its first
+    // entry from here (a void from the window, the queue sent while listing).
+    if (!keepsRecorder_) {
+        schemaReady_ = false;
+        if (const platform::Result<> schema = ensureSchema(true); !schema) {
+            appendFailure_ = AppendFailure::Failed;
+            return platform::Failure{schema.reason()};
+        }
+    }
     const auto fail = [&](const QString& what) {
         const QByteArray state = db_.lastState();
         const QString why = serverError(what);
@@ -480,7 +531,7 @@ platform::Result<qint64> PgLedgerStore::appendRow(std::vector<HashField> fields,
     const auto newest = chain.newest();
     if (!newest)
         return fail(QStringLiteral(" を読めません"));
-    const auto stored = chain.insert(LedgerChain::linked(std::move(fields), *newest), files);
+    const auto stored = chain.insert(LedgerChain::linked(std::move(fields), *newest, recorder_), files);
     if (!stored)
         return fail(QStringLiteral(" に記録できません"));
     if (const std::optional<QString> problem = storedEntryProblem(location(), *stored)) {
@@ -551,10 +602,10 @@ platform::Result<std::vector<LedgerEntry>> PgLedgerStore::query(const LedgerFilt
     std::vector<PgValue> values = valuesOf(conditions.values);
     values.push_back(limit < 0 ? PgValue::null() : PgValue::number(limit));
     values.push_back(PgValue::number(offset));
-    PgResult rows =
-        db_.exec(selectSearchColumns(detail) + kSearchFrom + conditions.sql + orderOf(order) + " LIMIT $" +
-                     QByteArray::number(limitIndex) + " OFFSET $" + QByteArray::number(limitIndex + 1),
-                 values);
+    PgResult rows = db_.exec(selectSearchColumns(detail, keepsRecorder_) + kSearchFrom + conditions.sql +
+                                 orderOf(order) + " LIMIT $" + QByteArray::number(limitIndex) + " OFFSET $" +
+                                 QByteArray::number(limitIndex + 1),
+                             values);
     if (!rows.ok())
         return platform::Failure{location() + QStringLiteral(" を検索できません（") + rows.error() +
                                  QStringLiteral("）")};
@@ -594,7 +645,7 @@ platform::Result<std::optional<LedgerEntry>> PgLedgerStore::entry(qint64 id) {
         return std::optional<LedgerEntry>();
     if (const platform::Result<> readyNow = ready(); !readyNow)
         return platform::Failure{readyNow.reason()};
-    PgResult rows = db_.exec(selectSearchColumns(EntryDetail::Whole) + kSearchFrom +
+    PgResult rows = db_.exec(selectSearchColumns(EntryDetail::Whole, keepsRecorder_) + kSearchFrom +
                                  " WHERE e.id = $1 AND e.voids IS NULL",
                              {PgValue::number(id)});
     if (!rows.ok())
@@ -661,8 +712,9 @@ platform::Result<Copied> PgLedgerStore::copyFrom(LedgerRows& local) {
         if (rows->empty())
             break;
         for (const ChainedRow& row : *rows) {
-            const auto there = select(
-                QByteArray("SELECT ") + entryColumnList() + " FROM ledger_entries WHERE id = $1", {next});
+            const auto there = select(QByteArray("SELECT ") + entryColumnList(nullptr, keepsRecorder_) +
+                                          " FROM ledger_entries WHERE id = $1",
+                                      {next});
             if (!there)
                 return fail(there.reason());
             if (there->size() == 1) {

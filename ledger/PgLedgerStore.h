@@ -50,6 +50,7 @@ public:
     QStringList takeNotices() override;
 
     const SqlDialect& dialect() const override { return kPostgresDialect; }
+    bool keepsRecorder() const override { return keepsRecorder_; }
     platform::Result<std::vector<SqlRow>> select(const QByteArray& sql,
                                                  const std::vector<SqlValue>& values) override;
     platform::Result<qint64> change(const QByteArray& sql, const std::vector<SqlValue>& values) override;
@@ -89,8 +90,10 @@ private:
     QElapsedTimer busy_;        // since the server last ran out of time recording
     QString busyError_;
     AppendFailure appendFailure_ = AppendFailure::Failed;
-    bool refused_ = false; // the last connection was refused by a server that answered
-    QString offlineError_; // why the server could not be used when recording began
+    bool refused_ = false;      // the last connection was refused by a server that answered
+    QString offlineError_;      // why the server could not be used when recording began
+    bool keepsRecorder_ = true; // the entries have recorded_by (a ledger read as it was made before)
+    QString recorder_;          // the session's role, which the server's guard requires
 };
 
 } // namespace ledger

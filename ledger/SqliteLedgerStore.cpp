@@ -194,7 +194,8 @@ QByteArray pageIds(const SearchConditions& conditions, const LedgerOrder& order,
 } // namespace
 
 SqliteLedgerStore::SqliteLedgerStore(QString path)
-    : path_(std::move(path)), witness_(LedgerWitness::pathFor(path_, defaultPath())) {}
+    : path_(std::move(path)), witness_(LedgerWitness::pathFor(path_, defaultPath())),
+      recorder_(platform::loginName()) {}
 
 SqliteLedgerStore::~SqliteLedgerStore() {
     close();
@@ -358,6 +359,7 @@ platform::Result<Opened> SqliteLedgerStore::openOnce(Access access) {
         close();
         return platform::Failure{usable.reason()};
     }
+    keepsRecorder_ = ensureRecorderColumn();
     searchSchema_ = ensureSearchSchema();
     if (const platform::Result<> shared = ensureSideTables(); !shared) {
         close();
@@ -490,6 +492,17 @@ bool SqliteLedgerStore::markSearchSchema() {
     SqliteStatement mark(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('search', ?1)");
     mark.bind(1, QString::fromLatin1(kSearchSchemaVersion));
     return mark.prepared() && mark.step() == SQLITE_DONE;
+}
+
+bool SqliteLedgerStore::ensureRecorderColumn() {
+    SqliteStatement column(db_,
+                           "SELECT count(*) FROM pragma_table_info('entries') WHERE name = 'recorded_by'");
+    const bool there = column.prepared() && column.step() == SQLITE_ROW && column.integer(0) == 1;
+    column.reset();
+    if (there)
+        return true;
+    // Added empty: the entries before it hash as they did without it.
+    return sqlite3_db_readonly(db_, "main") == 0 && exec("ALTER TABLE entries ADD COLUMN recorded_by TEXT");
 }
 
 bool SqliteLedgerStore::ensureSearchSchema() {
@@ -641,7 +654,7 @@ platform::Result<Recorded> SqliteLedgerStore::appendRow(const std::vector<HashFi
                 continue;
             return failure(lastWhy);
         }
-        const std::vector<HashField> fields = LedgerChain::linked(unlinked, *newest);
+        const std::vector<HashField> fields = LedgerChain::linked(unlinked, *newest, recorder_);
         const auto stored = chain.insert(fields, files);
         if (!stored) {
             if (failed(stored.reason()))
@@ -683,12 +696,12 @@ platform::Result<std::vector<LedgerEntry>> SqliteLedgerStore::query(const Ledger
     const bool sortHere = detail == EntryDetail::Listed && order.column == LedgerColumn::IssuedAt;
     QByteArray sql;
     if (sortHere)
-        sql = selectSearchColumns(detail) + kSearchFrom + conditions.sql;
+        sql = selectSearchColumns(detail, keepsRecorder_) + kSearchFrom + conditions.sql;
     else if (detail == EntryDetail::Listed)
-        sql =
-            selectSearchColumns(detail) + kSearchFrom + conditions.sql + orderOf(order) + pageOf(limitIndex);
+        sql = selectSearchColumns(detail, keepsRecorder_) + kSearchFrom + conditions.sql + orderOf(order) +
+              pageOf(limitIndex);
     else
-        sql = selectSearchColumns(detail) + kSearchFrom + " WHERE e.id IN (" +
+        sql = selectSearchColumns(detail, keepsRecorder_) + kSearchFrom + " WHERE e.id IN (" +
               pageIds(conditions, order, limitIndex) + ")" + orderOf(order);
     SqliteStatement select(db_, sql);
     if (!select.prepared())
@@ -741,7 +754,7 @@ platform::Result<std::optional<LedgerEntry>> SqliteLedgerStore::entry(qint64 id)
         return std::optional<LedgerEntry>();
     if (!db_)
         return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
-    SqliteStatement select(db_, selectSearchColumns(EntryDetail::Whole) + kSearchFrom +
+    SqliteStatement select(db_, selectSearchColumns(EntryDetail::Whole, keepsRecorder_) + kSearchFrom +
                                     " WHERE e.id = ?1 AND e.voids IS NULL");
     select.bind(1, id);
     const int step = select.prepared() ? select.step() : SQLITE_ERROR;
@@ -812,6 +825,8 @@ platform::Result<std::optional<ChainBreak>> SqliteLedgerStore::changedType() {
     // with numbers and texts with texts: a total stored as bytes is found by none.
     std::optional<ChainBreak> first;
     for (int column = 0; column < kEntryColumnCount; ++column) {
+        if (column == cRecordedBy && !keepsRecorder_)
+            continue;
         const EntryColumnSpec& spec = kEntryColumns[static_cast<size_t>(column)];
         const char* type = spec.type == ColumnType::Blob      ? "'blob'"
                            : spec.type == ColumnType::Integer ? "'integer'"

@@ -42,6 +42,7 @@ public:
     platform::Result<> repairSearch() override;
     QString location() const override { return path_; }
     LedgerRows& rows() override { return *this; }
+    bool keepsRecorder() const override { return keepsRecorder_; }
 
     const SqlDialect& dialect() const override { return kSqliteDialect; }
     platform::Result<std::vector<SqlRow>> select(const QByteArray& sql,
@@ -64,6 +65,9 @@ private:
     // The tables beside the entries (files shared by several documents, the items),
     // added to a ledger made without them.
     platform::Result<> ensureSideTables();
+    // recorded_by, added to a ledger made before it was kept; false when the ledger has
+    // none and cannot be given it (a read-only file).
+    bool ensureRecorderColumn();
     // The search schema's version, written once it is made whole.
     bool markSearchSchema();
     // The first entry with a value of another type than its column's, which searches
@@ -90,6 +94,8 @@ private:
     bool empty_ = false;        // Read of a ledger not made yet
     bool openDamaged_ = false;  // the last open failed on a damaged file
     bool searchSchema_ = false; // the search's indexes and counterparties are there
+    bool keepsRecorder_ = true; // the entries have recorded_by
+    const QString recorder_;    // who records here: the login name
 };
 
 } // namespace ledger

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,13 @@ Result<> createPrivateFile(const QString& path) {
     if (fd >= 0)
         ::close(fd);
     return {};
+}
+
+QString loginName() {
+    const uid_t uid = ::geteuid();
+    if (const passwd* account = ::getpwuid(uid); account && account->pw_name && *account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+    return QString::number(uid);
 }
 
 } // namespace platform

@@ -27,4 +27,8 @@ bool commitWhole(QSaveFile& file, QString* error = nullptr);
 // made first and closed afterwards could be opened by another user in between.
 Result<> createPrivateFile(const QString& path);
 
+// The account this program runs as, by its login name from the system's user database
+// (not from the environment, which the user sets); its number when it has no name.
+QString loginName();
+
 } // namespace platform

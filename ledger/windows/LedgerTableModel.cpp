@@ -21,9 +21,9 @@ struct Column {
     bool amount = false;
 };
 
-// The entry number first, as void and verify name it; the per-rate figures last, hidden
-// until asked for from the heading's menu.
-constexpr std::array<Column, 13> kColumns = {{
+// The entry number first, as void and verify name it; the per-rate figures and who
+// recorded last, hidden until asked for from the heading's menu.
+constexpr std::array<Column, 14> kColumns = {{
     {u"番号", LedgerColumn::IssuedAt},
     {u"発行日", LedgerColumn::IssuedAt},
     {u"伝票日付", LedgerColumn::SlipDate},
@@ -37,6 +37,7 @@ constexpr std::array<Column, 13> kColumns = {{
     {u"10%対象額", std::nullopt, true},
     {u"10%消費税", std::nullopt, true},
     {u"対象外", std::nullopt, true},
+    {u"記録者", std::nullopt},
 }};
 
 } // namespace
@@ -151,6 +152,10 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
         return yen(rates.rate10.tax);
     case 12:
         return yen(entry->nonTaxable);
+    case 13:
+        if (entry->voided())
+            return QStringLiteral("%1（取消: %2）").arg(entry->recordedBy, entry->voidRecordedBy);
+        return entry->recordedBy;
     default:
         return {};
     }

@@ -44,7 +44,8 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
     static constexpr int kPage = 200;
-    // The per-rate figures, from this column to the last: hidden until asked for.
+    // The per-rate figures and who recorded, from this column to the last: hidden until
+    // asked for.
     static constexpr int kFirstRateColumn = 8;
 
 signals:

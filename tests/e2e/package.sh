@@ -17,6 +17,7 @@ for path in ./usr/lib/perido/perido ./usr/lib/perido/peridohelp.chm ./usr/bin/pe
   "./usr/bin/perido -> ../lib/perido/perido" ./usr/share/mime/packages/perido.xml \
   ./usr/share/icons/hicolor/scalable/apps/perido.svg ./usr/share/icons/hicolor/48x48/apps/perido.png \
   ./usr/share/doc/perido/copyright ./usr/share/doc/perido/changelog.gz ./usr/share/man/man1/perido.1.gz \
+  ./usr/share/doc/perido/examples/ledger-roles.sql \
   ./usr/share/man/man1/perido-crypt.1.gz ./usr/share/man/man1/perido-ledger.1.gz; do
   grep -qF -- "$path" <<<"$contents" || fail "the package lacks $path"
 done

@@ -20,6 +20,9 @@ TEST(LedgerCsv, Utf8WithAMarkQuotedTextAndNoFormulaFromANameOrNumber) {
     entry.rules = QStringLiteral("=SUM(1)");
     entry.voidedBy = 13;
     entry.voidReason = QStringLiteral("@宛名の誤り");
+    // Who recorded: a name the server's administrator chose, which may look like a formula too.
+    entry.recordedBy = QStringLiteral("+keiri");
+    entry.voidRecordedBy = QStringLiteral("yamada");
 
     const QByteArray csv = ledger::ledgerCsv({entry});
     ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
@@ -27,9 +30,10 @@ TEST(LedgerCsv, Utf8WithAMarkQuotedTextAndNoFormulaFromANameOrNumber) {
     ASSERT_EQ(lines.size(), 3); // heading, the entry, and the last line's end
     EXPECT_TRUE(
         lines[0].startsWith(QStringLiteral("番号,発行日時(UTC),発行日,伝票日付,種類,伝票番号,発行先")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(",PDFのSHA-256,記録者,取消の記録者")));
     EXPECT_EQ(lines[1], QStringLiteral("12,2026-03-16T01:02:03Z,2026-03-16,\"2026-03-15\",請求書,\"'=1+1\","
                                        "\"喫茶\"\"ミモザ\"\", 本店\",\"様\",4625,0,0,3750,375,0,0,500,外税,"
-                                       "\"'=SUM(1)\",\"\",取消,\"'@宛名の誤り\","));
+                                       "\"'=SUM(1)\",\"\",取消,\"'@宛名の誤り\",,\"'+keiri\",\"yamada\""));
     EXPECT_EQ(lines[2], QString());
     // The rules in Japanese, as every other word of the list.
     for (const auto& [stored, shown] : {std::pair{"current", ",現行,"}, std::pair{"seed", ",旧,"}}) {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "ledger/EntryColumns.h"
+#include "ledger/LedgerChain.h"
 #include "ledger/LedgerEntry.h"
 #include "ledger/SqliteLedgerStore.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -179,5 +183,102 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The login name as the system's own tool says it, to check what the ledger records.
+inline QString loginFromId() {
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    id.waitForFinished(10000);
+    return QString::fromUtf8(id.readAllStandardOutput()).trimmed();
+}
+
+// Entries as a ledger made before recorded_by was kept holds them: chained and hashed
+// without it, each issue with its files. Each is voided when given as a number.
+struct OldEntry {
+    std::optional<ledger::IssueRecord> issue;
+    qint64 voids = 0;
+};
+inline std::vector<ledger::ChainedRow> rowsWithoutRecorder(const std::vector<OldEntry>& entries) {
+    std::vector<ledger::ChainedRow> rows;
+    ledger::ChainLink link;
+    for (const OldEntry& entry : entries) {
+        ledger::ChainedRow row;
+        row.fields = ledger::LedgerChain::linked(
+            entry.issue ? ledger::issueFields(*entry.issue)
+                        : ledger::voidFields(entry.voids, QStringLiteral("二重発行"),
+                                             QDateTime::fromString("2026-03-20T01:00:00Z", Qt::ISODate)),
+            link, QString());
+        if (entry.issue)
+            row.files = ledger::StoredDocument{entry.issue->slipFile, entry.issue->pdf};
+        link = {row.fields[ledger::cId]->toLongLong(), *row.fields[ledger::cHash]};
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// "INSERT INTO entries(…)" as the ledgers before recorded_by wrote it: every column but that.
+inline QByteArray insertWithoutRecorder(const ledger::SqlDialect& dialect) {
+    QByteArray columns, values;
+    int n = 0;
+    for (int column = 0; column < ledger::kEntryColumnCount; ++column) {
+        if (column == ledger::cRecordedBy)
+            continue;
+        columns += QByteArray(columns.isEmpty() ? "" : ", ") + ledger::kEntryColumns[size_t(column)].name;
+        if (n > 0)
+            values += ", ";
+        values += dialect.parameter(++n);
+    }
+    return QByteArray("INSERT INTO ") + dialect.entries + "(" + columns + ") VALUES(" + values + ")";
+}
+
+// A ledger as it was made before who recorded was kept: its table without the column, its
+// entries hashed without it.
+inline void writeOldLedger(const LedgerFolder& folder, const std::vector<ledger::ChainedRow>& rows) {
+    {
+        ledger::SqliteLedgerStore made(folder.path());
+        ASSERT_TRUE(made.open(ledger::LedgerStore::Access::Record).ok());
+    }
+    folder.tamper("ALTER TABLE entries DROP COLUMN recorded_by");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.path().toUtf8().constData(), &db), SQLITE_OK);
+    for (const ledger::ChainedRow& row : rows) {
+        sqlite3_stmt* entry = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     ledgertest::insertWithoutRecorder(ledger::kSqliteDialect).constData(),
+                                     -1, &entry, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        int n = 0;
+        for (int column = 0; column < ledger::kEntryColumnCount; ++column) {
+            if (column == ledger::cRecordedBy)
+                continue;
+            const ledger::HashField& field = row.fields[size_t(column)];
+            ++n;
+            if (!field)
+                sqlite3_bind_null(entry, n);
+            else if (ledger::isBlobEntryColumn(column))
+                sqlite3_bind_blob(entry, n, field->constData(), int(field->size()), SQLITE_TRANSIENT);
+            else if (ledger::isIntegerEntryColumn(column))
+                sqlite3_bind_int64(entry, n, field->toLongLong());
+            else
+                sqlite3_bind_text(entry, n, field->constData(), int(field->size()), SQLITE_TRANSIENT);
+        }
+        EXPECT_EQ(sqlite3_step(entry), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(entry);
+        if (row.files) {
+            sqlite3_stmt* files = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO documents(entry, slip, pdf) VALUES(?, ?, ?)", -1, &files,
+                               nullptr);
+            sqlite3_bind_int64(files, 1, row.fields[ledger::cId]->toLongLong());
+            sqlite3_bind_blob(files, 2, row.files->slipFile.constData(), int(row.files->slipFile.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_blob(files, 3, row.files->pdf.constData(), int(row.files->pdf.size()),
+                              SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(files), SQLITE_DONE) << sqlite3_errmsg(db);
+            sqlite3_finalize(files);
+        }
+    }
+    sqlite3_close(db);
+}
 
 } // namespace ledgertest

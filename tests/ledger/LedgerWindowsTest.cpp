@@ -404,7 +404,7 @@ TEST_F(LedgerWindowTest, ThePerRateColumnsAreHiddenUntilTheHeadingsMenuShowsThem
     for (int c = 0; c < model()->columnCount(); ++c)
         if (window->table()->isColumnHidden(c))
             hidden << model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(hidden, QStringList({"8%対象額", "8%消費税", "10%対象額", "10%消費税", "対象外"}));
+    EXPECT_EQ(hidden, QStringList({"8%対象額", "8%消費税", "10%対象額", "10%消費税", "対象外", "記録者"}));
     QMenu* menu = window->columnMenu();
     QAction* rate10 = nullptr;
     for (QAction* action : menu->actions())
@@ -416,6 +416,23 @@ TEST_F(LedgerWindowTest, ThePerRateColumnsAreHiddenUntilTheHeadingsMenuShowsThem
     EXPECT_FALSE(window->table()->isColumnHidden(10));
     // 山田工務店's 132,000 円 is 120,000 円 taxable at 10 %, as issue() splits it.
     EXPECT_EQ(column(10), QStringList({"30,000", "120,000", "5,000"}));
+    delete menu;
+
+    // Who recorded each entry, and who voided it.
+    {
+        ledger::SqliteLedgerStore voiding(folder.path());
+        ASSERT_TRUE(voiding.open(ledger::LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(voiding.voidEntry(2, QStringLiteral("金額の誤り")).ok());
+    }
+    window->applyConditions();
+    searched();
+    menu = window->columnMenu();
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("記録者"))
+            action->trigger();
+    EXPECT_FALSE(window->table()->isColumnHidden(13));
+    const QString login = ledgertest::loginFromId();
+    EXPECT_EQ(column(13), QStringList({login, QStringLiteral("%1（取消: %1）").arg(login), login}));
     delete menu;
 }
 

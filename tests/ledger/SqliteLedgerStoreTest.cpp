@@ -111,6 +111,68 @@ TEST(SqliteLedgerStore, AVoidIsANewEntryAndTheVoidedOneStaysListed) {
     EXPECT_EQ(store.verify()->entries, 3);
 }
 
+// Who recorded an entry is kept with it and is part of its hash, so it cannot be changed
+// unseen.
+TEST(SqliteLedgerStore, AnIssueAndItsVoidRecordTheLoginNameUnderTheirHash) {
+    LedgerFolder folder;
+    SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(LedgerStore::Access::Record).ok());
+    ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)).ok());
+    ASSERT_TRUE(store.voidEntry(1, QStringLiteral("宛名の誤り")).ok());
+
+    const QString login = ledgertest::loginFromId();
+    ASSERT_FALSE(login.isEmpty());
+    const platform::Result<std::vector<ledger::LedgerEntry>> all = store.query({}, {});
+    ASSERT_TRUE(all.ok()) << all.reason().toStdString();
+    ASSERT_EQ(all->size(), 1u);
+    EXPECT_EQ((*all)[0].recordedBy, login);
+    EXPECT_EQ((*all)[0].voidRecordedBy, login);
+    const auto voidRow = ledger::LedgerChain(store).chainedRows(2, 1);
+    ASSERT_TRUE(voidRow);
+    EXPECT_EQ(voidRow->front().fields[ledger::cRecordedBy], login.toUtf8());
+    EXPECT_TRUE(ledgertest::holds(store.verify()));
+
+    folder.tamper("UPDATE entries SET recorded_by = 'someone' WHERE id = 2");
+    EXPECT_EQ(ledgertest::brokenAt(store.verify()), 2);
+}
+
+TEST(SqliteLedgerStore, ALedgerMadeBeforeTheRecorderWasKeptOpensVerifiesAndRecordsTheLoginFromThenOn) {
+    LedgerFolder folder;
+    const std::vector<ledger::ChainedRow> old = ledgertest::rowsWithoutRecorder({
+        {issue(QStringLiteral("喫茶ミモザ"), "2026-03-01", 5500)},
+        {issue(QStringLiteral("山田工務店"), "2026-03-02", 12000)},
+        {std::nullopt, 1},
+    });
+    ledgertest::writeOldLedger(folder, old);
+
+    SqliteLedgerStore store(folder.path());
+    const platform::Result<ledger::Opened> opened = store.open(LedgerStore::Access::Record);
+    ASSERT_TRUE(opened.ok()) << opened.reason().toStdString();
+    ASSERT_TRUE(opened->chain) << opened->chain.reason().toStdString();
+    EXPECT_FALSE(opened->chain->has_value()) << "broken at " << **opened->chain;
+    platform::Result<ledger::ChainReport> verified = store.verify();
+    EXPECT_TRUE(ledgertest::holds(verified)) << ledgertest::problemOf(verified).toStdString();
+    EXPECT_EQ(verified->entries, 3);
+
+    ASSERT_TRUE(store.append(issue(QStringLiteral("株式会社ミモザ商事"), "2026-03-03", 33000)).ok());
+    const platform::Result<std::vector<ledger::LedgerEntry>> all = store.query({}, {});
+    ASSERT_TRUE(all.ok()) << all.reason().toStdString();
+    ASSERT_EQ(all->size(), 3u);
+    EXPECT_EQ((*all)[0].recordedBy, QString()); // not known for what came before
+    EXPECT_EQ((*all)[0].voidRecordedBy, QString());
+    EXPECT_EQ((*all)[2].recordedBy, ledgertest::loginFromId());
+    verified = store.verify();
+    EXPECT_TRUE(ledgertest::holds(verified)) << ledgertest::problemOf(verified).toStdString();
+    EXPECT_EQ(verified->entries, 4);
+    // The entries before keep the hashes they were made with; the new one links to them.
+    const auto rows = ledger::LedgerChain(store).chainedRows(1, 4);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 4u);
+    for (size_t i = 0; i < old.size(); ++i)
+        EXPECT_EQ((*rows)[i].fields, old[i].fields) << "entry " << i + 1;
+    EXPECT_EQ((*rows)[3].fields[ledger::cPrevHash], old[2].fields[ledger::cHash]);
+}
+
 TEST(SqliteLedgerStore, AChangedRowOrStoredFileIsNamedByVerifyAndTheOpenCheck) {
     const struct {
         const char* name;
@@ -256,7 +318,8 @@ TEST(SqliteLedgerStore, TriggersOrViewsItDidNotMakeAreNamedAndTheLedgerIsNeverWr
         SqliteLedgerStore store(folder.path());
         const platform::Result<ledger::Opened> opened = store.open(access);
         EXPECT_FALSE(opened.ok());
-        EXPECT_TRUE(opened->setAside.isEmpty());
+        // Not set aside: a refused open has no Opened to say so, so the folder is looked at.
+        EXPECT_TRUE(QDir(folder.folder()).entryList({QStringLiteral("ledger-damaged-*")}).isEmpty());
         EXPECT_TRUE(opened.reason().contains(QStringLiteral("トリガー drop_entry、トリガー drop_files")))
             << opened.reason().toStdString();
         EXPECT_FALSE(store.append(issue(QStringLiteral("山田工務店"), "2026-03-05", 1)).ok());

@@ -54,7 +54,8 @@ TEST(PgLedgerStore, KeepsTheSameEntriesAndHashesAsTheLocalLedger) {
     ledgertest::LedgerFolder local;
     PgLedgerStore server(database.connection(), queueIn(home));
     SqliteLedgerStore file(local.path());
-    ASSERT_TRUE(server.open(LedgerStore::Access::Record).ok());
+    const auto opened = server.open(LedgerStore::Access::Record);
+    ASSERT_TRUE(opened.ok()) << opened.reason().toStdString();
     ASSERT_TRUE(file.open(LedgerStore::Access::Record).ok());
     for (const ledger::IssueRecord& record : sampleIssues()) {
         const platform::Result<ledger::Recorded> appended = server.append(record);
@@ -82,8 +83,10 @@ TEST(PgLedgerStore, KeepsTheSameEntriesAndHashesAsTheLocalLedger) {
     EXPECT_EQ(stored->slipFile, sampleIssues()[2].slipFile);
     EXPECT_EQ(ledgertest::valueOf(server.counterparties(10)).front().name, QStringLiteral("100%_商会"));
 
-    // The issues are stored and hashed alike on both, field for field and entry hash for
-    // entry hash (the void's instant differs, so it is left out).
+    // The issues are stored and hashed alike on both, field for field (the void's instant
+    // differs, so it is left out). Who recorded differs, the server's role and the login
+    // here, and with it the hashes: the file's entries, given the server's recorder and
+    // links, hash to the server's.
     const auto onServer = ledger::LedgerChain(server).chainedRows(1, 4);
     const auto inFile = ledger::LedgerChain(file).chainedRows(1, 4);
     ASSERT_TRUE(onServer) << onServer.reason().toStdString();
@@ -92,8 +95,14 @@ TEST(PgLedgerStore, KeepsTheSameEntriesAndHashesAsTheLocalLedger) {
     ASSERT_EQ(inFile->size(), 4u);
     for (size_t i = 0; i < inFile->size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ((*onServer)[i].fields, (*inFile)[i].fields);
-        EXPECT_EQ((*onServer)[i].fields[ledger::cHash], (*inFile)[i].fields[ledger::cHash]);
+        const std::vector<ledger::HashField>& there = (*onServer)[i].fields;
+        std::vector<ledger::HashField> here = (*inFile)[i].fields;
+        EXPECT_EQ(there[ledger::cRecordedBy], QByteArray("perido"));
+        EXPECT_EQ(here[ledger::cRecordedBy], ledgertest::loginFromId().toUtf8());
+        here[ledger::cRecordedBy] = there[ledger::cRecordedBy];
+        here[ledger::cPrevHash] = there[ledger::cPrevHash];
+        here[ledger::cHash] = ledger::entryHash(ledger::hashedFields(here));
+        EXPECT_EQ(there, here);
         EXPECT_EQ((*onServer)[i].files->pdf, (*inFile)[i].files->pdf);
     }
     const platform::Result<ledger::ChainReport> verified = server.verify();
@@ -155,7 +164,9 @@ TEST(PgLedgerStore, ACombinedFileIsKeptOnceAndGivenBackWholeWithEachDocumentsPag
     sqlite3_finalize(count);
     sqlite3_close(db);
 
-    database.sql("UPDATE ledger_shared_files SET pdf = 'changed'::bytea");
+    // As an administrator who switches the server's own guard off can.
+    database.sql(
+        "SET session_replication_role = replica; UPDATE ledger_shared_files SET pdf = 'changed'::bytea");
     local.tamper("UPDATE shared_files SET pdf = x'00'");
     for (LedgerStore* store : std::initializer_list<LedgerStore*>{&file, &server}) {
         SCOPED_TRACE(store->location().toStdString());
@@ -293,7 +304,8 @@ TEST(PgLedgerStore, AChangedOrMissingEntryOrFileIsNamedByVerifyAndTheOpenCheck) 
             for (const ledger::IssueRecord& record : sampleIssues())
                 ASSERT_TRUE(server.append(record).ok());
         }
-        database.sql(c.sql);
+        // As an administrator who switches the server's own guard off can.
+        database.sql("SET session_replication_role = replica;" + c.sql);
         PgLedgerStore server(database.connection(), queueIn(home));
         const platform::Result<ledger::Opened> opened = server.open(LedgerStore::Access::Read);
         ASSERT_TRUE(opened.ok()) << opened.reason().toStdString();

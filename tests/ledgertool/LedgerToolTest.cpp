@@ -445,16 +445,19 @@ with open(sys.argv[2], newline="", encoding="utf-8-sig") as f:
 print(" ".join(str(s) for s in sums))
 print(" ".join(whole[c] for c in columns))
 print(" ".join(sorted({row["税制"] for row in rows})))
+print(" ".join(sorted({row["記録者"] for row in rows} | {row["取消の記録者"] for row in rows if row["取消"]})))
 )";
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(reader), list, summary});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 3);
+    ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("8000 640 17000 1700 300"));
     EXPECT_EQ(lines[1], lines[0]);
     EXPECT_EQ(lines[2], QStringLiteral("現行"));
+    // Every entry and the void were recorded by this account.
+    EXPECT_EQ(lines[3], ledgertest::loginFromId());
 }
 
 TEST_F(CafeSales, ExportTakesItsFolderFromDirAndTheOldFormIsRefused) {
