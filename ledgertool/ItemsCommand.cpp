@@ -4,20 +4,13 @@
 #include "ledger/LedgerStore.h"
 #include "ledger/ListImport.h"
 #include "ledgertool/LedgerTool.h"
+#include "platform/FileSystem.h"
 
 #include <QFile>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace ledgertool {
 
 namespace {
-
-// Who makes the change, as the system knows the user: not a name the user types.
-QString loginName() {
-    const passwd* account = ::getpwuid(::geteuid());
-    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(::geteuid());
-}
 
 // A text as one cell of a line: a tab or line break would make another column or line.
 QString cell(QString text) {
@@ -49,7 +42,7 @@ int runItemsCommand(const LedgerCommand& command, ledger::LedgerStore& store,
     if (const platform::Result<ledger::Opened> opened = store.open(ledger::LedgerStore::Access::Record);
         !opened)
         return fail(opened.reason());
-    ledger::ItemCatalogue items(store.rows(), loginName());
+    ledger::ItemCatalogue items(store.rows(), platform::loginName());
     if (command.action == LedgerAction::ItemsList) {
         const platform::Result<std::vector<ledger::StoredItem>> listed = items.list();
         if (!listed)
