@@ -12,11 +12,6 @@ namespace ledgertool {
 
 namespace {
 
-// A text as one cell of a line: a tab or line break would make another column or line.
-QString cell(QString text) {
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
 QString taxName(slip::LineTax tax) {
     switch (tax) {
     case slip::LineTax::Reduced:
@@ -49,11 +44,11 @@ int runItemsCommand(const LedgerCommand& command, ledger::LedgerStore& store,
             return fail(listed.reason());
         QByteArray text;
         for (const ledger::StoredItem& stored : *listed)
-            text +=
-                QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                    .arg(QString::number(stored.id), cell(stored.item.name), cell(stored.item.unitPrice),
-                         taxName(stored.item.tax), cell(stored.item.code), QString::number(stored.item.uses))
-                    .toUtf8();
+            text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                        .arg(QString::number(stored.id), tableCell(stored.item.name),
+                             tableCell(stored.item.unitPrice), taxName(stored.item.tax),
+                             tableCell(stored.item.code), QString::number(stored.item.uses))
+                        .toUtf8();
         out(text);
         return kExitOk;
     }

@@ -13,20 +13,7 @@
 
 namespace ledgertool {
 
-namespace {
-
-QString entryName(qint64 id) {
-    return QStringLiteral("発行記録 ") + QString::number(id);
-}
-
-// A break of the chain as verify tells it: the entry, when it is one entry's, and why.
-QString brokenLine(const ledger::ChainBreak& broken) {
-    return broken.at > 0 ? entryName(broken.at) + QStringLiteral(": ") + broken.why : broken.why;
-}
-
-// A stored text as one cell of the table: a tab or line break in it would forge a column
-// or a row, and other control characters would move the terminal; they are shown escaped.
-QString cell(const QString& text) {
+QString tableCell(const QString& text) {
     QString shown;
     for (const QChar c : text) {
         if (c == QLatin1Char('\t'))
@@ -43,6 +30,17 @@ QString cell(const QString& text) {
     return shown;
 }
 
+namespace {
+
+QString entryName(qint64 id) {
+    return QStringLiteral("発行記録 ") + QString::number(id);
+}
+
+// A break of the chain as verify tells it: the entry, when it is one entry's, and why.
+QString brokenLine(const ledger::ChainBreak& broken) {
+    return broken.at > 0 ? entryName(broken.at) + QStringLiteral(": ") + broken.why : broken.why;
+}
+
 // One line an entry, columns split by tabs, so the list reads in a terminal and in a script.
 // Each line goes into the text as it is made: a list of tens of thousands of entries is
 // not held once more as lines.
@@ -52,17 +50,17 @@ QByteArray listText(const std::vector<ledger::LedgerEntry>& entries) {
     for (const ledger::LedgerEntry& entry : entries) {
         line.resize(0); // keeps its room for the next line
         line += QString::number(entry.id) + QLatin1Char('\t') + entry.issuedDate.toString(Qt::ISODate) +
-                QLatin1Char('\t') + cell(entry.slipDateShown()) + QLatin1Char('\t') +
-                documents::kindInfo(entry.kind).previewName + QLatin1Char('\t') + cell(entry.slipNumber) +
-                QLatin1Char('\t') + cell(entry.party);
+                QLatin1Char('\t') + tableCell(entry.slipDateShown()) + QLatin1Char('\t') +
+                documents::kindInfo(entry.kind).previewName + QLatin1Char('\t') +
+                tableCell(entry.slipNumber) + QLatin1Char('\t') + tableCell(entry.party);
         if (!entry.honorific.isEmpty())
-            line += QLatin1Char(' ') + cell(entry.honorific);
+            line += QLatin1Char(' ') + tableCell(entry.honorific);
         line += QLatin1Char('\t');
         if (entry.total)
             line += calc::formatAmount(double(*entry.total));
         line += QLatin1Char('\t');
         if (entry.voided())
-            line += QStringLiteral("取消（") + cell(entry.voidReason) + QStringLiteral("）");
+            line += QStringLiteral("取消（") + tableCell(entry.voidReason) + QStringLiteral("）");
         line += QLatin1Char('\n');
         text += line.toUtf8();
     }
