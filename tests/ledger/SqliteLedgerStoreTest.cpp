@@ -290,7 +290,7 @@ TEST(SqliteLedgerStore, AFileOfAnotherKindIsNeitherUsedNorSetAside) {
     SqliteLedgerStore store(folder.path());
     const platform::Result<ledger::Opened> opened = store.open(LedgerStore::Access::Record);
     EXPECT_FALSE(opened.ok());
-    EXPECT_TRUE(opened->setAside.isEmpty());
+    EXPECT_TRUE(QDir(folder.folder()).entryList({QStringLiteral("ledger-damaged-*")}).isEmpty());
     EXPECT_TRUE(opened.reason().contains(QStringLiteral("ペリドの発行履歴ではありません")));
 }
 
