@@ -62,7 +62,8 @@ wait_window() { find_window "$1" exact; }
 wait_window_matching() { find_window "$1" ""; }
 find_window() {
   local id
-  for _ in $(seq 100); do
+  # Up to 30 s: a window on a machine busy with other checks may be slow to map.
+  for _ in $(seq 300); do
     for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
       if [ -z "$2" ] || [ "$(xdotool getwindowname "$id")" = "$1" ]; then echo "$id"; return 0; fi
     done
