@@ -586,18 +586,25 @@ platform::Result<QStringList> PgLedgerStore::partiesHolding(const QString& part)
     return parties;
 }
 
+platform::Result<SearchConditions> PgLedgerStore::conditionsFor(const LedgerFilter& filter) {
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
+    const platform::Result<QStringList> parties = partiesHolding(filter.party);
+    if (!parties)
+        return platform::Failure{parties.reason()};
+    return conditionsOf(filter, *parties);
+}
+
 platform::Result<std::vector<LedgerEntry>> PgLedgerStore::query(const LedgerFilter& filter,
                                                                 const LedgerOrder& order, qint64 offset,
                                                                 qint64 limit, EntryDetail detail) {
     std::vector<LedgerEntry> entries;
     if (empty_)
         return entries;
-    if (const platform::Result<> readyNow = ready(); !readyNow)
-        return platform::Failure{readyNow.reason()};
-    const platform::Result<QStringList> parties = partiesHolding(filter.party);
-    if (!parties)
-        return platform::Failure{parties.reason()};
-    const SearchConditions conditions = conditionsOf(filter, *parties);
+    const platform::Result<SearchConditions> found = conditionsFor(filter);
+    if (!found)
+        return platform::Failure{found.reason()};
+    const SearchConditions& conditions = *found;
     const int limitIndex = static_cast<int>(conditions.values.size()) + 1;
     std::vector<PgValue> values = valuesOf(conditions.values);
     values.push_back(limit < 0 ? PgValue::null() : PgValue::number(limit));
@@ -619,12 +626,10 @@ platform::Result<std::vector<LedgerEntry>> PgLedgerStore::query(const LedgerFilt
 platform::Result<LedgerSummary> PgLedgerStore::summarise(const LedgerFilter& filter) {
     if (empty_)
         return LedgerSummary{};
-    if (const platform::Result<> readyNow = ready(); !readyNow)
-        return platform::Failure{readyNow.reason()};
-    const platform::Result<QStringList> parties = partiesHolding(filter.party);
-    if (!parties)
-        return platform::Failure{parties.reason()};
-    const SearchConditions conditions = conditionsOf(filter, *parties);
+    const platform::Result<SearchConditions> found = conditionsFor(filter);
+    if (!found)
+        return platform::Failure{found.reason()};
+    const SearchConditions& conditions = *found;
     // The entries without a join, then the few voided ones taken out of the total: a
     // join for every row would cost more than the whole search.
     PgResult sum = db_.exec("SELECT count(*), coalesce(sum(e.total), 0),"

@@ -5,6 +5,7 @@
 #include "ledger/LedgerRows.h"
 #include "ledger/LedgerStore.h"
 #include "ledger/PgConnection.h"
+#include "ledger/SearchSql.h"
 #include "ledger/WaitingEntries.h"
 
 #include <QElapsedTimer>
@@ -76,6 +77,8 @@ private:
                                        bool fromQueue);
     // The counterparties whose name holds part (none asked for: none).
     platform::Result<QStringList> partiesHolding(const QString& part);
+    // The filter as the server's search takes it, once the server answers.
+    platform::Result<SearchConditions> conditionsFor(const LedgerFilter& filter);
     QString serverError(const QString& what) const;
     // Connected, its tables there; reconnects to a server that went away.
     platform::Result<> ready();
