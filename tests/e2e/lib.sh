@@ -57,6 +57,20 @@ start_display() {
 stop_display() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
 
 # wait_window TITLE: the id of a visible window with exactly that title, within 10 s.
+# own_ledger_server SCRIPT: a PostgreSQL server of the check's own (SCRIPT is
+# scripts/postgres-server.sh), chosen as the ledger's server in the settings and removed at
+# the end with the work folder; sets server_link and connection. Needs the default printer.
+own_ledger_server() {
+  lpstat -d 2>/dev/null | grep -q "system default destination" ||
+    die "no default printer: scripts/cups-pdf-queue.sh adds one"
+  ledger_server_script="$1"
+  server_link="$work/server"
+  connection="$("$ledger_server_script" start "$server_link")" || die "the PostgreSQL test server did not start"
+  trap '"$ledger_server_script" remove "$server_link" >/dev/null 2>&1; kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+  mkdir -p "$XDG_CONFIG_HOME/perido"
+  printf '[Setting]\nledgerserver=%s\n' "$connection" >"$XDG_CONFIG_HOME/perido/perido.ini"
+}
+
 # wait_window_matching PATTERN: the same for a title that matches the pattern.
 wait_window() { find_window "$1" exact; }
 wait_window_matching() { find_window "$1" ""; }

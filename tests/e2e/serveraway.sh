@@ -17,15 +17,8 @@ source "$here/lib.sh"
 atspi() { /usr/bin/python3 "$here/atspi.py" "$@"; }
 
 private_session
-lpstat -d 2>/dev/null | grep -q "system default destination" ||
-  die "no default printer: scripts/cups-pdf-queue.sh adds one"
-
 # A server of the test's own, chosen and then stopped.
-server_link="$work/server"
-connection="$("$server_script" start "$server_link")" || die "the PostgreSQL test server did not start"
-trap '"$server_script" remove "$server_link" >/dev/null 2>&1; kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$XDG_CONFIG_HOME/perido"
-printf '[Setting]\nledgerserver=%s\n' "$connection" >"$XDG_CONFIG_HOME/perido/perido.ini"
+own_ledger_server "$server_script"
 "$server_script" stop "$server_link" >/dev/null 2>&1 || die "the PostgreSQL test server did not stop"
 
 start_display

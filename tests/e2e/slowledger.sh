@@ -11,16 +11,8 @@ server_script="$2"
 source "$(dirname "$0")/lib.sh"
 
 private_session
-lpstat -d 2>/dev/null | grep -q "system default destination" ||
-  die "no default printer: scripts/cups-pdf-queue.sh adds one"
-
-# A server of the test's own, removed at the end with the work folder.
-server_link="$work/server"
-connection="$("$server_script" start "$server_link")" || die "the PostgreSQL test server did not start"
-trap '"$server_script" remove "$server_link" >/dev/null 2>&1; kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+own_ledger_server "$server_script"
 sql() { psql "$connection" -XAtq -v ON_ERROR_STOP=1 -c "$1" 2>/dev/null; }
-mkdir -p "$XDG_CONFIG_HOME/perido"
-printf '[Setting]\nledgerserver=%s\n' "$connection" >"$XDG_CONFIG_HOME/perido/perido.ini"
 
 # The lock every program takes to append ("perido"), held by a session of its own
 # until that session is ended.
