@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ledger/Item.h"
-#include "ledger/LedgerRows.h"
+#include "ledger/KeptList.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -19,17 +19,12 @@ struct StoredItem {
     QString changedBy;   // the account that changed it
 };
 
-// What an import changed: items added, and items of the same name given the file's
-// price, mark and code.
-struct ImportedItems {
-    qint64 added = 0;
-    qint64 changed = 0;
-};
+// What an import changed.
+using ImportedItems = ImportedRows;
 
 // The business's items (品目), kept in the same store as the ledger (the local file, or
-// the office's server), so that every computer offers the same ones. Statements written
-// once for both stores. An item is never deleted, as documents name it: it is retired,
-// and no longer offered.
+// the office's server), so that every computer offers the same ones. An item is never
+// deleted, as documents name it: it is retired, and no longer offered.
 class ItemCatalogue {
 public:
     // account: who makes the changes, stamped on each.
@@ -51,11 +46,7 @@ public:
     platform::Result<ImportedItems> importItems(const std::vector<Item>& items);
 
 private:
-    QByteArray sql(const char* text) const;
-    platform::Result<std::vector<SqlRow>> activeNamed(const QString& name, qint64 except);
-
-    LedgerRows& rows_;
-    QString account_;
+    KeptList list_;
 };
 
 // The tax mark as the store keeps it, and back.

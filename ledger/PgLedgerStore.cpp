@@ -1,5 +1,6 @@
 #include "ledger/PgLedgerStore.h"
 
+#include "ledger/CustomerList.h"
 #include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerChain.h"
 #include "ledger/LedgerServer.h"
@@ -49,10 +50,12 @@ bool entryRefused(const QByteArray& state) {
     return state.startsWith("22") || state.startsWith("23");
 }
 
-// The tables beside the entries: files shared by several documents, the items.
+// The tables beside the entries: files shared by several documents, the items, the customers.
 std::vector<QByteArray> sideTables() {
     std::vector<QByteArray> statements = LedgerChain::sharedFilesSchema(kPostgresDialect);
     for (QByteArray& statement : ItemCatalogue::schema(kPostgresDialect))
+        statements.push_back(std::move(statement));
+    for (QByteArray& statement : CustomerList::schema(kPostgresDialect))
         statements.push_back(std::move(statement));
     return statements;
 }
@@ -259,6 +262,19 @@ bool PgLedgerStore::busy() const {
     return busy_.isValid() && busy_.elapsed() < kRetryAfterMs;
 }
 
+void PgLedgerStore::ensureSideTables() {
+    // A ledger made before one of the tables beside the entries gets it from the first
+    // program allowed to make it; until then, reading it says the server's reason.
+    const SqlDialect& d = kPostgresDialect;
+    PgResult side =
+        db_.exec(QByteArray("SELECT to_regclass('") + d.sharedFiles + "') IS NOT NULL AND to_regclass('" +
+                 d.documentPages + "') IS NOT NULL AND to_regclass('" + d.items +
+                 "') IS NOT NULL AND to_regclass('" + d.customers + "') IS NOT NULL");
+    if (side.ok() && side.rows() == 1 && side.text(0, 0) != QLatin1String("t"))
+        for (const QByteArray& statement : sideTables())
+            db_.run(statement);
+}
+
 platform::Result<> PgLedgerStore::ensureSchema(bool create) {
     if (schemaReady_)
         return {};
@@ -268,6 +284,7 @@ platform::Result<> PgLedgerStore::ensureSchema(bool create) {
     if (version.ok() && version.rows() == 1) {
         const QString found = version.text(0, 0);
         if (found == QString::number(kSchemaVersion)) {
+            ensureSideTables();
             keepsRecorder_ = true;
             schemaReady_ = true;
             return {};
@@ -277,14 +294,7 @@ platform::Result<> PgLedgerStore::ensureSchema(bool create) {
                                      found + QStringLiteral("）")};
         // Read as it is; recording waits for the tables' owner to bring it up to date.
         if (!create) {
-            // A ledger made before the tables beside the entries gets them from the first
-            // program allowed to make them; until then, reading them says the server's reason.
-            PgResult side = db_.exec("SELECT to_regclass('ledger_shared_files') IS NOT NULL"
-                                     " AND to_regclass('ledger_document_pages') IS NOT NULL"
-                                     " AND to_regclass('ledger_items') IS NOT NULL");
-            if (side.ok() && side.rows() == 1 && side.text(0, 0) != QLatin1String("t"))
-                for (const QByteArray& statement : sideTables())
-                    db_.run(statement);
+            ensureSideTables();
             keepsRecorder_ = false;
             schemaReady_ = true;
             return {};

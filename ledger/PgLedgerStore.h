@@ -71,6 +71,7 @@ private:
     // The server ran out of time a moment ago: the next entries go to the queue at once.
     bool busy() const;
     platform::Result<> ensureSchema(bool create);
+    void ensureSideTables();
     // Appends under the lock, giving the entry's number; a queued issue that already
     // reached the server is not added again. A failure says why in appendFailure_ too.
     platform::Result<qint64> appendRow(std::vector<HashField> fields, const StoredDocument* files,

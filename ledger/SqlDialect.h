@@ -13,8 +13,9 @@ struct SqlDialect {
     // each document's pages are.
     const char* sharedFiles;
     const char* documentPages;
-    const char* items;   // the business's items (品目)
-    const char* integer; // the column types
+    const char* items;     // the business's items (品目)
+    const char* customers; // the business's customers (取引先)
+    const char* integer;   // the column types
     // Text compares by its bytes in both, so the same filters find the same rows in the
     // same order: the server's columns say so ("C"), whatever locale it was made with.
     const char* text;

@@ -1,5 +1,6 @@
 #include "ledger/SqliteLedgerStore.h"
 
+#include "ledger/CustomerList.h"
 #include "ledger/EntryHash.h"
 #include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerChain.h"
@@ -525,10 +526,10 @@ bool SqliteLedgerStore::ensureSearchSchema() {
 
 platform::Result<> SqliteLedgerStore::ensureSideTables() {
     SqliteStatement made(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
-                              " ('shared_files', 'document_pages', 'items')");
+                              " ('shared_files', 'document_pages', 'items', 'customers')");
     if (!made.prepared() || made.step() != SQLITE_ROW)
         return platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
-    const bool there = made.integer(0) == 3;
+    const bool there = made.integer(0) == 4;
     made.reset();
     if (there)
         return {};
@@ -537,6 +538,8 @@ platform::Result<> SqliteLedgerStore::ensureSideTables() {
     const bool writable = sqlite3_db_readonly(db_, "main") == 0;
     std::vector<QByteArray> statements = LedgerChain::sharedFilesSchema(kSqliteDialect);
     for (QByteArray& statement : ItemCatalogue::schema(kSqliteDialect))
+        statements.push_back(std::move(statement));
+    for (QByteArray& statement : CustomerList::schema(kSqliteDialect))
         statements.push_back(std::move(statement));
     for (QByteArray statement : statements) {
         if (!writable)

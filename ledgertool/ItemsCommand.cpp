@@ -2,11 +2,9 @@
 
 #include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerStore.h"
-#include "ledger/ListImport.h"
 #include "ledgertool/LedgerTool.h"
+#include "ledgertool/ListFileImport.h"
 #include "platform/FileSystem.h"
-
-#include <QFile>
 
 namespace ledgertool {
 
@@ -52,24 +50,14 @@ int runItemsCommand(const LedgerCommand& command, ledger::LedgerStore& store,
         out(text);
         return kExitOk;
     }
-    QFile file(command.file);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1 を読めません（%2）").arg(command.file, file.errorString()));
-    const platform::Result<ledger::ImportRows<ledger::Item>> read = ledger::readItemFile(file.readAll());
-    if (!read)
-        return fail(command.file + QStringLiteral(": ") + read.reason());
-    if (!read->refused.isEmpty()) {
-        for (const QString& line : read->refused)
-            err(QStringLiteral("perido-ledger: ") + command.file + QStringLiteral(": ") + line);
-        return fail(QStringLiteral("取り込めない行があるため、何も取り込みませんでした。"));
-    }
-    const platform::Result<ledger::ImportedItems> imported = items.importItems(read->rows);
-    if (!imported)
-        return fail(imported.reason());
-    out(QStringLiteral("品目を %1 件加え、%2 件を更新しました。\n")
-            .arg(QString::number(imported->added), QString::number(imported->changed))
-            .toUtf8());
-    return kExitOk;
+    return importListFile<ledger::Item>(
+        command.file, ledger::readItemFile,
+        [&](const std::vector<ledger::Item>& rows) { return items.importItems(rows); },
+        [](const ledger::ImportedRows& imported) {
+            return QStringLiteral("品目を %1 件加え、%2 件を更新しました。\n")
+                .arg(QString::number(imported.added), QString::number(imported.changed));
+        },
+        out, err);
 }
 
 } // namespace ledgertool

@@ -21,6 +21,8 @@ const QString kUsage = QStringLiteral(
     "  perido-ledger copy --to-server\n"
     "  perido-ledger items list\n"
     "  perido-ledger items import ファイル\n"
+    "  perido-ledger customers list\n"
+    "  perido-ledger customers import ファイル\n"
     "\n"
     "ペリドと perido-pdf が発行した書類の記録（発行履歴）を検索し、確かめ、書き出します。\n"
     "  list     条件に合う書類の一覧（取り消したものは「取消」と表示）。--csv で CSV（UTF-8、BOM 付き）。\n"
@@ -37,8 +39,12 @@ const QString kUsage = QStringLiteral(
     "  items    品目（発行履歴と同じ所に保存）。list で一覧（番号、名称、単価、税区分、コード、使った回数を\n"
     "           タブ区切りで）。import で CSV（UTF-8 か Shift_JIS、見出しに 名称, 単価, "
     "税区分（標準、軽減、\n"
-    "           対象外）、コードは任意）を取り込む。同じ名称の品目は単価と税区分を更新し、取り込めない行が\n"
-    "           一つでもあれば、その行を示して何も取り込まない。\n"
+    "           "
+    "対象外）、コードは任意）を取り込む。同じ名称の品目は単価と税区分を更新する。取り込めない行は\n"
+    "           示して飛ばし、ほかの行を取り込む（終了コード 1）。\n"
+    "  customers 取引先（発行履歴と同じ所に保存）。list で一覧（番号、名称、敬称、締日、支払条件、メール、\n"
+    "           メモをタブ区切りで）。import で CSV（見出しに 名称, 敬称, 締日（1〜28 か 末日）, 支払条件\n"
+    "           （翌月末、翌々月10日、30日後 など）、メールとメモは任意）を items と同じように取り込む。\n"
     "\n"
     "条件:\n"
     "  --from, --to                伝票の日付の範囲（YYYY-MM-DD、その日を含む）\n"
@@ -129,7 +135,7 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     QStringList words = parser.positionalArguments();
     if (words.isEmpty())
         return usageError(QStringLiteral(
-            "list、summary、verify、export、void、copy、items のいずれかを指定してください。"));
+            "list、summary、verify、export、void、copy、items、customers のいずれかを指定してください。"));
     const QString name = words.takeFirst();
     if (name == QLatin1String("list"))
         command.action = LedgerAction::List;
@@ -143,21 +149,26 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
         command.action = LedgerAction::Void;
     else if (name == QLatin1String("copy"))
         command.action = LedgerAction::CopyToServer;
-    else if (name == QLatin1String("items")) {
+    else if (name == QLatin1String("items") || name == QLatin1String("customers")) {
+        const bool items = name == QLatin1String("items");
         const QString what = words.isEmpty() ? QString() : words.takeFirst();
         if (what == QLatin1String("list") && words.isEmpty())
-            command.action = LedgerAction::ItemsList;
+            command.action = items ? LedgerAction::ItemsList : LedgerAction::CustomersList;
         else if (what == QLatin1String("import") && words.size() == 1) {
-            command.action = LedgerAction::ItemsImport;
+            command.action = items ? LedgerAction::ItemsImport : LedgerAction::CustomersImport;
             command.file = words.takeFirst();
-        } else
+        } else if (items)
             return usageError(
                 QStringLiteral("items には list か、import と取り込むファイルを指定してください。"));
+        else
+            return usageError(
+                QStringLiteral("customers には list か、import と取り込むファイルを指定してください。"));
     } else
         return usageError(
             QStringLiteral("「") + name +
-            QStringLiteral("」という操作はありません。list、summary、verify、export、void、copy、items の"
-                           "いずれかです。"));
+            QStringLiteral(
+                "」という操作はありません。list、summary、verify、export、void、copy、items、customers の"
+                "いずれかです。"));
 
     // Each option belongs to some actions only: one given elsewhere is a mistake, not a no-op.
     const bool filters = command.action == LedgerAction::List || command.action == LedgerAction::Summary ||

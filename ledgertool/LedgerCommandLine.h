@@ -19,6 +19,8 @@ enum class LedgerAction {
     CopyToServer,
     ItemsList,
     ItemsImport,
+    CustomersList,
+    CustomersImport,
     Help,
     Version,
     UsageError
@@ -34,7 +36,7 @@ struct LedgerCommand {
     std::optional<ledger::SalesPeriod> by; // summary --by
     qint64 id = 0;                         // void
     QString reason;                        // void --reason
-    QString file;                          // items import
+    QString file;                          // items import, customers import
     // The help or version text for standard output, or the usage error for standard error.
     QString text;
 };

@@ -3,6 +3,7 @@
 #include "ledger/LedgerServer.h"
 #include "ledger/PgLedgerStore.h"
 #include "ledger/SqliteLedgerStore.h"
+#include "ledgertool/CustomersCommand.h"
 #include "ledgertool/ItemsCommand.h"
 #include "ledgertool/LedgerCommandLine.h"
 #include "ledgertool/LedgerTool.h"
@@ -67,5 +68,8 @@ int main(int argc, char** argv) {
     if (command.action == ledgertool::LedgerAction::ItemsList ||
         command.action == ledgertool::LedgerAction::ItemsImport)
         return finished(ledgertool::runItemsCommand(command, *store, out, err));
+    if (command.action == ledgertool::LedgerAction::CustomersList ||
+        command.action == ledgertool::LedgerAction::CustomersImport)
+        return finished(ledgertool::runCustomersCommand(command, *store, out, err));
     return finished(ledgertool::runLedgerCommand(command, *store, out, err));
 }

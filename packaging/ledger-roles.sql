@@ -12,10 +12,10 @@
 \set ON_ERROR_STOP on
 
 REVOKE ALL ON ledger_meta, ledger_entries, ledger_documents, ledger_shared_files, ledger_document_pages,
-  ledger_items FROM :"role";
+  ledger_items, ledger_customers FROM :"role";
 GRANT SELECT ON ledger_meta TO :"role";
 GRANT SELECT, INSERT ON ledger_entries, ledger_documents, ledger_shared_files, ledger_document_pages
   TO :"role";
--- The items (品目) are the office's list, not a record of what was issued: they are added,
--- changed and retired (never deleted, as documents name them).
-GRANT SELECT, INSERT, UPDATE ON ledger_items TO :"role";
+-- The items (品目) and customers (取引先) are the office's lists, not a record of what was
+-- issued: they are added, changed and retired (never deleted, as documents name them).
+GRANT SELECT, INSERT, UPDATE ON ledger_items, ledger_customers TO :"role";

@@ -1,6 +1,7 @@
 // The ledger on the tests' PostgreSQL server: the same entries, chain, searches and
 // faults as the local ledger, appends from many connections at once, and the queue.
 #include "ledger/PgLedgerStore.h"
+#include "ledger/CustomerList.h"
 #include "ledger/IssueRecorder.h"
 #include "ledger/LedgerChain.h"
 #include "ledger/LedgerQueue.h"
@@ -476,6 +477,27 @@ TEST(PgLedgerStore, AServerLedgerNotMadeYetReadsEmptyAndIsNotCreatedByReading) {
     PgLedgerStore recorder(database.connection(), queueIn(home));
     ASSERT_TRUE(recorder.open(LedgerStore::Access::Record).ok());
     EXPECT_EQ(recorder.append(sampleIssues()[0])->id, 1);
+}
+
+// A server ledger of this version made before the customers were kept gets their table
+// from the next program that opens it, its entries as they were.
+TEST(PgLedgerStore, AServerLedgerMadeBeforeTheCustomersGetsTheirTable) {
+    TestDatabase database;
+    QTemporaryDir home;
+    {
+        PgLedgerStore made(database.connection(), queueIn(home));
+        ASSERT_TRUE(made.open(LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(made.append(sampleIssues()[0]).ok());
+    }
+    database.sql("DROP TABLE ledger_customers");
+    PgLedgerStore server(database.connection(), queueIn(home));
+    ASSERT_TRUE(server.open(LedgerStore::Access::Read).ok());
+    ledger::CustomerList customers(server.rows(), QStringLiteral("perido"));
+    const platform::Result<qint64> added =
+        customers.add({QStringLiteral("喫茶ミモザ"), QStringLiteral("御中")});
+    ASSERT_TRUE(added.ok()) << added.reason().toStdString();
+    EXPECT_EQ(ledgertest::valueOf(customers.list()).size(), 1u);
+    EXPECT_TRUE(ledgertest::holds(server.verify()));
 }
 
 TEST(PgLedgerStore, AHeldLockMakesRecordingGiveUpInTimeAndQueueAndTheQueueGoesOnAfterwards) {

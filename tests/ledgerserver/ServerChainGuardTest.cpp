@@ -1,7 +1,9 @@
 // The server ledger guarded by the server itself: a role given only the recording rights
 // (packaging/ledger-roles.sql) records and voids through the program under its own name,
 // and whatever it sends by hand that would break the chain, the server refuses.
+#include "ledger/CustomerList.h"
 #include "ledger/EntryColumns.h"
+#include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerChain.h"
 #include "ledger/PgLedgerStore.h"
 #include "tests/ledger/LedgerTestSupport.h"
@@ -170,6 +172,19 @@ TEST(ServerChainGuard, ARoleWithOnlyTheRecordingRightsRecordsUnderItsNameButCann
         const ledger::PgResult result = db.exec(change);
         EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.state(), "42501") << result.error().toStdString();
+    }
+
+    // The office's lists are the role's to add to and change, never to delete from.
+    ledger::CustomerList customers(recorder.rows(), role.name());
+    const platform::Result<qint64> customer =
+        customers.add({QStringLiteral("喫茶ミモザ"), QStringLiteral("御中")});
+    ASSERT_TRUE(customer.ok()) << customer.reason().toStdString();
+    EXPECT_TRUE(customers.retire(*customer).ok());
+    EXPECT_TRUE(
+        ledger::ItemCatalogue(recorder.rows(), role.name()).add({QStringLiteral("食パン"), "420"}).ok());
+    for (const char* change : {"DELETE FROM ledger_customers", "DELETE FROM ledger_items"}) {
+        SCOPED_TRACE(change);
+        EXPECT_EQ(db.exec(change).state(), "42501");
     }
 
     // The chain holds, and the next entry continues it for everyone.

@@ -529,16 +529,10 @@ TEST(LedgerTool, ANumberAlreadyUsedForAnotherAmountStopsTheSlipWithoutYes) {
 namespace {
 
 // An item list as a spreadsheet in a Japanese office saves it: Shift_JIS; then the
-// list; then a file with a bad row, of which nothing is taken.
-TEST(LedgerTool, ItemsAreImportedFromASpreadsheetsFileAllOrNoneAndListed) {
+// list; then a file with a bad row, named, the others taken.
+TEST(LedgerTool, ItemsAreImportedFromASpreadsheetsFileAndListed) {
     Workspace work;
-    const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(work.path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    const QString good = writeFile(
+    const QString good = work.writeFile(
         QStringLiteral("items.csv"),
         platform::Cp932Codec::encode(QStringLiteral("名称,単価,税区分,コード\r\n食パン,420,軽減,B01\r\n"
                                                     "ギフト箱,330,標準,\r\n")));
@@ -546,20 +540,82 @@ TEST(LedgerTool, ItemsAreImportedFromASpreadsheetsFileAllOrNoneAndListed) {
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(imported.out), QStringLiteral("品目を 2 件加え、0 件を更新しました。\n"));
 
-    const QString bad =
-        writeFile(QStringLiteral("bad.csv"),
-                  QStringLiteral("名称,単価,税区分\n食パン,450,軽減\n配送料,500,非課税\n").toUtf8());
+    const QString bad = work.writeFile(
+        QStringLiteral("bad.csv"),
+        QStringLiteral("名称,単価,税区分,コード\n食パン,450,軽減,B01\n配送料,500,非課税,\n").toUtf8());
     const ToolRun refused = work.ledger({QStringLiteral("items"), QStringLiteral("import"), bad});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("3 行目"))) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("何も取り込みませんでした")))
-        << refused.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(refused.out), QStringLiteral("品目を 0 件加え、1 件を更新しました。\n"));
 
     const ToolRun listed = work.ledger({QStringLiteral("items"), QStringLiteral("list")});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(listed.out),
-              QStringLiteral("2\tギフト箱\t330\t標準\t\t0\n1\t食パン\t420\t軽減\tB01\t0\n"));
+              QStringLiteral("2\tギフト箱\t330\t標準\t\t0\n1\t食パン\t450\t軽減\tB01\t0\n"));
     EXPECT_EQ(work.ledger({QStringLiteral("items"), QStringLiteral("remove")}).exitCode, 2);
+}
+
+// 500 items from a spreadsheet, three of them wrong: the others are taken, the three named;
+// the same file again updates what is there and adds nothing twice.
+TEST(LedgerTool, ALongItemFileWithBadRowsTakesTheRestOnce) {
+    Workspace work;
+    QString csv = QStringLiteral("名称,単価,税区分,コード\r\n");
+    for (int n = 1; n <= 500; ++n) {
+        if (n == 7)
+            csv += QStringLiteral("焼き菓子%1,百円,標準,\r\n").arg(n); // a price that is no number
+        else if (n == 250)
+            csv += QStringLiteral(",120,標準,\r\n"); // no name
+        else if (n == 499)
+            csv += QStringLiteral("焼き菓子%1,120,非課税,\r\n").arg(n); // no such mark
+        else
+            csv +=
+                QStringLiteral("焼き菓子%1,%2,%3,K%1\r\n").arg(n).arg(100 + n).arg(n % 2 ? "軽減" : "標準");
+    }
+    const QString file = work.writeFile(QStringLiteral("items.csv"), platform::Cp932Codec::encode(csv));
+
+    const ToolRun first = work.ledger({QStringLiteral("items"), QStringLiteral("import"), file});
+    EXPECT_EQ(first.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(first.out), QStringLiteral("品目を 497 件加え、0 件を更新しました。\n"));
+    for (const char* line : {"8 行目", "251 行目", "500 行目"})
+        EXPECT_TRUE(first.err.contains(QString::fromUtf8(line))) << line << "\n" << first.err.toStdString();
+    EXPECT_EQ(first.err.count(QStringLiteral("行目")), 3) << first.err.toStdString();
+
+    const ToolRun second = work.ledger({QStringLiteral("items"), QStringLiteral("import"), file});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(second.out), QStringLiteral("品目を 0 件加え、497 件を更新しました。\n"));
+    const ToolRun listed = work.ledger({QStringLiteral("items"), QStringLiteral("list")});
+    EXPECT_EQ(listed.out.count('\n'), 497);
+}
+
+// Customers with their terms, from a file with a byte-order mark; a name already kept is
+// updated; the list shows the terms as they are written.
+TEST(LedgerTool, CustomersAreImportedAndListedWithTheirTerms) {
+    Workspace work;
+    const QString file = work.writeFile(
+        QStringLiteral("customers.csv"),
+        QByteArray("\xEF\xBB\xBF") +
+            QStringLiteral(
+                "名称,敬称,締日,支払条件,メール,メモ\n喫茶ミモザ,御中,末日,翌月末,mimosa@example.jp,\n"
+                "カフェ楠,様,20,翌々月10日,,月曜定休\nパン工房,御中,31,翌月末,,\n")
+                .toUtf8());
+    const ToolRun imported = work.ledger({QStringLiteral("customers"), QStringLiteral("import"), file});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_TRUE(imported.err.contains(QStringLiteral("4 行目"))) << imported.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(imported.out), QStringLiteral("取引先を 2 件加え、0 件を更新しました。\n"));
+
+    const QString again =
+        work.writeFile(QStringLiteral("again.csv"),
+                       QStringLiteral("名称,敬称,締日,支払条件\nカフェ楠,御中,25,30日後\n").toUtf8());
+    const ToolRun updated = work.ledger({QStringLiteral("customers"), QStringLiteral("import"), again});
+    EXPECT_EQ(updated.exitCode, 0) << updated.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(updated.out), QStringLiteral("取引先を 0 件加え、1 件を更新しました。\n"));
+
+    const ToolRun listed = work.ledger({QStringLiteral("customers"), QStringLiteral("list")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(listed.out),
+              QStringLiteral("2\tカフェ楠\t御中\t25日\t30日後\t\t\n"
+                             "1\t喫茶ミモザ\t御中\t末日\t翌月末\tmimosa@example.jp\t\n"));
+    EXPECT_EQ(work.ledger({QStringLiteral("customers")}).exitCode, 2);
 }
 
 } // namespace

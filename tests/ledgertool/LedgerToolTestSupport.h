@@ -7,6 +7,7 @@
 #include "slip/TaxRules.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -61,6 +62,13 @@ public:
     QString configFolder() const { return dir_.filePath(QStringLiteral("config/perido")); }
     QString ledgerFolder() const { return dir_.filePath(QStringLiteral("data/perido")); }
     QString ledgerPath() const { return ledgerFolder() + QStringLiteral("/ledger.sqlite3"); }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.fileName().toStdString();
+        file.write(bytes);
+        return file.fileName();
+    }
 
     QString writeSlip(const QString& name, const slip::Slip& slip) const {
         const QString file = path(name);
