@@ -9,13 +9,11 @@
 namespace ledger {
 
 LedgerWorker::LedgerWorker(LedgerChoice choice, QObject* parent)
-    : QObject(parent), choice_(std::move(choice)) {
-    thread_.reset(QThread::create([this] { work(); }));
-    thread_->setObjectName(QStringLiteral("ledger"));
-    thread_->start();
-}
+    : QObject(parent), choice_(std::move(choice)) {}
 
 LedgerWorker::~LedgerWorker() {
+    if (!thread_)
+        return;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -29,6 +27,13 @@ void LedgerWorker::post(std::function<void()> job) {
         const std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
         ++pending_;
+        // The thread starts with the first work: a run that never records or reads the
+        // ledger starts none.
+        if (!thread_) {
+            thread_.reset(QThread::create([this] { work(); }));
+            thread_->setObjectName(QStringLiteral("ledger"));
+            thread_->start();
+        }
     }
     wake_.notify_all();
 }

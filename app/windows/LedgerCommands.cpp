@@ -32,8 +32,10 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
     window_.setIssueLog(&issueLog_);
     window_.setCommand(window_.menus().ledgerHistory, nullptr, [this] { 発行履歴(); });
     window_.setCommand(window_.menus().ledgerServer, nullptr, [this] { 発行履歴サーバー(); });
-    // Entries that waited for the server since an earlier run go once the window is up.
-    QTimer::singleShot(0, this, [this] { worker_.sendWaiting(); });
+    // Entries that waited for the server since an earlier run go once the window is up;
+    // with no server chosen nothing waits, and the ledger is left alone until asked.
+    if (!choice().server.isEmpty())
+        QTimer::singleShot(0, this, [this] { worker_.sendWaiting(); });
 
     QLineEdit* party = window_.field(SlipField::発行先);
     names_ = new QStringListModel(this);

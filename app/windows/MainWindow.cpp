@@ -56,6 +56,11 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
             announceResult();
         }
     });
+    // Every window of the program, the previews and the ledger's among them: Enter
+    // presses the focused button, and the focus shows at once. Put in place before the
+    // first widget is made: a style changed later restyles every widget made so far.
+    platform::EnterPressesButton::installOnApplication();
+    platform::FocusRingStyle::installOnApplication();
     fileCommands_->install();
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(session_.title());
@@ -74,10 +79,6 @@ MainWindow::MainWindow(slip::SlipSession& session, platform::FileDialogs& fileDi
         client, [](QLineEdit* box, const QString& message) { tellBesideBox(box, message); });
     table_->setTabOrder();
     wireCommands();
-    // Every window of the program, the previews and the ledger's among them: Enter
-    // presses the focused button, and the focus shows at once.
-    platform::EnterPressesButton::installOnApplication();
-    platform::FocusRingStyle::installOnApplication();
     auto* bar = new KeyStatusBar(this);
     statusBar_ = bar;
     setStatusBar(bar);
