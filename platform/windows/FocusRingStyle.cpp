@@ -1,11 +1,8 @@
 #include "platform/windows/FocusRingStyle.h"
 
 #include <QApplication>
-#include <QIconEngine>
 #include <QPainter>
-#include <QPointer>
 #include <QStyleOption>
-#include <memory>
 
 namespace platform {
 
@@ -24,52 +21,6 @@ void drawRing(QPainter* painter, const QRect& around) {
     painter->drawRect(QRectF(around).adjusted(1, 1, -1, -1));
     painter->restore();
 }
-
-// A standard picture of the style below, read the first time it is drawn or measured.
-class DeferredIconEngine : public QIconEngine {
-public:
-    DeferredIconEngine(const QStyle* style, QStyle::StandardPixmap which)
-        : loaded_(std::make_shared<Loaded>(Loaded{style, which, {}, false})) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
-    }
-    // Known to be there without reading it: the style draws these pictures itself.
-    bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
-    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
-
-private:
-    struct Loaded {
-        QPointer<const QStyle> style;
-        QStyle::StandardPixmap which;
-        QIcon icon;
-        bool done;
-    };
-    // Shared by the copies QIcon makes, so the picture is read once.
-    const QIcon& icon() {
-        if (!loaded_->done) {
-            // The application's style again should the one below have gone since.
-            const QStyle* style = loaded_->style ? loaded_->style.data() : QApplication::style();
-            loaded_->icon = style->standardIcon(loaded_->which);
-            loaded_->done = true;
-        }
-        return loaded_->icon;
-    }
-    std::shared_ptr<Loaded> loaded_;
-};
 
 } // namespace
 
@@ -103,13 +54,6 @@ void FocusRingStyle::drawControl(ControlElement element, const QStyleOption* opt
     QProxyStyle::drawControl(element, option, painter, widget);
     if (element == CE_PushButton && (option->state & State_HasFocus))
         drawRing(painter, option->rect);
-}
-
-QIcon FocusRingStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
-                                   const QWidget* widget) const {
-    if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
-        return QIcon(new DeferredIconEngine(baseStyle(), which));
-    return QProxyStyle::standardIcon(which, option, widget);
 }
 
 } // namespace platform

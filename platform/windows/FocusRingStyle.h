@@ -7,9 +7,7 @@ namespace platform {
 // The desktop style with a focus ring that can be seen: 2 px in a dark blue that stands
 // out at better than 3:1 against the window, the button face and the grey border, and
 // drawn as soon as a control has the focus, not only after a first Tab (a window's
-// first focused button looked unfocused until then). The menu bar's overflow button,
-// made with every menu bar and seldom seen, gets its picture only when it is drawn:
-// reading it at once loads every image reader there is, a cost to each start.
+// first focused button looked unfocused until then).
 class FocusRingStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -22,8 +20,6 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
-    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
-                       const QWidget* widget = nullptr) const override;
 
 private:
     FocusRingStyle();

@@ -39,6 +39,21 @@ for size in 1024x768 768x1024 1023x1024; do
   stop_display
 done
 
+# The window up, nothing the user has not asked for is there: no library of the ledger,
+# its server or the ciphers loaded, no ledger thread started (a start without a server).
+start_display 1024x768
+"$perido" & pid=$!
+if wait_window "$title" >/dev/null; then
+  loaded="$(grep -oE '(libpq|libQt6Network|libcrypto|libsodium|libsqlite3)[^/]*\.so[.0-9]*' "/proc/$pid/maps" | sort -u)"
+  [ -z "$loaded" ] || fail "loaded at start: $(echo "$loaded" | tr '\n' ' ')"
+  grep -qx ledger /proc/"$pid"/task/*/comm && fail "the ledger's thread started at start"
+  [ -e "$XDG_DATA_HOME/perido/ledger.sqlite3" ] && fail "the ledger's file made at start"
+else
+  fail "1024x768 (what is loaded): no main window"
+fi
+kill "$pid"; wait "$pid" 2>/dev/null
+stop_display
+
 for size in 1023x768 1024x767; do
   start_display "$size"
   "$perido" & pid=$!
