@@ -102,6 +102,15 @@ platform::Result<std::optional<LedgerEntry>> IssueRecorder::earlierWithSameNumbe
     return DuplicateNumberCheck(store_).earlier(record);
 }
 
+platform::Result<QString> IssueRecorder::takeNumber(documents::DocumentKind kind, const QDate& slipDate) {
+    QString notice;
+    const platform::Result<> opened = open(notice);
+    pendingNotice_ = notice;
+    if (!opened)
+        return platform::Failure{opened.reason()};
+    return store_.takeNumber(kind, slipDate);
+}
+
 RecordOutcome IssueRecorder::record(const IssueRecord& record) {
     RecordOutcome outcome;
     const auto tell = [&](const QString& text) {

@@ -45,6 +45,10 @@ public:
     // amount or counterparty (DuplicateNumberCheck). What opening the ledger had to say
     // comes with the next record's outcome.
     platform::Result<std::optional<LedgerEntry>> earlierWithSameNumber(const IssueRecord& record);
+    // Before the document is made from a slip without a number: the next number of the
+    // kind's pattern, taken for good (LedgerStore::takeNumber); empty when the kind has no
+    // pattern. A failure means no number could be taken: nothing is to be issued.
+    platform::Result<QString> takeNumber(documents::DocumentKind kind, const QDate& slipDate);
 
 private:
     // Opens the ledger for recording at the first call; the notices go into notice.

@@ -6,6 +6,7 @@
 #include "ledger/LedgerRows.h"
 #include "platform/Result.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -84,9 +85,18 @@ public:
     // Rebuilds what the searches read from the entries; the entries are not touched.
     virtual platform::Result<> repairSearch() { return {}; }
 
+    // The next 伝票番号 of the kind's pattern (DocumentNumbering) for a slip of that date
+    // (an invalid date: today), taken under the same serialisation as the appends, so
+    // that no two programs on any computer get the same number; a number taken is never
+    // given again, whether its document is then issued, voided or never printed. Empty
+    // when the kind has no pattern: nothing is taken. The store is open to record. A
+    // failure says why no number could be taken (a server that cannot be reached: a
+    // number is never made up here); the document is then not to be issued.
+    virtual platform::Result<QString> takeNumber(documents::DocumentKind kind, const QDate& slipDate) = 0;
+
     // Where the ledger is, for messages.
     virtual QString location() const = 0;
-    // The store's statements, for what it keeps beside the entries (the items).
+    // The store's statements, for what it keeps beside the entries (the items, the numbering).
     virtual LedgerRows& rows() = 0;
 
     // The entries waiting for a server, for a store that keeps them; none for one that

@@ -1,6 +1,7 @@
 #include "ledger/PgLedgerStore.h"
 
 #include "ledger/CustomerList.h"
+#include "ledger/DocumentNumbering.h"
 #include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerChain.h"
 #include "ledger/LedgerServer.h"
@@ -50,12 +51,15 @@ bool entryRefused(const QByteArray& state) {
     return state.startsWith("22") || state.startsWith("23");
 }
 
-// The tables beside the entries: files shared by several documents, the items, the customers.
+// The tables beside the entries: files shared by several documents, the items, the customers,
+// the numbering.
 std::vector<QByteArray> sideTables() {
     std::vector<QByteArray> statements = LedgerChain::sharedFilesSchema(kPostgresDialect);
     for (QByteArray& statement : ItemCatalogue::schema(kPostgresDialect))
         statements.push_back(std::move(statement));
     for (QByteArray& statement : CustomerList::schema(kPostgresDialect))
+        statements.push_back(std::move(statement));
+    for (QByteArray& statement : DocumentNumbering::schema(kPostgresDialect))
         statements.push_back(std::move(statement));
     return statements;
 }
@@ -269,7 +273,8 @@ void PgLedgerStore::ensureSideTables() {
     PgResult side =
         db_.exec(QByteArray("SELECT to_regclass('") + d.sharedFiles + "') IS NOT NULL AND to_regclass('" +
                  d.documentPages + "') IS NOT NULL AND to_regclass('" + d.items +
-                 "') IS NOT NULL AND to_regclass('" + d.customers + "') IS NOT NULL");
+                 "') IS NOT NULL AND to_regclass('" + d.customers + "') IS NOT NULL AND to_regclass('" +
+                 d.numberPatterns + "') IS NOT NULL AND to_regclass('" + d.numberCounters + "') IS NOT NULL");
     if (side.ok() && side.rows() == 1 && side.text(0, 0) != QLatin1String("t"))
         for (const QByteArray& statement : sideTables())
             db_.run(statement);
@@ -551,6 +556,33 @@ platform::Result<qint64> PgLedgerStore::appendRow(std::vector<HashField> fields,
     if (!db_.run("COMMIT"))
         return fail(QStringLiteral(" に記録できません"));
     return stored->id;
+}
+
+platform::Result<QString> PgLedgerStore::takeNumber(documents::DocumentKind kind, const QDate& slipDate) {
+    // Only the server's counter gives numbers: while it is away none is taken, never one
+    // made up here that another computer could take too.
+    if (const platform::Result<> readyNow = ready(); !readyNow)
+        return platform::Failure{readyNow.reason()};
+    if (empty_)
+        if (const platform::Result<> schema = ensureSchema(true); !schema)
+            return platform::Failure{schema.reason()};
+    const auto fail = [this] {
+        const QString why = serverError(QStringLiteral(" で伝票番号を採番できません"));
+        db_.run("ROLLBACK");
+        return platform::Failure{why};
+    };
+    // The lock every append takes: programs on every computer take turns.
+    if (!db_.run("BEGIN") ||
+        !db_.exec("SELECT pg_advisory_xact_lock($1)", {PgValue::number(kAppendLock)}).ok())
+        return fail();
+    const platform::Result<QString> taken = DocumentNumbering(*this, recorder_).take(kind, slipDate);
+    if (!taken) {
+        db_.run("ROLLBACK");
+        return taken;
+    }
+    if (!db_.run("COMMIT"))
+        return fail();
+    return taken;
 }
 
 platform::Result<std::vector<SqlRow>> PgLedgerStore::select(const QByteArray& sql,

@@ -41,6 +41,7 @@ public:
     platform::Result<std::optional<StoredDocument>> document(qint64 id) override;
     platform::Result<std::vector<Counterparty>> counterparties(int limit) override;
     platform::Result<ChainReport> verify() override;
+    platform::Result<QString> takeNumber(documents::DocumentKind kind, const QDate& slipDate) override;
     QString location() const override;
     LedgerRows& rows() override { return *this; }
     WaitingEntries* waitingEntries() override { return this; }

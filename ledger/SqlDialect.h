@@ -15,7 +15,10 @@ struct SqlDialect {
     const char* documentPages;
     const char* items;     // the business's items (品目)
     const char* customers; // the business's customers (取引先)
-    const char* integer;   // the column types
+    // The patterns of 伝票番号 per document kind, and their counters (DocumentNumbering).
+    const char* numberPatterns;
+    const char* numberCounters;
+    const char* integer; // the column types
     // Text compares by its bytes in both, so the same filters find the same rows in the
     // same order: the server's columns say so ("C"), whatever locale it was made with.
     const char* text;

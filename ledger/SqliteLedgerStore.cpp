@@ -1,6 +1,7 @@
 #include "ledger/SqliteLedgerStore.h"
 
 #include "ledger/CustomerList.h"
+#include "ledger/DocumentNumbering.h"
 #include "ledger/EntryHash.h"
 #include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerChain.h"
@@ -526,10 +527,11 @@ bool SqliteLedgerStore::ensureSearchSchema() {
 
 platform::Result<> SqliteLedgerStore::ensureSideTables() {
     SqliteStatement made(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
-                              " ('shared_files', 'document_pages', 'items', 'customers')");
+                              " ('shared_files', 'document_pages', 'items', 'customers', 'number_patterns',"
+                              " 'number_counters')");
     if (!made.prepared() || made.step() != SQLITE_ROW)
         return platform::Failure{reason(path_ + QStringLiteral(" を開けません"))};
-    const bool there = made.integer(0) == 4;
+    const bool there = made.integer(0) == 6;
     made.reset();
     if (there)
         return {};
@@ -540,6 +542,8 @@ platform::Result<> SqliteLedgerStore::ensureSideTables() {
     for (QByteArray& statement : ItemCatalogue::schema(kSqliteDialect))
         statements.push_back(std::move(statement));
     for (QByteArray& statement : CustomerList::schema(kSqliteDialect))
+        statements.push_back(std::move(statement));
+    for (QByteArray& statement : DocumentNumbering::schema(kSqliteDialect))
         statements.push_back(std::move(statement));
     for (QByteArray statement : statements) {
         if (!writable)
@@ -679,6 +683,29 @@ platform::Result<Recorded> SqliteLedgerStore::appendRow(const std::vector<HashFi
         return Recorded{.id = stored->id, .setAside = setAside};
     }
     return failure(lastWhy);
+}
+
+platform::Result<QString> SqliteLedgerStore::takeNumber(documents::DocumentKind kind, const QDate& slipDate) {
+    if (!db_ || empty_)
+        return platform::Failure{path_ + QStringLiteral(" が開かれていません")};
+    // A ledger that cannot be written has its tables of this connection only: a counter
+    // there would hand out the same numbers again.
+    if (sqlite3_db_readonly(db_, "main") != 0)
+        return platform::Failure{path_ + QStringLiteral(" に書き込めないため、伝票番号を採番できません")};
+    // The write transaction every append takes: two programs take turns.
+    if (!exec("BEGIN IMMEDIATE"))
+        return platform::Failure{reason(path_ + QStringLiteral(" で伝票番号を採番できません"))};
+    const platform::Result<QString> taken = DocumentNumbering(*this, recorder_).take(kind, slipDate);
+    if (!taken) {
+        exec("ROLLBACK");
+        return taken;
+    }
+    if (!exec("COMMIT")) {
+        const QString why = reason(path_ + QStringLiteral(" で伝票番号を採番できません"));
+        exec("ROLLBACK");
+        return platform::Failure{why};
+    }
+    return taken;
 }
 
 platform::Result<std::vector<LedgerEntry>> SqliteLedgerStore::query(const LedgerFilter& filter,

@@ -40,6 +40,7 @@ public:
     platform::Result<std::vector<Counterparty>> counterparties(int limit) override;
     platform::Result<ChainReport> verify() override;
     platform::Result<> repairSearch() override;
+    platform::Result<QString> takeNumber(documents::DocumentKind kind, const QDate& slipDate) override;
     QString location() const override { return path_; }
     LedgerRows& rows() override { return *this; }
     bool keepsRecorder() const override { return keepsRecorder_; }
@@ -62,7 +63,7 @@ private:
     // The search's indexes and table of counterparties, added to a ledger made without
     // them; false when it has none and cannot be given them.
     bool ensureSearchSchema();
-    // The tables beside the entries (files shared by several documents, the items),
+    // The tables beside the entries (files shared by several documents, the items, the numbering),
     // added to a ledger made without them.
     platform::Result<> ensureSideTables();
     // recorded_by, added to a ledger made before it was kept; false when the ledger has
