@@ -1,5 +1,6 @@
 #include "ledgertool/LedgerCommandLine.h"
 
+#include "ledger/NumberPattern.h"
 #include "platform/ToolOptionParser.h"
 #include "slip/AppVersion.h"
 
@@ -23,6 +24,7 @@ const QString kUsage = QStringLiteral(
     "  perido-ledger items import ファイル\n"
     "  perido-ledger customers list\n"
     "  perido-ledger customers import ファイル\n"
+    "  perido-ledger numbering [種類 [形式]]\n"
     "\n"
     "ペリドと perido-pdf が発行した書類の記録（発行履歴）を検索し、確かめ、書き出します。\n"
     "  list     条件に合う書類の一覧（取り消したものは「取消」と表示）。--csv で CSV（UTF-8、BOM 付き）。\n"
@@ -45,6 +47,11 @@ const QString kUsage = QStringLiteral(
     "  customers 取引先（発行履歴と同じ所に保存）。list で一覧（番号、名称、敬称、締日、支払条件、メール、\n"
     "           メモをタブ区切りで）。import で CSV（見出しに 名称, 敬称, 締日（1〜28 か 末日）, 支払条件\n"
     "           （翌月末、翌々月10日、30日後 など）、メールとメモは任意）を items と同じように取り込む。\n"
+    "  numbering 書類の種類ごとの伝票番号の形式（発行履歴と同じ所に保存）。種類を指定しなければすべての\n"
+    "           種類を、種類だけなら、その種類を示す（種類、名前、形式、今日の伝票の次の番号、変更した人、\n"
+    "           変更した日時をタブ区切りで）。形式を指定すると設定し、空の形式（\"\"）で削除する。形式は\n"
+    "           {YYYY}、{YY}、{MM} と連番 {N}、{NNN} など（例: INV-{YYYY}{MM}-{NNN}）。連番は形式に月が\n"
+    "           あれば月ごと、年だけなら年ごとに 1 から。伝票番号が空の伝票を発行すると次の番号が振られる。\n"
     "\n"
     "条件:\n"
     "  --from, --to                伝票の日付の範囲（YYYY-MM-DD、その日を含む）\n"
@@ -134,8 +141,8 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     LedgerCommand command;
     QStringList words = parser.positionalArguments();
     if (words.isEmpty())
-        return usageError(QStringLiteral(
-            "list、summary、verify、export、void、copy、items、customers のいずれかを指定してください。"));
+        return usageError(QStringLiteral("list、summary、verify、export、void、copy、items、customers、number"
+                                         "ing のいずれかを指定してください。"));
     const QString name = words.takeFirst();
     if (name == QLatin1String("list"))
         command.action = LedgerAction::List;
@@ -163,12 +170,29 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
         else
             return usageError(
                 QStringLiteral("customers には list か、import と取り込むファイルを指定してください。"));
+    } else if (name == QLatin1String("numbering")) {
+        command.action = LedgerAction::Numbering;
+        if (words.size() > 2)
+            return usageError(
+                QStringLiteral("numbering には書類の種類と番号の形式を一つずつ指定してください。"));
+        if (!words.isEmpty()) {
+            const QString kindName = words.takeFirst();
+            command.numberingKind = documents::kindFromName(kindName);
+            if (!command.numberingKind)
+                return usageError(QStringLiteral("書類の種類「%1」はありません。").arg(kindName));
+        }
+        if (!words.isEmpty()) {
+            command.numberingPattern = words.takeFirst();
+            if (!command.numberingPattern->isEmpty())
+                if (const auto pattern = ledger::NumberPattern::parse(*command.numberingPattern); !pattern)
+                    return usageError(pattern.reason());
+        }
     } else
         return usageError(
             QStringLiteral("「") + name +
             QStringLiteral(
-                "」という操作はありません。list、summary、verify、export、void、copy、items、customers の"
-                "いずれかです。"));
+                "」という操作はありません。list、summary、verify、export、void、copy、items、customers、"
+                "numbering のいずれかです。"));
 
     // Each option belongs to some actions only: one given elsewhere is a mistake, not a no-op.
     const bool filters = command.action == LedgerAction::List || command.action == LedgerAction::Summary ||

@@ -21,6 +21,7 @@ enum class LedgerAction {
     ItemsImport,
     CustomersList,
     CustomersImport,
+    Numbering,
     Help,
     Version,
     UsageError
@@ -37,6 +38,9 @@ struct LedgerCommand {
     qint64 id = 0;                         // void
     QString reason;                        // void --reason
     QString file;                          // items import, customers import
+    // numbering: the kind (none: every kind) and the pattern to set (empty: remove it).
+    std::optional<documents::DocumentKind> numberingKind;
+    std::optional<QString> numberingPattern;
     // The help or version text for standard output, or the usage error for standard error.
     QString text;
 };

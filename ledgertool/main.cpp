@@ -7,6 +7,7 @@
 #include "ledgertool/ItemsCommand.h"
 #include "ledgertool/LedgerCommandLine.h"
 #include "ledgertool/LedgerTool.h"
+#include "ledgertool/NumberingCommand.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/StandardStream.h"
 #include "platform/ToolOptionParser.h"
@@ -71,5 +72,7 @@ int main(int argc, char** argv) {
     if (command.action == ledgertool::LedgerAction::CustomersList ||
         command.action == ledgertool::LedgerAction::CustomersImport)
         return finished(ledgertool::runCustomersCommand(command, *store, out, err));
+    if (command.action == ledgertool::LedgerAction::Numbering)
+        return finished(ledgertool::runNumberingCommand(command, *store, out, err));
     return finished(ledgertool::runLedgerCommand(command, *store, out, err));
 }

@@ -46,8 +46,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         "伝票データファイルの書類を、印刷と同じレイアウトで PDF に書き出します。\n"
         "ディスプレイもプリンターも使いません。\n"
         "書き出した PDF は発行した書類として発行履歴に記録されます（--no-record で記録しない）。\n"
+        "伝票番号が空の伝票は、書類の種類に番号の形式があれば次の番号を振って書き出し、伝票ファイルにも\n"
+        "その番号を書き込みます（--no-number で振らない）。番号を振れないとき、その伝票は書き出しません。\n"
         "終了コード: 0 すべて書き出して記録した、1 書き出せなかった伝票がある、"
-        "または発行履歴に記録できなかった（PDF は書き出してあります）、2 使い方の誤り。"));
+        "または発行履歴に記録できなかった（PDF は書き出してあります）か、振った番号を伝票ファイルに"
+        "書き込めなかった、2 使い方の誤り。"));
     const QCommandLineOption document(
         {QStringLiteral("d"), QStringLiteral("document")},
         QStringLiteral("書き出す書類: ") + kindList() + QStringLiteral("。既定は請求書。"),
@@ -81,8 +84,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("no-record"),
         QStringLiteral("下書き: 書き出す PDF を発行履歴に記録しない。発行した書類として残らないため、"
                        "相手に渡す書類には使わないでください。"));
+    const QCommandLineOption noNumber(
+        QStringLiteral("no-number"),
+        QStringLiteral(
+            "伝票番号が空の伝票に、書類の種類の番号の形式（perido-ledger numbering）による次の番号を"
+            "振らない。番号は、記録する書類に振られて伝票ファイルにも書き込まれます。"
+            "--no-record の下書きには振りません。"));
     for (const QCommandLineOption& option :
-         {document, output, outputDir, combine, yes, force, rules, noRecord})
+         {document, output, outputDir, combine, yes, force, rules, noRecord, noNumber})
         parser.addOption(option);
     parser.addPositionalArgument(QStringLiteral("伝票ファイル"),
                                  QStringLiteral("書き出す伝票データファイル（.prf）。"),
@@ -106,6 +115,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     options.answerYes = parser.isSet(yes);
     options.force = parser.isSet(force);
     options.record = !parser.isSet(noRecord);
+    options.number = !parser.isSet(noNumber);
     options.slips = parser.positionalArguments();
     if (parser.isSet(rules)) {
         const QString name = parser.value(rules);

@@ -20,6 +20,8 @@ struct ExportOptions {
     bool force = false;
     // Each PDF written is kept in the ledger of issued documents; off for drafts.
     bool record = true;
+    // A slip without 伝票番号 takes the next number of the kind's pattern (recording only).
+    bool number = true;
     // The tax rules for this run; none: the stored choice.
     std::optional<slip::TaxRules> rules;
     QStringList slips;

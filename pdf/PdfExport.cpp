@@ -3,6 +3,7 @@
 #include "documents/QualifiedInvoice.h"
 
 #include "crypt/OutputFile.h"
+#include "files/SlipFile.h"
 #include "ledger/DuplicateNumberCheck.h"
 #include "pdf/AnsweringPrompter.h"
 #include "pdf/PdfFile.h"
@@ -55,6 +56,30 @@ bool PdfExport::numberAllowed(const QString& slip, const ledger::IssueRecord& re
                      platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes)
         return true;
     reportError(slip, prompter.reason());
+    return false;
+}
+
+SlipPageMaker::NumberTaker PdfExport::numberTaker() {
+    if (!recorder_ || !options_.number)
+        return {};
+    return [this](const QDate& slipDate) { return recorder_->takeNumber(options_.kind, slipDate); };
+}
+
+bool PdfExport::keepNumber(const QString& slip, const SlipPageMaker::Result& made) {
+    if (made.takenNumber.isEmpty())
+        return true;
+    // The file as it was read, with the number only: a reprint of it carries the same
+    // number instead of taking the next, and nothing else in it changes.
+    slip::Slip numbered;
+    files::applyToSlip(made.read, numbered);
+    numbered.setText(slip::SlipField::伝票番号, made.takenNumber);
+    const files::WriteSlipResult written = files::writeSlipFile(QFileInfo(slip).absoluteFilePath(), numbered);
+    if (written.ok)
+        return true;
+    reportError(slip,
+                QStringLiteral("振った伝票番号「%1」を伝票ファイルに書き込めません（%2）。PDF は書き出して"
+                               "あります")
+                    .arg(made.takenNumber, written.error));
     return false;
 }
 
@@ -149,7 +174,7 @@ int PdfExport::runEach() {
             allWritten = false;
             continue;
         }
-        const SlipPageMaker::Result made = maker.make(slip);
+        const SlipPageMaker::Result made = maker.make(slip, numberTaker());
         if (!made.page) {
             reportError(slip, made.error);
             allWritten = false;
@@ -165,6 +190,8 @@ int PdfExport::runEach() {
             allWritten = false;
             continue;
         }
+        if (!keepNumber(slip, made))
+            allWritten = false;
         recordIssue(made.record, file.bytes());
     }
     return allWritten && !recordFailed_ ? kExitAllWritten : kExitSomeFailed;
@@ -185,9 +212,14 @@ int PdfExport::runCombined() {
     PdfFile file(options_.output, documents::kindInfo(options_.kind).previewName, options_.force);
     int pages = 0;
     // Each slip issued with its page in the file.
-    std::vector<std::pair<int, SlipPageMaker::Result>> issued;
+    struct Issued {
+        int page;
+        QString slip;
+        SlipPageMaker::Result made;
+    };
+    std::vector<Issued> issued;
     for (const QString& slip : options_.slips) {
-        SlipPageMaker::Result made = maker.make(slip);
+        SlipPageMaker::Result made = maker.make(slip, numberTaker());
         if (!made.page) {
             reportError(slip, made.error);
             allWritten = false;
@@ -201,7 +233,7 @@ int PdfExport::runCombined() {
             break;
         ++pages;
         if (recorder_)
-            issued.emplace_back(pages, std::move(made));
+            issued.push_back({pages, slip, std::move(made)});
     }
     if (pages == 0) {
         reportError(options_.output, QStringLiteral("書き出せる伝票がないため作成しませんでした"));
@@ -214,10 +246,12 @@ int PdfExport::runCombined() {
     }
     // Each slip is a document of its own, its page in the file that was written: the
     // ledger keeps that file once, as it was sent, and where each document is in it.
-    for (auto& [page, made] : issued) {
-        made.record.firstPage = page;
-        made.record.pageCount = 1;
-        recordIssue(std::move(made.record), file.bytes());
+    for (Issued& one : issued) {
+        if (!keepNumber(one.slip, one.made))
+            allWritten = false;
+        one.made.record.firstPage = one.page;
+        one.made.record.pageCount = 1;
+        recordIssue(std::move(one.made.record), file.bytes());
     }
     return allWritten && !recordFailed_ ? kExitAllWritten : kExitSomeFailed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdf/ExportOptions.h"
+#include "pdf/SlipPageMaker.h"
 
 #include "ledger/IssueRecorder.h"
 
@@ -15,8 +16,6 @@ class LedgerStore;
 }
 
 namespace pdf {
-
-class SlipPageMaker;
 
 // Exit statuses of perido-pdf.
 inline constexpr int kExitAllWritten = 0;
@@ -58,6 +57,12 @@ private:
     // The slip's number is not another document's in the ledger, or --yes says to go on;
     // a slip stopped by it is reported.
     bool numberAllowed(const QString& slip, const ledger::IssueRecord& record);
+    // Takes the next 伝票番号 from the ledger the run records to; none without recording
+    // or with --no-number.
+    SlipPageMaker::NumberTaker numberTaker();
+    // The number taken for the slip goes into its file as Save writes it; false, said,
+    // when it could not be written.
+    bool keepNumber(const QString& slip, const SlipPageMaker::Result& made);
 
     const ExportOptions& options_;
     platform::SettingsStore& settings_;

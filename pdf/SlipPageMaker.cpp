@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 #include "slip/IssuerInfo.h"
+#include "slip/SlipDate.h"
 #include "slip/SlipSession.h"
 
 #include <QFileInfo>
@@ -25,7 +26,7 @@ SlipPageMaker::SlipPageMaker(DocumentKind kind, bool answerYes, platform::Settin
     : kind_(kind), answerYes_(answerYes), settings_(settings),
       receiptBackground_(std::move(receiptBackground)) {}
 
-SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
+SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath, const NumberTaker& takeNumber) const {
     Result result;
     if (!platform::fileExists(slipPath)) {
         result.error = QFileInfo(slipPath).isDir()
@@ -77,6 +78,23 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath) const {
         result.error = prompter.reason();
         return result;
     }
+    if (takeNumber && slip.text(slip::SlipField::伝票番号).isEmpty()) {
+        const platform::Result<QString> taken =
+            takeNumber(slip::slipDate(slip.text(slip::SlipField::年), slip.text(slip::SlipField::月),
+                                      slip.text(slip::SlipField::日))
+                           .value_or(QDate()));
+        if (!taken) {
+            result.error =
+                QStringLiteral("伝票番号を採番できないため、書き出しませんでした（発行していません）。"
+                               "番号なしで書き出すには --no-number を指定してください: %1")
+                    .arg(taken.reason());
+            return result;
+        }
+        result.takenNumber = *taken;
+        if (!taken->isEmpty())
+            session.slip().setText(slip::SlipField::伝票番号, *taken);
+    }
+    result.read = read.content;
     switch (kind_) {
     case DocumentKind::Receipt:
         result.page = documents::buildReceiptPage(slip, receiptBackground_, rules, issuer);

@@ -2,11 +2,14 @@
 
 #include "documents/DocumentKind.h"
 #include "documents/DocumentPage.h"
+#include "files/SlipFile.h"
 #include "ledger/LedgerEntry.h"
+#include "platform/Result.h"
 #include "slip/TaxRules.h"
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -29,8 +32,16 @@ public:
         QString error; // why there is no page, on one line
         // What the ledger keeps of the page once it is issued; its PDF comes with the file.
         ledger::IssueRecord record;
+        // The number taken for a slip without one, printed on the page; the file as it was
+        // read, to be given the number once the document is out.
+        QString takenNumber;
+        files::SlipFileContent read;
     };
-    Result make(const QString& slipPath) const;
+    // Takes the next 伝票番号 for a slip of that date; empty when the kind has none.
+    using NumberTaker = std::function<platform::Result<QString>(const QDate& slipDate)>;
+    // A slip without 伝票番号 takes one from takeNumber, once every check has passed and
+    // just before its page is made; none: the number stays empty.
+    Result make(const QString& slipPath, const NumberTaker& takeNumber = {}) const;
 
     // The rules to compute and build under in place of the stored choice.
     void overrideRules(std::optional<slip::TaxRules> rules) { rules_ = rules; }

@@ -9,6 +9,7 @@
 #include "tests/ledgertool/LedgerToolTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QThread>
 
 using ledgertooltest::listedIds;
@@ -123,6 +124,105 @@ TEST(ServerRecording, TheServerStoppedInTheMiddleOfABatchLosesNothing) {
     const QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 5, 5), QStringLiteral("s0 御中"));
     EXPECT_EQ(lines[60].section(QLatin1Char('\t'), 5, 5), QStringLiteral("s59 御中"));
+}
+
+// Receipts without a number, as a new slip starts.
+QStringList writeUnnumbered(const Workspace& work, const QString& prefix, int count) {
+    QStringList slips;
+    for (int i = 0; i < count; ++i) {
+        slip::Slip slip = ledgertooltest::invoiceSlip(prefix + QString::number(i), QDate(2026, 3, 1 + i % 28),
+                                                      QString::number(1000 + i));
+        slip.setText(slip::SlipField::伝票番号, QString());
+        slips << work.writeSlip(QStringLiteral("%1%2.prf").arg(prefix).arg(i, 3, 10, QLatin1Char('0')), slip);
+    }
+    return slips;
+}
+
+QStringList receiptArguments(const Workspace& work) {
+    return {QStringLiteral("-d"),      QStringLiteral("receipt"), QStringLiteral("--rules"),
+            QStringLiteral("current"), QStringLiteral("-O"),      work.path(QStringLiteral("out"))};
+}
+
+QString numberOf(const QString& slip) {
+    return files::readSlipFile(slip).content.text(slip::SlipField::伝票番号);
+}
+
+// Two users issuing receipts at once on two computers, numbered by the office's pattern:
+// every receipt a number of its own, none missing, each slip holding the number its receipt
+// carries; a voided number is not given again.
+TEST(ServerRecording, TwoUsersNumberingAtOnceGetEveryNumberOnceWithoutAGap) {
+    TestDatabase database;
+    Workspace first, second;
+    chooseServer(first, database.connection());
+    chooseServer(second, database.connection());
+    const ToolRun set =
+        first.ledger({QStringLiteral("numbering"), QStringLiteral("receipt"), QStringLiteral("R-{NNNN}")});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const QStringList firstSlips = writeUnnumbered(first, QStringLiteral("a"), 100);
+    const QStringList secondSlips = writeUnnumbered(second, QStringLiteral("b"), 100);
+    QProcess firstBatch, secondBatch;
+    first.start(firstBatch, QStringLiteral(PERIDO_PDF), receiptArguments(first) + firstSlips);
+    second.start(secondBatch, QStringLiteral(PERIDO_PDF), receiptArguments(second) + secondSlips);
+    ASSERT_TRUE(firstBatch.waitForFinished(300000));
+    ASSERT_TRUE(secondBatch.waitForFinished(300000));
+    EXPECT_EQ(firstBatch.exitCode(), 0) << firstBatch.readAllStandardError().toStdString();
+    EXPECT_EQ(secondBatch.exitCode(), 0) << secondBatch.readAllStandardError().toStdString();
+
+    const ToolRun listed = second.ledger({QStringLiteral("list")});
+    ASSERT_EQ(listedIds(listed.out), oneToN(200)) << listed.err.toStdString();
+    QHash<QString, QString> numberOfParty; // 発行先 → 伝票番号, as recorded
+    const QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        numberOfParty.insert(lines[i].section(QLatin1Char('\t'), 5, 5).section(QLatin1Char(' '), 0, 0),
+                             lines[i].section(QLatin1Char('\t'), 4, 4));
+    QStringList numbers = numberOfParty.values();
+    numbers.sort();
+    QStringList expected;
+    for (int n = 1; n <= 200; ++n)
+        expected << QStringLiteral("R-%1").arg(n, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(numbers, expected);
+    for (const auto& [prefix, slips] :
+         {std::pair{QStringLiteral("a"), firstSlips}, std::pair{QStringLiteral("b"), secondSlips}})
+        for (qsizetype i = 0; i < slips.size(); ++i)
+            EXPECT_EQ(numberOf(slips[i]), numberOfParty.value(prefix + QString::number(i)))
+                << slips[i].toStdString();
+
+    // The newest receipt voided: its number stays taken.
+    const ToolRun voided = first.ledger({QStringLiteral("void"), QStringLiteral("200"),
+                                         QStringLiteral("--reason"), QStringLiteral("書き損じ")});
+    ASSERT_EQ(voided.exitCode, 0) << voided.err.toStdString();
+    const QStringList more = writeUnnumbered(first, QStringLiteral("c"), 1);
+    const ToolRun again = first.pdf(receiptArguments(first) + more);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(numberOf(more[0]), QStringLiteral("R-0201"));
+}
+
+// While the server is away no number is taken: a slip without one is not issued and says
+// why, while a slip with its number typed is issued and waits in the queue.
+TEST(ServerRecording, NoNumberIsTakenWhileTheServerIsAwayAndNothingIsIssuedWithoutOne) {
+    servertest::OwnServer server;
+    ASSERT_TRUE(server.start());
+    Workspace work;
+    chooseServer(work, server.connection());
+    ASSERT_EQ(
+        work.ledger({QStringLiteral("numbering"), QStringLiteral("receipt"), QStringLiteral("R-{NNNN}")})
+            .exitCode,
+        0);
+    server.stop();
+    const QStringList unnumbered = writeUnnumbered(work, QStringLiteral("u"), 1);
+    const QStringList typed = writeBatch(work, QStringLiteral("t"), 1);
+    const ToolRun printed = work.pdf(receiptArguments(work) + unnumbered + typed);
+    EXPECT_EQ(printed.exitCode, 1);
+    EXPECT_TRUE(printed.err.contains(
+        QStringLiteral("伝票番号を採番できないため、書き出しませんでした（発行していません）")))
+        << printed.err.toStdString();
+    EXPECT_EQ(pdfCount(work.path(QStringLiteral("out"))), 1);
+    EXPECT_FALSE(QFileInfo::exists(work.path(QStringLiteral("out/u000.pdf"))));
+    EXPECT_EQ(numberOf(unnumbered[0]), QString());
+
+    ASSERT_TRUE(server.start());
+    const ToolRun listed = work.ledger({QStringLiteral("list")});
+    EXPECT_EQ(listedIds(listed.out), oneToN(1)) << listed.err.toStdString();
 }
 
 TEST(ServerRecording, AHeldLockDoesNotFreezePerido_pdfItsIssueWaitsInTheQueue) {

@@ -619,3 +619,114 @@ TEST(LedgerTool, CustomersAreImportedAndListedWithTheirTerms) {
 }
 
 } // namespace
+
+namespace {
+
+QStringList listedNumbers(const QByteArray& out) {
+    QStringList numbers;
+    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        numbers << lines[i].section(QLatin1Char('\t'), 4, 4);
+    return numbers;
+}
+
+QString pdfText(const QString& pdf) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(60000));
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// A pattern set from the command line numbers the receipts perido-pdf writes from slips
+// without a number: printed, recorded and written into the slip, so that a reprint keeps
+// it; a typed number stays; --no-number and drafts take none and leave the slip as it was.
+TEST(LedgerTool, NumberingSetFromTheCommandLineNumbersSlipsWithoutOne) {
+    Workspace work;
+    const ToolRun set =
+        work.ledger({QStringLiteral("numbering"), QStringLiteral("receipt"), QStringLiteral("R-{NNNN}")});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(set.out),
+        QStringLiteral("領収書の伝票番号の形式を「R-{NNNN}」にしました（今日の伝票の次の番号: R-0001）。\n"));
+    const ToolRun all = work.ledger({QStringLiteral("numbering")});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    const QStringList lines = QString::fromUtf8(all.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[0], QStringLiteral("invoice\t請求書\t\t\t\t"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("receipt\t領収書\tR-{NNNN}\tR-0001\t")))
+        << lines[3].toStdString();
+
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } wrong[] = {
+        {{QStringLiteral("letter")}, "書類の種類「letter」はありません"},
+        {{QStringLiteral("receipt"), QStringLiteral("R-{NN}-{N}")}, "ちょうど一つ"},
+        {{QStringLiteral("receipt"), QStringLiteral("R-{NNN}"), QStringLiteral("x")}, "一つずつ"},
+        {{QStringLiteral("--kind"), QStringLiteral("receipt")}, "--kind は numbering には指定できません"},
+    };
+    for (const auto& w : wrong) {
+        const ToolRun refused = work.ledger(QStringList{QStringLiteral("numbering")} + w.arguments);
+        EXPECT_EQ(refused.exitCode, 2) << w.says;
+        EXPECT_TRUE(refused.err.contains(QString::fromUtf8(w.says))) << refused.err.toStdString();
+    }
+
+    const auto receiptSlip = [&work](const QString& name, const QString& number) {
+        slip::Slip receipt = ledgertooltest::invoiceSlip(QStringLiteral("喫茶ミモザ"), QDate(2026, 3, 5),
+                                                         QStringLiteral("3000"));
+        receipt.setText(slip::SlipField::伝票番号, number);
+        const QString path = work.writeSlip(name, receipt);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const auto numberIn = [&work](const QString& name) {
+        return files::readSlipFile(work.path(name)).content.text(slip::SlipField::伝票番号);
+    };
+    const auto receipt = [&work](const QStringList& more) {
+        return work.pdf(QStringList{QStringLiteral("--document"), QStringLiteral("receipt"),
+                                    QStringLiteral("--rules"), QStringLiteral("current")} +
+                        more);
+    };
+    receiptSlip(QStringLiteral("r1.prf"), QString());
+    receiptSlip(QStringLiteral("r2.prf"), QStringLiteral("手書き-7"));
+    const ToolRun issued = receipt({QStringLiteral("r1.prf"), QStringLiteral("r2.prf")});
+    ASSERT_EQ(issued.exitCode, 0) << issued.err.toStdString();
+    EXPECT_EQ(numberIn(QStringLiteral("r1.prf")), QStringLiteral("R-0001"));
+    EXPECT_EQ(numberIn(QStringLiteral("r2.prf")), QStringLiteral("手書き-7"));
+    EXPECT_TRUE(pdfText(work.path(QStringLiteral("r1.pdf"))).contains(QStringLiteral("R-0001")));
+    // The slip written back is the file as Save writes it with the number, its own path in it.
+    QByteArray expected = receiptSlip(QStringLiteral("expected.prf"), QStringLiteral("R-0001"));
+    expected.replace(work.path(QStringLiteral("expected.prf")).toUtf8(),
+                     work.path(QStringLiteral("r1.prf")).toUtf8());
+    QFile written(work.path(QStringLiteral("r1.prf")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected);
+
+    const ToolRun reprint =
+        receipt({QStringLiteral("-o"), QStringLiteral("again.pdf"), QStringLiteral("r1.prf")});
+    EXPECT_EQ(reprint.exitCode, 0) << reprint.err.toStdString();
+    const QByteArray r3 = receiptSlip(QStringLiteral("r3.prf"), QString());
+    EXPECT_EQ(receipt({QStringLiteral("--no-number"), QStringLiteral("r3.prf")}).exitCode, 0);
+    const QByteArray r4 = receiptSlip(QStringLiteral("r4.prf"), QString());
+    EXPECT_EQ(receipt({QStringLiteral("--no-record"), QStringLiteral("r4.prf")}).exitCode, 0);
+    for (const auto& [name, bytes] : {std::pair{"r3.prf", r3}, std::pair{"r4.prf", r4}}) {
+        QFile file(work.path(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes) << name;
+    }
+    EXPECT_EQ(listedNumbers(work.ledger({QStringLiteral("list")}).out),
+              (QStringList{QStringLiteral("R-0001"), QStringLiteral("手書き-7"), QStringLiteral("R-0001"),
+                           QString()}));
+
+    const ToolRun removed = work.ledger({QStringLiteral("numbering"), QStringLiteral("receipt"), QString()});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(removed.out),
+        QStringLiteral("領収書の伝票番号の形式を削除しました。領収書の伝票番号は自動では振られません。\n"));
+    receiptSlip(QStringLiteral("r5.prf"), QString());
+    EXPECT_EQ(receipt({QStringLiteral("r5.prf")}).exitCode, 0);
+    EXPECT_EQ(numberIn(QStringLiteral("r5.prf")), QString());
+}
+
+} // namespace
