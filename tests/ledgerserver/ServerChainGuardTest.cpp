@@ -2,6 +2,7 @@
 // (packaging/ledger-roles.sql) records and voids through the program under its own name,
 // and whatever it sends by hand that would break the chain, the server refuses.
 #include "ledger/CustomerList.h"
+#include "ledger/DocumentNumbering.h"
 #include "ledger/EntryColumns.h"
 #include "ledger/ItemCatalogue.h"
 #include "ledger/LedgerChain.h"
@@ -92,6 +93,28 @@ TEST(ServerChainGuard, ARoleWithOnlyTheRecordingRightsRecordsUnderItsNameButCann
     EXPECT_EQ((*found)[0].recordedBy, QStringLiteral("perido"));
     EXPECT_EQ((*found)[0].voidRecordedBy, role.name());
     EXPECT_EQ((*found)[2].recordedBy, role.name());
+    // The numbering's tables are the office's too: the role sets a pattern and takes numbers.
+    ASSERT_TRUE(ledger::DocumentNumbering(recorder.rows(), role.name())
+                    .setPattern(documents::DocumentKind::Receipt, QStringLiteral("R-{NNNN}"))
+                    .ok());
+    EXPECT_EQ(ledgertest::valueOf(recorder.takeNumber(documents::DocumentKind::Receipt, QDate(2026, 3, 3))),
+              QStringLiteral("R-0001"));
+    // A ledger made before them: the role still records but takes no number until the
+    // owner's next opening to record has made them and the rights are given again.
+    database.sql("DROP TABLE ledger_number_patterns; DROP TABLE ledger_number_counters");
+    {
+        PgLedgerStore late(role.connection(), queueIn(home));
+        ASSERT_TRUE(late.open(LedgerStore::Access::Record).ok());
+        EXPECT_FALSE(late.takeNumber(documents::DocumentKind::Receipt, QDate(2026, 3, 3)).ok());
+        PgLedgerStore owner(database.connection(), queueIn(home));
+        ASSERT_TRUE(owner.open(LedgerStore::Access::Record).ok());
+        role.grant();
+        ASSERT_TRUE(ledger::DocumentNumbering(late.rows(), role.name())
+                        .setPattern(documents::DocumentKind::Receipt, QStringLiteral("R-{NNNN}"))
+                        .ok());
+        EXPECT_EQ(ledgertest::valueOf(late.takeNumber(documents::DocumentKind::Receipt, QDate(2026, 3, 3))),
+                  QStringLiteral("R-0001"));
+    }
 
     // By hand, as the role: each attempt refused by the server, and the chain as it was.
     ledger::PgConnection db;
