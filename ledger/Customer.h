@@ -3,6 +3,7 @@
 #include "ledger/ClosingDay.h"
 #include "ledger/PaymentTerms.h"
 
+#include <QDate>
 #include <QString>
 
 namespace ledger {
@@ -16,6 +17,9 @@ struct Customer {
     QString email;
     QString note;
     bool retired = false;
+
+    // When an invoice dated slipDate is due: the terms applied to the closing of its period.
+    QDate dueDateFor(const QDate& slipDate) const { return terms.dueDate(closing.closingFor(slipDate)); }
 };
 
 } // namespace ledger

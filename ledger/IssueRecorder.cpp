@@ -111,6 +111,15 @@ platform::Result<QString> IssueRecorder::takeNumber(documents::DocumentKind kind
     return store_.takeNumber(kind, slipDate);
 }
 
+platform::Result<std::optional<StoredCustomer>> IssueRecorder::customerNamed(const QString& name) {
+    QString notice;
+    const platform::Result<> opened = open(notice);
+    pendingNotice_ = notice;
+    if (!opened)
+        return platform::Failure{opened.reason()};
+    return CustomerList(store_.rows(), QString()).named(name);
+}
+
 RecordOutcome IssueRecorder::record(const IssueRecord& record) {
     RecordOutcome outcome;
     const auto tell = [&](const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentKind.h"
+#include "ledger/CustomerList.h"
 #include "ledger/LedgerEntry.h"
 #include "ledger/LedgerNotices.h"
 #include "platform/Result.h"
@@ -49,6 +50,8 @@ public:
     // kind's pattern, taken for good (LedgerStore::takeNumber); empty when the kind has no
     // pattern. A failure means no number could be taken: nothing is to be issued.
     platform::Result<QString> takeNumber(documents::DocumentKind kind, const QDate& slipDate);
+    // The customer kept under that name, not retired, or none, from the store recorded to.
+    platform::Result<std::optional<StoredCustomer>> customerNamed(const QString& name);
 
 private:
     // Opens the ledger for recording at the first call; the notices go into notice.

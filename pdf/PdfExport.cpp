@@ -65,6 +65,26 @@ SlipPageMaker::NumberTaker PdfExport::numberTaker() {
     return [this](const QDate& slipDate) { return recorder_->takeNumber(options_.kind, slipDate); };
 }
 
+SlipPageMaker::CustomerDueDate PdfExport::customerDueDate() {
+    if (!recorder_)
+        return {};
+    return [this](const QString& party, const QDate& slipDate) -> platform::Result<std::optional<QDate>> {
+        const auto customer = recorder_->customerNamed(party);
+        if (!customer)
+            return platform::Failure{customer.reason()};
+        if (!*customer)
+            return std::optional<QDate>();
+        return std::optional<QDate>((*customer)->customer.dueDateFor(slipDate));
+    };
+}
+
+bool PdfExport::said(const QString& slip, const SlipPageMaker::Result& made) {
+    if (made.warning.isEmpty())
+        return false;
+    report_(QStringLiteral("perido-pdf: 注意: ") + slip + QStringLiteral(": ") + made.warning);
+    return true;
+}
+
 bool PdfExport::keepNumber(const QString& slip, const SlipPageMaker::Result& made) {
     if (made.takenNumber.isEmpty())
         return true;
@@ -174,7 +194,7 @@ int PdfExport::runEach() {
             allWritten = false;
             continue;
         }
-        const SlipPageMaker::Result made = maker.make(slip, numberTaker());
+        const SlipPageMaker::Result made = maker.make(slip, numberTaker(), customerDueDate());
         if (!made.page) {
             reportError(slip, made.error);
             allWritten = false;
@@ -190,7 +210,8 @@ int PdfExport::runEach() {
             allWritten = false;
             continue;
         }
-        if (!keepNumber(slip, made))
+        const bool kept = keepNumber(slip, made);
+        if (said(slip, made) || !kept)
             allWritten = false;
         recordIssue(made.record, file.bytes());
     }
@@ -219,7 +240,7 @@ int PdfExport::runCombined() {
     };
     std::vector<Issued> issued;
     for (const QString& slip : options_.slips) {
-        SlipPageMaker::Result made = maker.make(slip, numberTaker());
+        SlipPageMaker::Result made = maker.make(slip, numberTaker(), customerDueDate());
         if (!made.page) {
             reportError(slip, made.error);
             allWritten = false;
@@ -247,7 +268,8 @@ int PdfExport::runCombined() {
     // Each slip is a document of its own, its page in the file that was written: the
     // ledger keeps that file once, as it was sent, and where each document is in it.
     for (Issued& one : issued) {
-        if (!keepNumber(one.slip, one.made))
+        const bool kept = keepNumber(one.slip, one.made);
+        if (said(one.slip, one.made) || !kept)
             allWritten = false;
         one.made.record.firstPage = one.page;
         one.made.record.pageCount = 1;

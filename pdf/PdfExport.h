@@ -60,6 +60,11 @@ private:
     // Takes the next 伝票番号 from the ledger the run records to; none without recording
     // or with --no-number.
     SlipPageMaker::NumberTaker numberTaker();
+    // An invoice's due date from the terms of the customer kept under its counterparty's
+    // name, in the ledger the run records to; none for drafts.
+    SlipPageMaker::CustomerDueDate customerDueDate();
+    // What making the page had to say though it was made; false when there was something.
+    bool said(const QString& slip, const SlipPageMaker::Result& made);
     // The number taken for the slip goes into its file as Save writes it; false, said,
     // when it could not be written.
     bool keepNumber(const QString& slip, const SlipPageMaker::Result& made);

@@ -26,7 +26,8 @@ SlipPageMaker::SlipPageMaker(DocumentKind kind, bool answerYes, platform::Settin
     : kind_(kind), answerYes_(answerYes), settings_(settings),
       receiptBackground_(std::move(receiptBackground)) {}
 
-SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath, const NumberTaker& takeNumber) const {
+SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath, const NumberTaker& takeNumber,
+                                          const CustomerDueDate& dueDateOf) const {
     Result result;
     if (!platform::fileExists(slipPath)) {
         result.error = QFileInfo(slipPath).isDir()
@@ -93,6 +94,19 @@ SlipPageMaker::Result SlipPageMaker::make(const QString& slipPath, const NumberT
         result.takenNumber = *taken;
         if (!taken->isEmpty())
             session.slip().setText(slip::SlipField::伝票番号, *taken);
+    }
+    const QString party = slip.text(slip::SlipField::発行先).trimmed();
+    const std::optional<QDate> dated = slip::slipDate(
+        slip.text(slip::SlipField::年), slip.text(slip::SlipField::月), slip.text(slip::SlipField::日));
+    if (dueDateOf && kind_ == DocumentKind::Invoice && rules.rules == slip::TaxRules::Current &&
+        !slip.dueDate().isValid() && !party.isEmpty() && dated) {
+        const platform::Result<std::optional<QDate>> due = dueDateOf(party, *dated);
+        if (!due)
+            result.warning =
+                QStringLiteral("取引先「%1」の支払条件を読めないため、お支払期限なしで書き出しました（%2）")
+                    .arg(party, due.reason());
+        else if (*due)
+            session.slip().setDueDate(**due);
     }
     result.read = read.content;
     switch (kind_) {

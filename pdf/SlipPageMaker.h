@@ -36,12 +36,20 @@ public:
         // read, to be given the number once the document is out.
         QString takenNumber;
         files::SlipFileContent read;
+        // Said on standard error though the page was made: the due date could not be looked up.
+        QString warning;
     };
     // Takes the next 伝票番号 for a slip of that date; empty when the kind has none.
     using NumberTaker = std::function<platform::Result<QString>(const QDate& slipDate)>;
     // A slip without 伝票番号 takes one from takeNumber, once every check has passed and
     // just before its page is made; none: the number stays empty.
-    Result make(const QString& slipPath, const NumberTaker& takeNumber = {}) const;
+    // The due date of an invoice to a kept customer (CustomerList) dated slipDate; none
+    // when the counterparty is no customer.
+    using CustomerDueDate =
+        std::function<platform::Result<std::optional<QDate>>(const QString& party, const QDate& slipDate)>;
+    // An invoice under today's rules without a due date takes the customer's from dueDateOf.
+    Result make(const QString& slipPath, const NumberTaker& takeNumber = {},
+                const CustomerDueDate& dueDateOf = {}) const;
 
     // The rules to compute and build under in place of the stored choice.
     void overrideRules(std::optional<slip::TaxRules> rules) { rules_ = rules; }

@@ -730,3 +730,36 @@ TEST(LedgerTool, NumberingSetFromTheCommandLineNumbersSlipsWithoutOne) {
 }
 
 } // namespace
+
+namespace {
+
+// An invoice under today's rules to a kept customer on 翌月末 terms, dated 2026-11-20 and
+// without a due date, prints お支払期限 2026年12月31日; a due date set in the slip stays, and a
+// counterparty that is no customer gets none.
+TEST(LedgerTool, AnInvoiceToAKeptCustomerTakesItsDueDateFromItsTerms) {
+    Workspace work;
+    const QString customers =
+        work.writeFile(QStringLiteral("customers.csv"),
+                       QStringLiteral("名称,敬称,締日,支払条件\n喫茶ミモザ,御中,末日,翌月末\n").toUtf8());
+    ASSERT_EQ(work.ledger({QStringLiteral("customers"), QStringLiteral("import"), customers}).exitCode, 0);
+    const QDate dated(2026, 11, 20);
+    work.writeSlip(QStringLiteral("customer.prf"),
+                   ledgertooltest::invoiceSlip(QStringLiteral("喫茶ミモザ"), dated, "5000"));
+    slip::Slip own = ledgertooltest::invoiceSlip(QStringLiteral("喫茶ミモザ"), dated, "6000");
+    own.setDueDate(QDate(2027, 1, 15));
+    work.writeSlip(QStringLiteral("own.prf"), own);
+    work.writeSlip(QStringLiteral("other.prf"),
+                   ledgertooltest::invoiceSlip(QStringLiteral("山田工務店"), dated, "7000"));
+    const ToolRun printed =
+        work.pdf({QStringLiteral("--rules"), QStringLiteral("current"), QStringLiteral("customer.prf"),
+                  QStringLiteral("own.prf"), QStringLiteral("other.prf")});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    const QString customer = pdfText(work.path(QStringLiteral("customer.pdf")));
+    EXPECT_TRUE(customer.contains(QStringLiteral("2026年12月31日"))) << customer.toStdString();
+    const QString kept = pdfText(work.path(QStringLiteral("own.pdf")));
+    EXPECT_TRUE(kept.contains(QStringLiteral("2027年1月15日"))) << kept.toStdString();
+    EXPECT_FALSE(kept.contains(QStringLiteral("2026年12月31日")));
+    EXPECT_FALSE(pdfText(work.path(QStringLiteral("other.pdf"))).contains(QStringLiteral("お支払期限")));
+}
+
+} // namespace
