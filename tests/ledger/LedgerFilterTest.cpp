@@ -44,7 +44,8 @@ QStringList schemaNames(const QString& path) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT name FROM sqlite_master WHERE name NOT IN ('meta', 'entries', 'documents',"
-                       " 'shared_files', 'document_pages', 'items', 'customers')"
+                       " 'shared_files', 'document_pages', 'items', 'customers',"
+                       " 'number_patterns', 'number_counters')"
                        " AND name NOT LIKE 'sqlite_%' ORDER BY name",
                        -1, &statement, nullptr);
     QStringList names;
