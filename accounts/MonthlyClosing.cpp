@@ -154,10 +154,12 @@ platform::Result<StatementDraft> MonthlyClosing::draft(const ledger::Customer& c
 
     // The month's invoice before this one, and what was paid since it closed.
     const StatementRecord* previous = nullptr;
-    for (const auto& [id, record] : statements_.value(customer.name)) {
-        if (record.closing < closing && (!previous || record.closing >= previous->closing)) {
-            previous = &record;
-            draft.previous = id;
+    if (const auto statements = statements_.constFind(customer.name); statements != statements_.cend()) {
+        for (const auto& [id, record] : *statements) {
+            if (record.closing < closing && (!previous || record.closing >= previous->closing)) {
+                previous = &record;
+                draft.previous = id;
+            }
         }
     }
     const QDate paidFrom = previous ? previous->closing.addDays(1) : draft.periodStart;
