@@ -2,18 +2,19 @@
 
 #include "ledger/EntryFields.h"
 
+#include <QHash>
+
 namespace accounts {
 
 platform::Result<std::vector<AccountEntry>> accountEntries(ledger::LedgerRows& rows, const QString& party) {
     using documents::DocumentKind;
     const ledger::SqlDialect& dialect = rows.dialect();
-    QByteArray sql =
-        QByteArray("SELECT e.id, e.kind, e.slip_date, e.issued_date, e.party, e.honorific, e.total,"
-                   " CASE WHEN e.kind IN (?, ?) THEN d.slip END FROM ") +
-        dialect.entries + " e LEFT JOIN " + dialect.documents +
-        " d ON d.entry = e.id WHERE e.voids IS NULL AND e.kind IN (?, ?, ?, ?)"
-        " AND NOT EXISTS (SELECT 1 FROM " +
-        dialect.entries + " v WHERE v.voids = e.id)";
+    QByteArray sql = QByteArray("SELECT e.id, e.kind, coalesce(e.slip_date, e.issued_date), e.party, e.total,"
+                                " CASE WHEN e.kind IN (?, ?) THEN d.slip END FROM ") +
+                     dialect.entries + " e LEFT JOIN " + dialect.documents +
+                     " d ON d.entry = e.id WHERE e.voids IS NULL AND e.kind IN (?, ?, ?, ?)"
+                     " AND NOT EXISTS (SELECT 1 FROM " +
+                     dialect.entries + " v WHERE v.voids = e.id)";
     const QString statement = documents::asciiName(DocumentKind::MonthlyInvoice);
     const QString payment = documents::asciiName(DocumentKind::PaymentReceived);
     std::vector<ledger::SqlValue> values{statement,
@@ -32,16 +33,21 @@ platform::Result<std::vector<AccountEntry>> accountEntries(ledger::LedgerRows& r
         return platform::Failure{found.reason()};
     std::vector<AccountEntry> entries;
     entries.reserve(found->size());
+    // A ledger names a few hundred customers over its many entries: the same name shares one text.
+    QHash<QByteArray, QString> names;
     for (const ledger::SqlRow& row : *found) {
         AccountEntry entry;
         entry.id = row[0].value_or(QByteArray()).toLongLong();
         entry.kind = ledger::storedKind(row[1].value_or(QByteArray()));
-        entry.date = ledger::storedDate(row[2] ? *row[2] : row[3].value_or(QByteArray()));
-        entry.party = QString::fromUtf8(row[4].value_or(QByteArray()));
-        entry.honorific = QString::fromUtf8(row[5].value_or(QByteArray()));
-        entry.total = row[6].value_or(QByteArray()).toLongLong();
-        if (row[7])
-            entry.record = *row[7];
+        entry.date = ledger::storedDate(row[2].value_or(QByteArray()));
+        const QByteArray party = row[3].value_or(QByteArray());
+        auto name = names.constFind(party);
+        if (name == names.cend())
+            name = names.insert(party, QString::fromUtf8(party));
+        entry.party = *name;
+        entry.total = row[4].value_or(QByteArray()).toLongLong();
+        if (row[5])
+            entry.record = *row[5];
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -121,7 +121,6 @@ platform::Result<MonthlyClosing> MonthlyClosing::read(ledger::LedgerStore& store
             columns.id = entry.id;
             columns.slipDate = entry.date;
             columns.party = entry.party;
-            columns.honorific = entry.honorific;
             columns.total = entry.total;
             platform::Result<PaymentRecord> payment = PaymentRecord::of(columns, entry.record);
             if (!payment)
