@@ -21,6 +21,9 @@ enum class LedgerAction {
     ItemsImport,
     CustomersList,
     CustomersImport,
+    Pay,
+    Statement,
+    Balance,
     Help,
     Version,
     UsageError
@@ -36,7 +39,16 @@ struct LedgerCommand {
     std::optional<ledger::SalesPeriod> by; // summary --by
     qint64 id = 0;                         // void
     QString reason;                        // void --reason
-    QString file;                          // items import, customers import
+    QString file;                          // items import, customers import, statement -o
+    // pay: the payment; statement: the customer (party) and the closing date.
+    QString party;
+    QDate date;
+    qint64 amount = 0;
+    qint64 fee = 0;
+    QString how;
+    QString note;
+    bool all = false;          // statement --all: every customer with delivery notes
+    std::optional<QDate> asOf; // balance --as-of
     // The help or version text for standard output, or the usage error for standard error.
     QString text;
 };
