@@ -141,11 +141,7 @@ platform::Result<StatementDraft> MonthlyClosing::draft(const ledger::Customer& c
     draft.closing = closing;
     draft.periodStart = customer.closing.periodStart(closing);
     draft.due = customer.terms.dueDate(closing);
-    for (const ledger::LedgerEntry& note : notes_.value(customer.name)) {
-        if (note.slipDate && *note.slipDate >= draft.periodStart && *note.slipDate <= closing &&
-            !covered_.contains(note.id))
-            draft.notes.push_back(note);
-    }
+    draft.notes = openNotes(customer, draft.periodStart, closing);
     if (draft.notes.empty())
         return platform::Failure{
             QStringLiteral("%1 の %2～%3 の納品書で、まだ合計請求書に載っていないものはありません。")
@@ -173,6 +169,25 @@ platform::Result<StatementDraft> MonthlyClosing::draft(const ledger::Customer& c
         return platform::Failure{figures.reason()};
     draft.figures = std::move(*figures);
     return draft;
+}
+
+std::vector<ledger::LedgerEntry> MonthlyClosing::openNotes(const ledger::Customer& customer,
+                                                           const QDate& periodStart,
+                                                           const QDate& closing) const {
+    std::vector<ledger::LedgerEntry> open;
+    if (const auto notes = notes_.constFind(customer.name); notes != notes_.cend()) {
+        for (const ledger::LedgerEntry& note : *notes) {
+            if (note.slipDate && *note.slipDate >= periodStart && *note.slipDate <= closing &&
+                !covered_.contains(note.id))
+                open.push_back(note);
+        }
+    }
+    return open;
+}
+
+bool MonthlyClosing::hasOpenNotes(const ledger::Customer& customer, const QDate& closing) const {
+    return customer.closing.closingFor(closing) == closing &&
+           !openNotes(customer, customer.closing.periodStart(closing), closing).empty();
 }
 
 QStringList MonthlyClosing::partiesWithOpenNotes() const {

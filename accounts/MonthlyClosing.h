@@ -62,11 +62,17 @@ public:
     // customer's closing dates, or a period without such notes, is refused.
     platform::Result<StatementDraft> draft(const ledger::Customer& customer, const QDate& closing,
                                            slip::TaxRounding rounding) const;
+    // Whether the customer's period closing on closing has delivery notes no month's
+    // invoice holds yet (what draft would put on one).
+    bool hasOpenNotes(const ledger::Customer& customer, const QDate& closing) const;
     // The counterparties with delivery notes up to the closing date that no month's invoice
     // holds yet, in the order of their names.
     QStringList partiesWithOpenNotes() const;
 
 private:
+    std::vector<ledger::LedgerEntry> openNotes(const ledger::Customer& customer, const QDate& periodStart,
+                                               const QDate& closing) const;
+
     QHash<QString, std::vector<ledger::LedgerEntry>> notes_;
     QHash<QString, std::vector<std::pair<qint64, StatementRecord>>> statements_;
     QHash<QString, std::vector<PaymentRecord>> payments_;

@@ -114,14 +114,14 @@ int runStatement(const LedgerCommand& command, ledger::LedgerStore& store,
     int issued = 0;
     int exit = kExitOk;
     for (const ledger::Customer& customer : customers) {
+        // With --all, a customer without notes this month simply gets no invoice.
+        if (command.all && !closing->hasOpenNotes(customer, command.date))
+            continue;
         const platform::Result<accounts::StatementDraft> draft =
             closing->draft(customer, command.date, rules.rounding);
         if (!draft) {
-            // With --all, a customer without notes this month simply gets no invoice.
-            if (!command.all) {
-                fail(draft.reason());
-                exit = kExitFailed;
-            }
+            fail(draft.reason());
+            exit = kExitFailed;
             continue;
         }
         const platform::Result<accounts::IssuedStatement> statement =

@@ -19,6 +19,15 @@ void prepare(const Workspace& workspace) {
     ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
     ledger::CustomerList customers(store.rows(), QStringLiteral("hanako"));
     ASSERT_TRUE(customers.add(mimosa()).ok());
+    // Beside it, a café closing on the 20th and one with nothing delivered.
+    ledger::Customer poplar = mimosa();
+    poplar.name = QStringLiteral("喫茶ポプラ");
+    poplar.closing = ledger::ClosingDay::onDay(20);
+    ASSERT_TRUE(customers.add(poplar).ok());
+    ledger::Customer keyaki = mimosa();
+    keyaki.name = QStringLiteral("喫茶ケヤキ");
+    ASSERT_TRUE(customers.add(keyaki).ok());
+    recordDeliveries(store, poplar.name, october(), QStringLiteral("P10-"));
     recordDeliveries(store, mimosa().name, october(), QStringLiteral("N10-"));
     recordDeliveries(store, mimosa().name, november(), QStringLiteral("N11-"));
 }
@@ -32,11 +41,16 @@ TEST(MoneyCommand, TheWorkedMonthFromTheCommandLine) {
     prepare(workspace);
     const QString mimosaName = mimosa().name;
 
-    ToolRun october = workspace.ledger({QStringLiteral("statement"), QStringLiteral("--party"), mimosaName,
-                                        QStringLiteral("--closing"), QStringLiteral("2026-10-31"),
-                                        QStringLiteral("--dir"), workspace.path(QStringLiteral("out"))});
+    // October closed for every customer closing at the month's end: only 喫茶ミモザ had deliveries.
+    const QString out = workspace.path(QStringLiteral("out"));
+    ToolRun october =
+        workspace.ledger({QStringLiteral("statement"), QStringLiteral("--all"), QStringLiteral("--closing"),
+                          QStringLiteral("2026-10-31"), QStringLiteral("--dir"), out});
     ASSERT_EQ(october.exitCode, 0) << said(october).toStdString();
+    EXPECT_EQ(QString::fromUtf8(october.out).count(QLatin1Char('\n')), 1) << october.out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(october.out).contains(QStringLiteral("喫茶ミモザ\t前回御請求額 0\t")));
     EXPECT_TRUE(QString::fromUtf8(october.out).contains(QStringLiteral("今回御請求額 52,380")));
+    EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
 
     ToolRun paid =
         workspace.ledger({QStringLiteral("pay"), QStringLiteral("--party"), mimosaName,
@@ -117,9 +131,9 @@ TEST(MoneyCommand, RefusesWhatCannotBeDone) {
         QStringList arguments;
         const char16_t* says;
     } cases[] = {
-        {{QStringLiteral("statement"), QStringLiteral("--party"), QStringLiteral("喫茶ポプラ"),
+        {{QStringLiteral("statement"), QStringLiteral("--party"), QStringLiteral("喫茶サクラ"),
           QStringLiteral("--closing"), QStringLiteral("2026-11-30")},
-         u"取引先「喫茶ポプラ」は取引先の一覧にありません"},
+         u"取引先「喫茶サクラ」は取引先の一覧にありません"},
         {{QStringLiteral("statement"), QStringLiteral("--party"), QStringLiteral("喫茶ミモザ"),
           QStringLiteral("--closing"), QStringLiteral("2026-11-20")},
          u"2026年11月20日 は 喫茶ミモザ の締日（末日）ではありません"},
