@@ -4,8 +4,8 @@ namespace documents {
 
 namespace {
 
-const std::array<DocumentKindInfo, 7>& table() {
-    static const std::array<DocumentKindInfo, 7> kinds = {{
+const std::array<DocumentKindInfo, 9>& table() {
+    static const std::array<DocumentKindInfo, 9> kinds = {{
         {DocumentKind::Invoice, QStringLiteral("請求書"), QStringLiteral("印刷プレビュー - 請求書"),
          QStringLiteral("請求書A5"), QStringLiteral("Seikyu_Color"), QStringLiteral("請求書メニュー"),
          QStringLiteral("請求書を印刷　(&1)"), QStringLiteral("Command1"), QStringLiteral("請求書(&1)")},
@@ -27,6 +27,11 @@ const std::array<DocumentKindInfo, 7>& table() {
         {DocumentKind::FreeForm, QStringLiteral("自由印刷"), QStringLiteral("印刷プレビュー - 自由印刷"),
          QStringLiteral("自由印刷A5"), QStringLiteral("free_Color"), QStringLiteral("自由印刷メニュー"),
          QStringLiteral("自由印刷　(&7)"), QStringLiteral("Command8"), QStringLiteral("自由印刷(&7)")},
+        {DocumentKind::MonthlyInvoice, QStringLiteral("合計請求書"),
+         QStringLiteral("印刷プレビュー - 合計請求書"), QString(), QString(), QString(), QString(), QString(),
+         QString()},
+        {DocumentKind::PaymentReceived, QStringLiteral("入金"), QString(), QString(), QString(), QString(),
+         QString(), QString(), QString()},
     }};
     return kinds;
 }
@@ -53,11 +58,27 @@ struct KindName {
 };
 
 constexpr KindName kKindNames[] = {
-    {DocumentKind::Invoice, "invoice"},     {DocumentKind::DeliveryNote, "delivery"},
-    {DocumentKind::Quotation, "quotation"}, {DocumentKind::Receipt, "receipt"},
-    {DocumentKind::DepositSlip, "deposit"}, {DocumentKind::PaymentSlip, "payment"},
+    {DocumentKind::Invoice, "invoice"},
+    {DocumentKind::DeliveryNote, "delivery"},
+    {DocumentKind::Quotation, "quotation"},
+    {DocumentKind::Receipt, "receipt"},
+    {DocumentKind::DepositSlip, "deposit"},
+    {DocumentKind::PaymentSlip, "payment"},
     {DocumentKind::FreeForm, "free"},
+    {DocumentKind::MonthlyInvoice, "statement"},
+    {DocumentKind::PaymentReceived, "received"},
 };
+
+std::optional<DocumentKind> namedKind(const QString& name, bool ledgerOnlyToo) {
+    for (const KindName& entry : kKindNames) {
+        if (!ledgerOnlyToo && static_cast<size_t>(entry.kind) >= kAllDocumentKinds.size())
+            continue;
+        if (name == kindInfo(entry.kind).previewName ||
+            name.compare(QLatin1String(entry.ascii), Qt::CaseInsensitive) == 0)
+            return entry.kind;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -70,12 +91,11 @@ QString asciiName(DocumentKind kind) {
 }
 
 std::optional<DocumentKind> kindFromName(const QString& name) {
-    for (const KindName& entry : kKindNames) {
-        if (name == kindInfo(entry.kind).previewName ||
-            name.compare(QLatin1String(entry.ascii), Qt::CaseInsensitive) == 0)
-            return entry.kind;
-    }
-    return std::nullopt;
+    return namedKind(name, false);
+}
+
+std::optional<DocumentKind> ledgerKindFromName(const QString& name) {
+    return namedKind(name, true);
 }
 
 } // namespace documents

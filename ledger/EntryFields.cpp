@@ -83,7 +83,7 @@ QDateTime storedInstant(QByteArrayView text) {
 documents::DocumentKind storedKind(QByteArrayView text) {
     static const auto names = [] {
         std::vector<std::pair<QByteArray, documents::DocumentKind>> all;
-        for (const documents::DocumentKind kind : documents::kAllDocumentKinds)
+        for (const documents::DocumentKind kind : documents::kLedgerKinds)
             all.emplace_back(documents::asciiName(kind).toLatin1(), kind);
         return all;
     }();
@@ -91,7 +91,7 @@ documents::DocumentKind storedKind(QByteArrayView text) {
         if (text == name)
             return kind;
     }
-    return documents::kindFromName(QString::fromUtf8(text)).value_or(documents::DocumentKind::Invoice);
+    return documents::ledgerKindFromName(QString::fromUtf8(text)).value_or(documents::DocumentKind::Invoice);
 }
 
 LedgerEntry RepeatedTexts::shared(LedgerEntry entry) {

@@ -6,14 +6,17 @@
 
 namespace ledger {
 
-namespace {
-
-// Every stored text goes through here, so none is read as a formula by a spreadsheet.
-QString quoted(QString text) {
+QString csvField(QString text) {
     if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
         text.prepend(QLatin1Char('\''));
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+namespace {
+
+QString quoted(const QString& text) {
+    return csvField(text);
 }
 
 // The ledger stores the rules by their own names; the list says them in Japanese.

@@ -12,6 +12,9 @@ namespace ledger {
 // spreadsheet would take for a formula (=, +, -, @ first) is written with a leading
 // apostrophe, so opening the list runs nothing a counterparty's name might hold.
 QByteArray ledgerCsv(const std::vector<LedgerEntry>& entries);
+// One stored text as a quoted CSV field, made harmless as above; every CSV the ledger's
+// figures are written to goes through it.
+QString csvField(QString text);
 
 // The name an exported entry's PDF gets: its number and kind, nothing typed by anyone.
 QString exportedPdfName(const LedgerEntry& entry);

@@ -63,6 +63,9 @@ platform::Result<Exported> exportEntries(LedgerStore& store, const std::vector<L
     if (writeNew(dir.filePath(kExportListName), ledgerCsv(entries), result.notWritten))
         ++result.written;
     for (const LedgerEntry& entry : entries) {
+        // A payment is a line of the list; it was never a page.
+        if (entry.kind == documents::DocumentKind::PaymentReceived)
+            continue;
         const QString path = dir.filePath(exportedPdfName(entry));
         const platform::Result<std::optional<StoredDocument>> stored = store.document(entry.id);
         if (!stored || !*stored) {

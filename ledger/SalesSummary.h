@@ -36,7 +36,7 @@ EntryRates ratesOf(const LedgerEntry& entry);
 // What a list of entries comes to for the accountant: every kind's count and total, and
 // 売上, where each sale counts once (see salesRule()).
 struct SalesSummary {
-    std::array<KindTally, documents::kAllDocumentKinds.size()> kinds{};
+    std::array<KindTally, documents::kLedgerKinds.size()> kinds{};
     qint64 voided = 0;   // entries voided, left out of every figure
     qint64 sales = 0;    // the sales documents counted
     qint64 reprints = 0; // left out as a reprint of one counted

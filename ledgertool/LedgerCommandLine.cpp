@@ -1,5 +1,6 @@
 #include "ledgertool/LedgerCommandLine.h"
 
+#include "accounts/PaymentRecord.h"
 #include "ledger/NumberPattern.h"
 #include "platform/ToolOptionParser.h"
 #include "slip/AppVersion.h"
@@ -25,6 +26,11 @@ const QString kUsage = QStringLiteral(
     "  perido-ledger customers list\n"
     "  perido-ledger customers import ファイル\n"
     "  perido-ledger numbering [種類 [形式]]\n"
+    "  perido-ledger pay --party 取引先 --date 日付 --amount 円 [--fee 円]\n"
+    "                    [--how 振込|現金|手形|相殺|その他] [--note 文字]\n"
+    "  perido-ledger statement --party 取引先 --closing 日付 [-o ファイル | --dir フォルダー]\n"
+    "  perido-ledger statement --all --closing 日付 --dir フォルダー\n"
+    "  perido-ledger balance [--as-of 日付] [--csv]\n"
     "\n"
     "ペリドと perido-pdf が発行した書類の記録（発行履歴）を検索し、確かめ、書き出します。\n"
     "  list     条件に合う書類の一覧（取り消したものは「取消」と表示）。--csv で CSV（UTF-8、BOM 付き）。\n"
@@ -52,6 +58,13 @@ const QString kUsage = QStringLiteral(
     "           変更した日時をタブ区切りで）。形式を指定すると設定し、空の形式（\"\"）で削除する。形式は\n"
     "           {YYYY}、{YY}、{MM} と連番 {N}、{NNN} など（例: INV-{YYYY}{MM}-{NNN}）。連番は形式に月が\n"
     "           あれば月ごと、年だけなら年ごとに 1 から。伝票番号が空の伝票を発行すると次の番号が振られる。\n"
+    "  pay      入金を記録する。--fee は取引先が差し引いた振込手数料（入金額とともに請求に充てる）。\n"
+    "           入金は古い請求から順に充てる。記録は消さず、void で取り消す。\n"
+    "  statement 取引先の締日（--closing）までの期間の納品書をまとめた合計請求書を発行し、PDF を\n"
+    "           -o のファイルか --dir のフォルダーに書き出す。ほかの合計請求書に載った納品書と\n"
+    "           取り消した納品書は載せない。--all で、その日が締日の取引先すべてについて発行する。\n"
+    "  balance  取引先ごとの請求額、入金額、残高、期限超過の額と、残っている請求の状態（未入金、\n"
+    "           一部入金、期限超過）。--as-of の日付の時点（既定は今日）。--csv で請求ごとの CSV。\n"
     "\n"
     "条件:\n"
     "  --from, --to                伝票の日付の範囲（YYYY-MM-DD、その日を含む）\n"
@@ -60,7 +73,8 @@ const QString kUsage = QStringLiteral(
     "  --party                     発行先（名前の一部）\n"
     "  --kind                      書類の種類: 請求書 (invoice)、納品書 (delivery)、見積書 (quotation)、\n"
     "                              領収書 (receipt)、入金伝票 (deposit)、出金伝票 (payment)、自由印刷 "
-    "(free)\n"
+    "(free)、\n"
+    "                              合計請求書 (statement)、入金 (received)\n"
     "\n"
     "list --csv と export の 発行履歴.csv の列（この順、1 行目が見出し）:\n"
     "  番号, 発行日時(UTC), 発行日, 伝票日付, 種類, 伝票番号, 発行先, 敬称, 金額,\n"
@@ -114,6 +128,97 @@ std::optional<qint64> yenOf(QString text) {
     return yen;
 }
 
+// pay, statement and balance: each takes its own options only.
+LedgerCommand parsedMoneyCommand(LedgerCommand command, const QString& name, const QCommandLineParser& parser,
+                                 const platform::ToolOptionParser& tool, const QStringList& words) {
+    const auto usageError = [&tool](const QString& message) { return answered(tool.usageError(message)); };
+    QStringList allowed;
+    switch (command.action) {
+    case LedgerAction::Pay:
+        allowed = {QStringLiteral("party"), QStringLiteral("date"), QStringLiteral("amount"),
+                   QStringLiteral("fee"),   QStringLiteral("how"),  QStringLiteral("note")};
+        break;
+    case LedgerAction::Statement:
+        allowed = {QStringLiteral("party"),  QStringLiteral("closing"), QStringLiteral("o"),
+                   QStringLiteral("output"), QStringLiteral("dir"),     QStringLiteral("all")};
+        break;
+    default:
+        allowed = {QStringLiteral("as-of"), QStringLiteral("csv")};
+        break;
+    }
+    for (const QString& option : parser.optionNames()) {
+        if (!allowed.contains(option))
+            return usageError(QStringLiteral("--%1 は %2 には指定できません。").arg(option, name));
+    }
+    if (!words.isEmpty())
+        return usageError(QStringLiteral("余分な引数があります: ") + words.join(QLatin1Char(' ')));
+    const auto dateOption = [&](const QString& option, QDate& into) -> std::optional<LedgerCommand> {
+        const std::optional<QDate> date = dateOf(parser.value(option));
+        if (!date)
+            return usageError(QStringLiteral("--%1 の日付「%2」は YYYY-MM-DD の形の日付ではありません。")
+                                  .arg(option, parser.value(option)));
+        into = *date;
+        return std::nullopt;
+    };
+    command.party = parser.value(QStringLiteral("party")).trimmed();
+    switch (command.action) {
+    case LedgerAction::Pay: {
+        if (command.party.isEmpty() || !parser.isSet(QStringLiteral("date")) ||
+            !parser.isSet(QStringLiteral("amount")))
+            return usageError(QStringLiteral("pay には --party、--date と --amount を指定してください。"));
+        if (auto refused = dateOption(QStringLiteral("date"), command.date))
+            return *refused;
+        for (const auto& [option, into] : {std::pair{QStringLiteral("amount"), &command.amount},
+                                           std::pair{QStringLiteral("fee"), &command.fee}}) {
+            if (!parser.isSet(option))
+                continue;
+            const std::optional<qint64> yen = yenOf(parser.value(option));
+            if (!yen || *yen < 0)
+                return usageError(QStringLiteral("--%1 の金額「%2」は 0 以上の円の整数ではありません。")
+                                      .arg(option, parser.value(option)));
+            *into = *yen;
+        }
+        if (command.amount < 1)
+            return usageError(QStringLiteral("--amount の入金額は 1 円以上です。"));
+        command.how = parser.isSet(QStringLiteral("how")) ? parser.value(QStringLiteral("how"))
+                                                          : QStringLiteral("振込");
+        if (!accounts::PaymentRecord::ways().contains(command.how))
+            return usageError(
+                QStringLiteral("--how には 振込、現金、手形、相殺、その他 のいずれかを指定してください。"));
+        command.note = parser.value(QStringLiteral("note"));
+        break;
+    }
+    case LedgerAction::Statement: {
+        command.all = parser.isSet(QStringLiteral("all"));
+        command.file = parser.value(QStringLiteral("o"));
+        command.folder = parser.value(QStringLiteral("dir"));
+        if (!parser.isSet(QStringLiteral("closing")))
+            return usageError(QStringLiteral("statement には --closing で締日を指定してください。"));
+        if (auto refused = dateOption(QStringLiteral("closing"), command.date))
+            return *refused;
+        if (command.all == !command.party.isEmpty())
+            return usageError(QStringLiteral(
+                "statement には --party で取引先を一つ指定するか、--all を指定してください。"));
+        if (!command.file.isEmpty() && !command.folder.isEmpty())
+            return usageError(QStringLiteral("-o と --dir はどちらか一つだけ指定できます。"));
+        if (command.all && command.folder.isEmpty())
+            return usageError(
+                QStringLiteral("statement --all には --dir で書き出すフォルダーを指定してください。"));
+        break;
+    }
+    default:
+        command.csv = parser.isSet(QStringLiteral("csv"));
+        if (parser.isSet(QStringLiteral("as-of"))) {
+            QDate asOf;
+            if (auto refused = dateOption(QStringLiteral("as-of"), asOf))
+                return *refused;
+            command.asOf = asOf;
+        }
+        break;
+    }
+    return command;
+}
+
 } // namespace
 
 LedgerCommand parseLedgerCommand(const QStringList& arguments) {
@@ -127,12 +232,18 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     const QCommandLineOption from = valued("from"), to = valued("to"), issuedFrom = valued("issued-from"),
                              issuedTo = valued("issued-to"), min = valued("min"), max = valued("max"),
                              party = valued("party"), kind = valued("kind"), reason = valued("reason"),
-                             dir = valued("dir"), by = valued("by");
+                             dir = valued("dir"), by = valued("by"), payDate = valued("date"),
+                             amount = valued("amount"), fee = valued("fee"), how = valued("how"),
+                             note = valued("note"), closing = valued("closing"), asOf = valued("as-of");
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                    QStringLiteral("value"));
+    const QCommandLineOption all(QStringLiteral("all"), QString());
     const QCommandLineOption csv(QStringLiteral("csv"), QString());
     const QCommandLineOption toServer(QStringLiteral("to-server"), QString());
     const QCommandLineOption repair(QStringLiteral("repair"), QString());
     for (const QCommandLineOption& option :
-         {from, to, issuedFrom, issuedTo, min, max, party, kind, reason, csv, toServer, repair, dir, by})
+         {from, to, issuedFrom, issuedTo, min, max, party, kind,    reason, csv,    toServer, repair,
+          dir,  by, payDate,    amount,   fee, how, note,  closing, asOf,   output, all})
         parser.addOption(option);
     if (const platform::ToolAnswer answer = tool.parse(arguments);
         answer.request != platform::ToolRequest::Run)
@@ -141,8 +252,8 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     LedgerCommand command;
     QStringList words = parser.positionalArguments();
     if (words.isEmpty())
-        return usageError(QStringLiteral("list、summary、verify、export、void、copy、items、customers、number"
-                                         "ing のいずれかを指定してください。"));
+        return usageError(QStringLiteral("list、summary、verify、export、void、copy、items、customers、"
+                                         "numbering、pay、statement、balance のいずれかを指定してください。"));
     const QString name = words.takeFirst();
     if (name == QLatin1String("list"))
         command.action = LedgerAction::List;
@@ -156,6 +267,12 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
         command.action = LedgerAction::Void;
     else if (name == QLatin1String("copy"))
         command.action = LedgerAction::CopyToServer;
+    else if (name == QLatin1String("pay"))
+        command.action = LedgerAction::Pay;
+    else if (name == QLatin1String("statement"))
+        command.action = LedgerAction::Statement;
+    else if (name == QLatin1String("balance"))
+        command.action = LedgerAction::Balance;
     else if (name == QLatin1String("items") || name == QLatin1String("customers")) {
         const bool items = name == QLatin1String("items");
         const QString what = words.isEmpty() ? QString() : words.takeFirst();
@@ -190,16 +307,25 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     } else
         return usageError(
             QStringLiteral("「") + name +
-            QStringLiteral(
-                "」という操作はありません。list、summary、verify、export、void、copy、items、customers、"
-                "numbering のいずれかです。"));
+            QStringLiteral("」という操作はありません。list、summary、verify、export、void、copy、items、"
+                           "customers、numbering、pay、statement、balance のいずれかです。"));
 
     // Each option belongs to some actions only: one given elsewhere is a mistake, not a no-op.
     const bool filters = command.action == LedgerAction::List || command.action == LedgerAction::Summary ||
                          command.action == LedgerAction::Export;
+    const bool money = command.action == LedgerAction::Pay || command.action == LedgerAction::Statement ||
+                       command.action == LedgerAction::Balance;
+    if (money)
+        return parsedMoneyCommand(command, name, parser, tool, words);
     for (const QCommandLineOption* option : {&from, &issuedFrom, &issuedTo, &min, &max, &party, &kind}) {
         if (parser.isSet(*option) && !filters)
             return usageError(QStringLiteral("--") + option->names().first() + QStringLiteral(" は ") + name +
+                              QStringLiteral(" には指定できません。"));
+    }
+    for (const QCommandLineOption* option :
+         {&payDate, &amount, &fee, &how, &note, &closing, &asOf, &output, &all}) {
+        if (parser.isSet(*option))
+            return usageError(QStringLiteral("--") + option->names().last() + QStringLiteral(" は ") + name +
                               QStringLiteral(" には指定できません。"));
     }
     if (parser.isSet(csv) && command.action != LedgerAction::List && command.action != LedgerAction::Summary)
@@ -254,7 +380,7 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     }
     filter.party = parser.value(party);
     if (parser.isSet(kind)) {
-        filter.kind = documents::kindFromName(parser.value(kind));
+        filter.kind = documents::ledgerKindFromName(parser.value(kind));
         if (!filter.kind)
             return usageError(QStringLiteral("書類の種類「") + parser.value(kind) +
                               QStringLiteral("」はありません。"));

@@ -22,6 +22,9 @@ enum class LedgerAction {
     CustomersList,
     CustomersImport,
     Numbering,
+    Pay,
+    Statement,
+    Balance,
     Help,
     Version,
     UsageError
@@ -37,10 +40,19 @@ struct LedgerCommand {
     std::optional<ledger::SalesPeriod> by; // summary --by
     qint64 id = 0;                         // void
     QString reason;                        // void --reason
-    QString file;                          // items import, customers import
     // numbering: the kind (none: every kind) and the pattern to set (empty: remove it).
     std::optional<documents::DocumentKind> numberingKind;
     std::optional<QString> numberingPattern;
+    QString file;                          // items import, customers import, statement -o
+    // pay: the payment; statement: the customer (party) and the closing date.
+    QString party;
+    QDate date;
+    qint64 amount = 0;
+    qint64 fee = 0;
+    QString how;
+    QString note;
+    bool all = false;          // statement --all: every customer with delivery notes
+    std::optional<QDate> asOf; // balance --as-of
     // The help or version text for standard output, or the usage error for standard error.
     QString text;
 };

@@ -8,11 +8,17 @@
 #include "ledgertool/LedgerCommandLine.h"
 #include "ledgertool/LedgerTool.h"
 #include "ledgertool/NumberingCommand.h"
+#include "ledgertool/MoneyCommand.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/LayoutFonts.h"
 #include "platform/StandardStream.h"
 #include "platform/ToolOptionParser.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -42,9 +48,19 @@ int main(int argc, char** argv) {
     platform::StandardStream::reportFileSizeLimit();
     standardOutput();
     standardError();
-    QCoreApplication application(argc, argv);
-    application.setApplicationName(QStringLiteral("perido-ledger"));
-    const ledgertool::LedgerCommand command = ledgertool::parseLedgerCommand(application.arguments());
+    // A month's invoice is drawn with the fonts and painter of the documents, which need a
+    // platform: the offscreen one, which needs no display. The other commands start without.
+    const bool drawsPages = std::any_of(argv + 1, argv + argc,
+                                        [](const char* word) { return std::strcmp(word, "statement") == 0; });
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsPages) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        platform::registerLayoutFonts();
+    } else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    application->setApplicationName(QStringLiteral("perido-ledger"));
+    const ledgertool::LedgerCommand command = ledgertool::parseLedgerCommand(application->arguments());
     const std::optional<platform::ToolAnswer> answer = ledgertool::answerWithoutRun(command);
     if (answer)
         return platform::writeToolAnswer(
@@ -74,5 +90,9 @@ int main(int argc, char** argv) {
         return finished(ledgertool::runCustomersCommand(command, *store, out, err));
     if (command.action == ledgertool::LedgerAction::Numbering)
         return finished(ledgertool::runNumberingCommand(command, *store, out, err));
+    if (command.action == ledgertool::LedgerAction::Pay ||
+        command.action == ledgertool::LedgerAction::Statement ||
+        command.action == ledgertool::LedgerAction::Balance)
+        return finished(ledgertool::runMoneyCommand(command, *store, settings, out, err));
     return finished(ledgertool::runLedgerCommand(command, *store, out, err));
 }

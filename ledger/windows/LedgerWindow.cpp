@@ -63,7 +63,7 @@ LedgerWindow::LedgerWindow(LedgerBrowser& browser, QWidget* parent) : QDialog(pa
     kind_->setObjectName(QStringLiteral("種類選択"));
     kind_->setAccessibleName(QStringLiteral("種類選択"));
     kind_->addItem(QStringLiteral("すべて"));
-    for (documents::DocumentKind kind : documents::kAllDocumentKinds)
+    for (documents::DocumentKind kind : documents::kLedgerKinds)
         kind_->addItem(documents::kindInfo(kind).previewName, static_cast<int>(kind));
     auto* kindLabel = new QLabel(QStringLiteral("種類(&K)"), this);
     kindLabel->setBuddy(kind_);

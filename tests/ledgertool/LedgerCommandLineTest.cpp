@@ -52,6 +52,44 @@ TEST(LedgerCommandLine, FiltersAndActionsAreReadAsWritten) {
     EXPECT_EQ(voided.reason, QStringLiteral("二重発行"));
 }
 
+TEST(LedgerCommandLine, MoneyCommandsAreReadAsWritten) {
+    const ledgertool::LedgerCommand pay =
+        parseLedgerCommand(args({"pay", "--party", "喫茶ミモザ", "--date", "2026-11-28", "--amount", "50,000",
+                                 "--fee", "660", "--how", "現金", "--note", "11月分"}));
+    ASSERT_EQ(pay.action, LedgerAction::Pay) << pay.text.toStdString();
+    EXPECT_EQ(pay.party, QStringLiteral("喫茶ミモザ"));
+    EXPECT_EQ(pay.date, QDate(2026, 11, 28));
+    EXPECT_EQ(pay.amount, 50000);
+    EXPECT_EQ(pay.fee, 660);
+    EXPECT_EQ(pay.how, QStringLiteral("現金"));
+    EXPECT_EQ(pay.note, QStringLiteral("11月分"));
+    EXPECT_EQ(parseLedgerCommand(args({"pay", "--party", "A", "--date", "2026-11-28", "--amount", "1"})).how,
+              QStringLiteral("振込"));
+
+    const ledgertool::LedgerCommand statement = parseLedgerCommand(
+        args({"statement", "--party", "喫茶ミモザ", "--closing", "2026-11-30", "-o", "a.pdf"}));
+    ASSERT_EQ(statement.action, LedgerAction::Statement) << statement.text.toStdString();
+    EXPECT_EQ(statement.date, QDate(2026, 11, 30));
+    EXPECT_EQ(statement.file, QStringLiteral("a.pdf"));
+    EXPECT_FALSE(statement.all);
+    const ledgertool::LedgerCommand all =
+        parseLedgerCommand(args({"statement", "--all", "--closing", "2026-11-30", "--dir", "out"}));
+    ASSERT_EQ(all.action, LedgerAction::Statement) << all.text.toStdString();
+    EXPECT_TRUE(all.all);
+    EXPECT_EQ(all.folder, QStringLiteral("out"));
+
+    const ledgertool::LedgerCommand balance =
+        parseLedgerCommand(args({"balance", "--as-of", "2027-01-05", "--csv"}));
+    ASSERT_EQ(balance.action, LedgerAction::Balance) << balance.text.toStdString();
+    EXPECT_EQ(balance.asOf, QDate(2027, 1, 5));
+    EXPECT_TRUE(balance.csv);
+    // Payments and months' invoices are found by the same searches, by their own kind.
+    EXPECT_EQ(parseLedgerCommand(args({"list", "--kind", "入金"})).filter.kind,
+              documents::DocumentKind::PaymentReceived);
+    EXPECT_EQ(parseLedgerCommand(args({"list", "--kind", "statement"})).filter.kind,
+              documents::DocumentKind::MonthlyInvoice);
+}
+
 TEST(LedgerCommandLine, WrongUsageIsRefusedWithAReason) {
     const struct {
         std::initializer_list<const char*> words;
@@ -80,6 +118,25 @@ TEST(LedgerCommandLine, WrongUsageIsRefusedWithAReason) {
         {{"void", "x", "--reason", "r"}, "1 以上の整数"},
         {{"void", "--reason", "r"}, "番号を一つ"},
         {{"list", "--reason", "r"}, "--reason は void にだけ"},
+        {{"pay", "--party", "A", "--date", "2026-11-28"}, "--party、--date と --amount"},
+        {{"pay", "--party", "A", "--date", "2026-11-28", "--amount", "5万"},
+         "0 以上の円の整数ではありません"},
+        {{"pay", "--party", "A", "--date", "2026-11-28", "--amount", "0"}, "1 円以上"},
+        {{"pay", "--party", "A", "--date", "2026-11-28", "--amount", "100", "--fee", "-1"}, "--fee の金額"},
+        {{"pay", "--party", "A", "--date", "2026-11-28", "--amount", "100", "--how", "小切手"},
+         "振込、現金、手形、相殺、その他"},
+        {{"pay", "--party", "A", "--date", "2026-11-28", "--amount", "100", "--closing", "2026-11-30"},
+         "--closing は pay には指定できません"},
+        {{"statement", "--party", "A"}, "--closing で締日"},
+        {{"statement", "--party", "A", "--closing", "2026-11-31"}, "YYYY-MM-DD"},
+        {{"statement", "--all", "--party", "A", "--closing", "2026-11-30", "--dir", "d"}, "一つ指定するか"},
+        {{"statement", "--party", "A", "--closing", "2026-11-30", "-o", "a.pdf", "--dir", "d"},
+         "どちらか一つ"},
+        {{"statement", "--all", "--closing", "2026-11-30"}, "--dir で書き出すフォルダー"},
+        {{"balance", "--as-of", "2027-1-5"}, "YYYY-MM-DD"},
+        {{"balance", "--party", "A"}, "--party は balance には指定できません"},
+        {{"balance", "extra"}, "余分な引数"},
+        {{"list", "--as-of", "2027-01-05"}, "--as-of は list には指定できません"},
     };
     for (const auto& c : cases) {
         const ledgertool::LedgerCommand command = parseLedgerCommand(args(c.words));

@@ -75,6 +75,11 @@ TEST(ExportOptions, WrongUsageNamesWhatIsWrong) {
         {{}, u"伝票ファイルを指定してください"},
         {{QStringLiteral("--document"), QStringLiteral("letter"), QStringLiteral("a.prf")},
          u"書類の種類「letter」"},
+        // What the ledger records beside the seven documents is never made from a slip.
+        {{QStringLiteral("--document"), QStringLiteral("statement"), QStringLiteral("a.prf")},
+         u"書類の種類「statement」"},
+        {{QStringLiteral("--document"), QStringLiteral("入金"), QStringLiteral("a.prf")},
+         u"書類の種類「入金」"},
         {{QStringLiteral("--layout"), QStringLiteral("2"), QStringLiteral("a.prf")}, u"layout"},
         {{QStringLiteral("--output"), QStringLiteral("x.pdf"), QStringLiteral("a.prf"),
           QStringLiteral("b.prf")},
