@@ -72,6 +72,7 @@ void LedgerWorker::work() {
     recorder_.reset();
     recording_.reset();
     reading_.reset();
+    editing_.reset();
 }
 
 void LedgerWorker::finish() {
@@ -87,6 +88,7 @@ void LedgerWorker::choose(LedgerChoice choice) {
         recorder_.reset();
         recording_.reset();
         reading_.reset();
+        editing_.reset();
         choice_ = choice;
     });
 }
@@ -150,6 +152,21 @@ platform::Result<LedgerStore*> LedgerWorker::reader() {
         reading_ = std::move(store);
     }
     return reading_.get();
+}
+
+} // namespace ledger
+
+namespace ledger {
+
+platform::Result<LedgerStore*> LedgerWorker::editor() {
+    if (!editing_) {
+        std::unique_ptr<LedgerStore> store = choice_.newStore();
+        const platform::Result<Opened> opened = store->open(LedgerStore::Access::Record);
+        if (!opened)
+            return platform::Failure{opened.reason()};
+        editing_ = std::move(store);
+    }
+    return editing_.get();
 }
 
 } // namespace ledger

@@ -50,6 +50,12 @@ public:
     void read(std::function<platform::Result<T>(LedgerStore&)> job, QObject* asker,
               std::function<void(platform::Result<T>)> done);
 
+    // Runs job against the ledger opened as for recording (made when it is missing, with
+    // the tables kept beside the entries): the lists the windows edit (品目, 取引先).
+    template <typename T>
+    void edit(std::function<platform::Result<T>(LedgerStore&)> job, QObject* asker,
+              std::function<void(platform::Result<T>)> done);
+
     // Opens the ledger to read with the chain's check, for a window that shows entries,
     // after sending what waited for the server; later reads use it. The failure says why
     // it could not be read.
@@ -70,6 +76,7 @@ private:
     // On the worker's thread only, as is everything below the mutex's members.
     platform::Result<LedgerStore*> reader();
     void forgetReader() { reading_.reset(); }
+    platform::Result<LedgerStore*> editor();
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -83,6 +90,7 @@ private:
     std::unique_ptr<LedgerStore> recording_;
     std::unique_ptr<IssueRecorder> recorder_;
     std::unique_ptr<LedgerStore> reading_;
+    std::unique_ptr<LedgerStore> editing_;
 };
 
 template <typename T>
@@ -94,6 +102,21 @@ void LedgerWorker::read(std::function<platform::Result<T>(LedgerStore&)> job, QO
             std::make_shared<platform::Result<T>>(store ? job(**store) : platform::Failure{store.reason()});
         if (!*result)
             forgetReader();
+        answer(asker, [done, result] { done(std::move(*result)); });
+    });
+}
+
+template <typename T>
+void LedgerWorker::edit(std::function<platform::Result<T>(LedgerStore&)> job, QObject* asker,
+                        std::function<void(platform::Result<T>)> done) {
+    post([this, job = std::move(job), asker = QPointer<QObject>(asker), done = std::move(done)] {
+        platform::Result<LedgerStore*> store = editor();
+        auto result =
+            std::make_shared<platform::Result<T>>(store ? job(**store) : platform::Failure{store.reason()});
+        if (!*result)
+            editing_.reset();
+        // A ledger read before the edit made it is opened anew to show it.
+        forgetReader();
         answer(asker, [done, result] { done(std::move(*result)); });
     });
 }

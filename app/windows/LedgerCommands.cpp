@@ -1,11 +1,15 @@
 #include "app/windows/LedgerCommands.h"
 
+#include "app/windows/ItemNameCompleter.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MainWindow.h"
+#include "ledger/ItemListEditor.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/LedgerServer.h"
+#include "ledger/windows/ItemListWindow.h"
 #include "ledger/windows/LedgerServerDialog.h"
 #include "ledger/windows/LedgerWindow.h"
+#include "platform/FileSystem.h"
 #include "slip/SlipSession.h"
 
 #include <QCompleter>
@@ -32,6 +36,8 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
     window_.setIssueLog(&issueLog_);
     window_.setCommand(window_.menus().ledgerHistory, nullptr, [this] { 発行履歴(); });
     window_.setCommand(window_.menus().ledgerServer, nullptr, [this] { 発行履歴サーバー(); });
+    window_.setCommand(window_.menus().items, nullptr, [this] { 品目(); });
+    itemNames_ = new ItemNameCompleter(window_, session_, worker_);
     // Entries that waited for the server since an earlier run go once the window is up;
     // with no server chosen nothing waits, and the ledger is left alone until asked.
     if (!choice().server.isEmpty())
@@ -68,6 +74,14 @@ void LedgerCommands::発行履歴() {
     ledger::LedgerBrowser browser(worker_, !choice().server.isEmpty(), session_, fileDialogs_, shell_);
     ledger::LedgerWindow window(browser, &window_);
     window.exec();
+}
+
+void LedgerCommands::品目() {
+    ledger::ItemListEditor editor(worker_, session_.prompter(), fileDialogs_, platform::loginName());
+    ledger::ItemListWindow window(editor, &window_);
+    window.exec();
+    if (window.changed())
+        itemNames_->reload();
 }
 
 void LedgerCommands::refreshCounterparties() {

@@ -22,6 +22,7 @@ class SlipSession;
 
 namespace app {
 
+class ItemNameCompleter;
 class MainWindow;
 
 // The main window's part in the ledger of issued documents: the previews record what
@@ -40,10 +41,13 @@ public:
     void 発行履歴();
     // The window that sets the ledger's server; the ledger in use follows what it stores.
     void 発行履歴サーバー();
+    // Tools → 品目: the items the lines' 名称 offer; the offers follow what it changed.
+    void 品目();
     // Reads the counterparties again, on the worker; done whenever 発行先 takes the focus.
     void refreshCounterparties();
     QCompleter* completer() const { return completer_; }
     ledger::LedgerWorker& worker() { return worker_; }
+    ItemNameCompleter& itemNames() { return *itemNames_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +64,7 @@ private:
     QString ledgerPath_;
     ledger::LedgerWorker worker_; // before the log, which records through it
     ledger::SessionIssueLog issueLog_{worker_};
+    ItemNameCompleter* itemNames_ = nullptr;
     QCompleter* completer_ = nullptr;
     QStringListModel* names_ = nullptr;
     QHash<QString, QString> honorifics_;

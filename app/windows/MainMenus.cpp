@@ -93,6 +93,11 @@ MainMenus::MainMenus(QMenuBar& bar) {
         addItem(tools, QStringLiteral("発行履歴メニュー"), QStringLiteral("発行履歴　(&History)"));
     ledgerServer = addItem(tools, QStringLiteral("発行履歴サーバーメニュー"),
                            QStringLiteral("発行履歴のサーバー　(Ledger &Server)..."));
+    // The lists kept beside the ledger, in the same store.
+    items = addItem(tools, QStringLiteral("品目メニュー"), QStringLiteral("品目　(&Items)..."));
+    customers = addItem(tools, QStringLiteral("取引先メニュー"), QStringLiteral("取引先　(&Customers)..."));
+    numbering = addItem(tools, QStringLiteral("伝票番号の付け方メニュー"),
+                        QStringLiteral("伝票番号の付け方　(Nu&mbering)..."));
 
     QMenu* helpMenu = addMenu(bar, QStringLiteral("ヘルプメニューバー"), QStringLiteral("ヘルプ(He&lp)"));
     help = addItem(helpMenu, QStringLiteral("ヘルプメニュー"), QStringLiteral("ヘルプ　(Show &Help)"));

@@ -49,6 +49,9 @@ public:
     QMenu* roundingMenu = nullptr;
     QAction* ledgerHistory = nullptr;
     QAction* ledgerServer = nullptr;
+    QAction* items = nullptr;
+    QAction* customers = nullptr;
+    QAction* numbering = nullptr;
     // ヘルプ
     QAction* help = nullptr;
     QAction* officialSite = nullptr;
