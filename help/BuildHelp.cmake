@@ -2,6 +2,8 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${SOURCE}/style.css DESTINATION ${WORK})
+file(GLOB pictures ${SOURCE}/*.png)
+file(COPY ${pictures} DESTINATION ${WORK})
 
 # Some viewers break lines only at blanks, and Japanese has none: a blank after
 # each 、 and 。 lets a long sentence wrap instead of running off the page.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renews the README's pictures from the real program under Xvfb, driven with xdotool:
 # docs/screenshots/main-window.png, the main window with a computed slip, and
-# docs/screenshots/invoice.png, the invoice that the cups-pdf queue printed.
+# docs/screenshots/invoice.png, the invoice that the cups-pdf queue printed, and the
+# help's pictures of the windows that keep the lists beside the ledger (help/items.png).
 # Usage: scripts/screenshots.sh [BUILD_FOLDER]   (default: build/, made by ./run)
 set -uo pipefail
 
@@ -19,6 +20,10 @@ private_session
 export XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
 pictures="$root/docs/screenshots"
 mkdir -p "$pictures"
+# A bakery-café's items, as its owner imports them.
+printf '名称,単価,税区分,コード\n食パン,420,軽減,B1\n食パン（ハーフ）,220,軽減,B2\nクロワッサン,250,軽減,B3\nギフト箱,330,標準,G1\nケーキ皿レンタル,550,標準,R1\n' \
+  >"$work/items.csv"
+"$build/perido-ledger" items import "$work/items.csv" >/dev/null || die "perido-ledger could not import the items"
 start_display
 
 "$perido" & pid=$!
@@ -28,6 +33,16 @@ type_slip "$main"
 keys "$main" alt+c
 sleep 1
 import -window "$main" "$pictures/main-window.png" || die "no picture of the main window"
+
+# Tools → 品目, the first item chosen.
+keys "$main" alt+t i
+items=$(wait_window "品目") || die "no 品目 window"
+sleep 1
+keys "$items" Down
+sleep 0.5
+import -window "$items" "$root/help/items.png" || die "no picture of the 品目 window"
+keys "$items" Escape
+sleep 0.5
 
 # The invoice through the real printer dialog to the cups-pdf queue.
 queue="$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')"
