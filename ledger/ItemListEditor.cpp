@@ -132,10 +132,25 @@ void ItemListEditor::importFile(QObject* asker, std::function<void(bool)> done) 
         return;
     }
     if (!read->refused.isEmpty()) {
-        tell(QStringLiteral("取り込めない行があるため、何も取り込みませんでした。\nファイル: %1\n%2")
-                 .arg(*chosen, read->refused.join(QLatin1Char('\n'))));
-        done(false);
-        return;
+        // Each refused row named; the others are taken only when the user says so.
+        const QString question =
+            read->rows.empty()
+                ? QStringLiteral("取り込める行がありません。何も取り込みませんでした。\nファイル: %1\n%2")
+                      .arg(*chosen, read->refused.join(QLatin1Char('\n')))
+                : QStringLiteral(
+                      "取り込めない行があります。\nファイル: %1\n%2\n\n残りの %3 行を取り込みますか？")
+                      .arg(*chosen, read->refused.join(QLatin1Char('\n')),
+                           QString::number(read->rows.size()));
+        if (read->rows.empty()) {
+            tell(question);
+            done(false);
+            return;
+        }
+        if (prompter_.ask(question, MessageIcon::Warning, platform::MessageButtons::YesNo, kTitle) !=
+            platform::MessageAnswer::Yes) {
+            done(false);
+            return;
+        }
     }
     worker_.edit<ImportedItems>(
         [account = account_, rows = read->rows](LedgerStore& store) {

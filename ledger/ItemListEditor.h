@@ -37,8 +37,9 @@ public:
     void save(qint64 id, const Item& item, QObject* asker, std::function<void(bool)> done);
     // Retires the item once the user agrees; done(true) once it is retired.
     void retire(const StoredItem& stored, QObject* asker, std::function<void(bool)> done);
-    // Asks for a CSV file and imports it: every row or, when any is refused, none, each
-    // refused row named. done(true) when something was imported.
+    // Asks for a CSV file and imports it whole, in one change of the store. Refused rows
+    // are each named, and the others taken only when the user agrees. done(true) when
+    // something was imported.
     void importFile(QObject* asker, std::function<void(bool)> done);
 
 private:

@@ -146,17 +146,29 @@ TEST_F(ItemListEditorTest, RetiringAsksFirstAndOnlyYesRetires) {
     EXPECT_TRUE(load().empty());
 }
 
-// A file with a refused row imports nothing and names the row; the file put right imports
-// whole, and a second import of it adds nothing twice.
-TEST_F(ItemListEditorTest, AFileWithARefusedRowImportsNothingAndNamesItAndAGoodFileImportsWhole) {
+// A file with a refused row names it and takes the others only when the user agrees; the
+// file imports whole, and a second import of it adds nothing twice.
+TEST_F(ItemListEditorTest, ARefusedRowIsNamedAndTheOthersAreTakenOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(save(0, item(QStringLiteral("食パン"), QStringLiteral("400"), LineTax::Reduced)));
     const QString bad = writeFile("名称,単価,税区分\n食パン,420,軽減\nギフト箱,330,10%\n");
-    prompter.expectNotice(
-        QStringLiteral("取り込めない行があるため、何も取り込みませんでした。\nファイル: ") + bad +
-            QStringLiteral("\n3 行目: 税区分「10%」は「標準」「軽減」「対象外」のどれかにしてください。"),
-        MessageIcon::Error, kTitle);
+    const QString question =
+        QStringLiteral("取り込めない行があります。\nファイル: ") + bad +
+        QStringLiteral("\n3 行目: 税区分「10%」は「標準」「軽減」「対象外」のどれかにしてください。\n\n"
+                       "残りの 1 行を取り込みますか？");
+    prompter.expect(question, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::No, kTitle);
     EXPECT_EQ(importFile(bad), false);
     EXPECT_EQ(stored(), QStringList{QStringLiteral("食パン 400 reduced")});
+    prompter.expect(question, MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes, kTitle);
+    prompter.expectNotice(QStringLiteral("品目を 0 件加え、1 件を更新しました。"), MessageIcon::Information,
+                          kTitle);
+    EXPECT_EQ(importFile(bad), true);
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("食パン 420 reduced")});
+
+    const QString none = writeFile("名称,単価,税区分\n,420,軽減\n");
+    prompter.expectNotice(QStringLiteral("取り込める行がありません。何も取り込みませんでした。\nファイル: ") +
+                              none + QStringLiteral("\n2 行目: 名称がありません。"),
+                          MessageIcon::Error, kTitle);
+    EXPECT_EQ(importFile(none), false);
 
     const QString good = writeFile("\xEF\xBB\xBF名称,単価,税区分\n食パン,420,軽減\nギフト箱,330,標準\n");
     prompter.expectNotice(QStringLiteral("品目を 1 件加え、1 件を更新しました。"), MessageIcon::Information,
