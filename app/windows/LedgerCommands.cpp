@@ -6,16 +6,18 @@
 #include "ledger/ItemListEditor.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/LedgerServer.h"
+#include "ledger/PartyOffers.h"
 #include "ledger/windows/ItemListWindow.h"
 #include "ledger/windows/LedgerServerDialog.h"
 #include "ledger/windows/LedgerWindow.h"
 #include "platform/FileSystem.h"
 #include "slip/SlipSession.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
 #include <QLineEdit>
-#include <QStringListModel>
+#include <QStandardItemModel>
 #include <QTimer>
 
 namespace app {
@@ -25,6 +27,16 @@ using slip::SlipField;
 namespace {
 
 constexpr int kCounterpartiesOffered = 1000;
+constexpr int kPartiesShown = 20;
+// The offer a row of the list stands for.
+constexpr int kOfferRole = Qt::UserRole + 1;
+
+// What 発行先 is offered from: the customers (none when they cannot be read: the ledger's
+// names still come) and the counterparties.
+struct PartyNames {
+    std::vector<ledger::StoredCustomer> customers;
+    std::vector<ledger::Counterparty> parties;
+};
 
 } // namespace
 
@@ -44,18 +56,21 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
         QTimer::singleShot(0, this, [this] { worker_.sendWaiting(); });
 
     QLineEdit* party = window_.field(SlipField::発行先);
-    names_ = new QStringListModel(this);
+    parties_ = std::make_unique<ledger::PartyOffers>();
+    names_ = new QStandardItemModel(this);
     completer_ = new QCompleter(names_, this);
     completer_->setObjectName(QStringLiteral("発行先候補"));
-    // The ledger's order (the most recent first) is kept; any part of the name matches.
-    completer_->setModelSorting(QCompleter::UnsortedModel);
-    completer_->setFilterMode(Qt::MatchContains);
-    completer_->setCaseSensitivity(Qt::CaseInsensitive);
-    party->setCompleter(completer_);
+    // The offers are matched here, customers first: the list shows them as they are.
+    completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer_->setWidget(party);
+    completer_->popup()->setAccessibleName(QStringLiteral("発行先の候補"));
     party->installEventFilter(this);
-    connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
-            [this](const QString& name) { chooseCounterparty(name); });
+    connect(party, &QLineEdit::textEdited, this, [this](const QString& typed) { offerParties(typed); });
+    connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            [this](const QModelIndex& index) { chooseCounterparty(index.data(kOfferRole).toInt()); });
 }
+
+LedgerCommands::~LedgerCommands() = default;
 
 ledger::LedgerChoice LedgerCommands::choice() const {
     return ledger::ledgerChoice(session_.settings(), ledgerPath_);
@@ -89,24 +104,41 @@ void LedgerCommands::refreshCounterparties() {
     if (fetchingNames_)
         return;
     fetchingNames_ = true;
-    worker_.read<std::vector<ledger::Counterparty>>(
-        [](ledger::LedgerStore& store) -> platform::Result<std::vector<ledger::Counterparty>> {
-            return store.counterparties(kCounterpartiesOffered);
+    worker_.read<PartyNames>(
+        [](ledger::LedgerStore& store) -> platform::Result<PartyNames> {
+            PartyNames names;
+            const auto parties = store.counterparties(kCounterpartiesOffered);
+            if (!parties)
+                return platform::Failure{parties.reason()};
+            names.parties = *parties;
+            if (auto customers = ledger::CustomerList(store.rows(), QString()).list())
+                names.customers = std::move(*customers);
+            return names;
         },
         this,
-        [this](platform::Result<std::vector<ledger::Counterparty>> parties) {
+        [this](platform::Result<PartyNames> names) {
             fetchingNames_ = false;
             // Nothing offered is better than a list that could not be read; the typing goes on.
-            if (!parties)
+            if (!names)
                 return;
-            QStringList names;
-            honorifics_.clear();
-            for (const ledger::Counterparty& party : *parties) {
-                names << party.name;
-                honorifics_.insert(party.name, party.honorific);
-            }
-            names_->setStringList(names);
+            parties_ = std::make_unique<ledger::PartyOffers>(std::move(names->customers), names->parties);
         });
+}
+
+void LedgerCommands::offerParties(const QString& typed) {
+    const std::vector<int> offered = parties_->offers(typed, kPartiesShown);
+    names_->clear();
+    for (int index : offered) {
+        auto* row = new QStandardItem(parties_->name(index));
+        row->setData(index, kOfferRole);
+        row->setEditable(false);
+        names_->appendRow(row);
+    }
+    if (offered.empty()) {
+        completer_->popup()->hide();
+        return;
+    }
+    completer_->complete();
 }
 
 bool LedgerCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -115,12 +147,11 @@ bool LedgerCommands::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void LedgerCommands::chooseCounterparty(const QString& name) {
-    // The completer puts the name in the box as a program would, not as typing: the
-    // slip takes it here, and the honorific last used with it.
-    session_.slip().setText(SlipField::発行先, name);
-    if (honorifics_.contains(name))
-        session_.slip().setText(SlipField::敬称, honorifics_.value(name));
+void LedgerCommands::chooseCounterparty(int index) {
+    // The list puts nothing in the box itself: the slip takes the name here, with the
+    // honorific last used with it (a customer's own), and a customer's due date.
+    if (index >= 0)
+        parties_->choose(session_.slip(), index, session_.taxRules());
 }
 
 } // namespace app

@@ -10,7 +10,12 @@
 #include <QObject>
 
 class QCompleter;
-class QStringListModel;
+class QStandardItemModel;
+
+// Kept out of view of moc, which cannot read the slip's field names.
+namespace ledger {
+class PartyOffers;
+}
 
 namespace platform {
 class FileDialogs;
@@ -27,23 +32,25 @@ class MainWindow;
 
 // The main window's part in the ledger of issued documents: the previews record what
 // they print or save as PDF, Tools → 発行履歴 opens the ledger's window, and 発行先
-// offers the counterparties issued to before (the most recent first), its 敬称
-// following the one chosen. Lives as long as the window (a child of it: the previews,
-// which hold its log, go before it). The ledger is touched only on its worker: recording,
-// the names and the searches come back as results; closing waits for what is in flight.
+// offers the customers, then the counterparties issued to before (the most recent
+// first), its 敬称 following the one chosen (and a customer's due date). Lives as long as the window (a child
+// of it: the previews, which hold its log, go before it). The ledger is touched only on its worker:
+// recording, the names and the searches come back as results; closing waits for what is in flight.
 class LedgerCommands : public QObject {
     Q_OBJECT
 public:
     LedgerCommands(MainWindow& window, slip::SlipSession& session, platform::FileDialogs& fileDialogs,
                    platform::Shell& shell,
                    const QString& ledgerPath = ledger::SqliteLedgerStore::defaultPath());
+    ~LedgerCommands() override;
 
     void 発行履歴();
     // The window that sets the ledger's server; the ledger in use follows what it stores.
     void 発行履歴サーバー();
     // Tools → 品目: the items the lines' 名称 offer; the offers follow what it changed.
     void 品目();
-    // Reads the counterparties again, on the worker; done whenever 発行先 takes the focus.
+    // Reads the customers and counterparties again, on the worker; done whenever 発行先
+    // takes the focus.
     void refreshCounterparties();
     QCompleter* completer() const { return completer_; }
     ledger::LedgerWorker& worker() { return worker_; }
@@ -53,7 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void chooseCounterparty(const QString& name);
+    void offerParties(const QString& typed);
+    void chooseCounterparty(int index);
     // The ledger the settings choose: the server's, or the local file.
     ledger::LedgerChoice choice() const;
 
@@ -66,8 +74,8 @@ private:
     ledger::SessionIssueLog issueLog_{worker_};
     ItemNameCompleter* itemNames_ = nullptr;
     QCompleter* completer_ = nullptr;
-    QStringListModel* names_ = nullptr;
-    QHash<QString, QString> honorifics_;
+    QStandardItemModel* names_ = nullptr;
+    std::unique_ptr<ledger::PartyOffers> parties_;
     bool fetchingNames_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "app/windows/MainWindow.h"
 #include "documents/windows/PreviewOpener.h"
 #include "files/SlipFile.h"
+#include "ledger/CustomerList.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/LedgerWorker.h"
 #include "ledger/SessionIssueLog.h"
@@ -18,6 +19,7 @@
 #include "tests/support/ScriptedPrinterService.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/ScriptedShell.h"
+#include "tests/support/TypeText.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -39,6 +41,14 @@ using testsupport::childNamed;
 using testsupport::onNextModal;
 
 namespace {
+
+// What a completer's list shows, row by row.
+QStringList offered(QCompleter* completer) {
+    QStringList shown;
+    for (int row = 0; row < completer->completionModel()->rowCount(); ++row)
+        shown << completer->completionModel()->index(row, 0).data().toString();
+    return shown;
+}
 
 class LedgerWindowsTest : public ::testing::Test {
 protected:
@@ -489,16 +499,58 @@ TEST_F(LedgerWindowsTest, TheCounterpartyBoxOffersTheLedgersNamesAndTheHonorific
     commands.refreshCounterparties();
     commands.worker().finish();
     QCompleter* completer = commands.completer();
-    completer->setCompletionPrefix(QStringLiteral("ミモザ"));
-    QStringList offered;
-    for (int row = 0; completer->setCurrentRow(row); ++row)
-        offered << completer->currentCompletion();
-    EXPECT_EQ(offered, QStringList({"株式会社ミモザ商事", "喫茶ミモザ"})); // the most recent first
+    testsupport::typeText(window.field(SlipField::発行先), QStringLiteral("ミモザ"));
+    EXPECT_EQ(offered(completer), QStringList({"株式会社ミモザ商事", "喫茶ミモザ"})); // the most recent first
 
-    emit completer->activated(QStringLiteral("喫茶ミモザ"));
+    emit completer->activated(completer->completionModel()->index(1, 0));
     EXPECT_EQ(session.slip().text(SlipField::発行先), QStringLiteral("喫茶ミモザ"));
     EXPECT_EQ(session.slip().text(SlipField::敬称), QStringLiteral("様"));
     EXPECT_EQ(window.field(SlipField::敬称)->text(), QStringLiteral("様"));
+}
+
+// Customers come before the ledger's other names, each name once; a customer chosen
+// under today's rules gives a slip without a due date the one its terms set, and never
+// replaces a due date the slip has or one under the program's own rules.
+TEST_F(LedgerWindowsTest, TheCounterpartyBoxOffersCustomersFirstAndACustomerSetsTheDueDate) {
+    {
+        ledger::SqliteLedgerStore store(folder.path());
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(store.append(issue(QStringLiteral("喫茶ミモザ"), "2026-03-05", 5500)).ok());
+        ASSERT_TRUE(store.append(issue(QStringLiteral("ミモザ書房"), "2026-04-10", 33000)).ok());
+        ledger::CustomerList customers(store.rows(), QStringLiteral("hanako"));
+        ledger::Customer mimosa{QStringLiteral("喫茶ミモザ"), QStringLiteral("様")};
+        mimosa.terms = ledger::PaymentTerms::inMonth(1, 0); // 翌月末
+        ASSERT_TRUE(customers.add(mimosa).ok());
+    }
+    const struct {
+        slip::TaxRules rules;
+        QDate dueBefore;
+        QDate dueAfter;
+    } cases[] = {
+        {slip::TaxRules::Current, {}, QDate(2026, 12, 31)},
+        {slip::TaxRules::Current, QDate(2026, 12, 10), QDate(2026, 12, 10)},
+        {slip::TaxRules::Seed, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dueAfter.toString().toStdString());
+        slip::SlipSession session{prompter, settings};
+        session.setTaxRules(c.rules);
+        app::MainWindow window(session, fileDialogs, printers);
+        app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
+        session.slip().setText(SlipField::年, QStringLiteral("2026"));
+        session.slip().setText(SlipField::月, QStringLiteral("11"));
+        session.slip().setText(SlipField::日, QStringLiteral("20"));
+        session.slip().setDueDate(c.dueBefore);
+        commands.refreshCounterparties();
+        commands.worker().finish();
+        testsupport::typeText(window.field(SlipField::発行先), QStringLiteral("ミモザ"));
+        QCompleter* completer = commands.completer();
+        ASSERT_EQ(offered(completer), QStringList({"喫茶ミモザ", "ミモザ書房"}));
+        emit completer->activated(completer->completionModel()->index(0, 0));
+        EXPECT_EQ(session.slip().text(SlipField::発行先), QStringLiteral("喫茶ミモザ"));
+        EXPECT_EQ(session.slip().text(SlipField::敬称), QStringLiteral("様"));
+        EXPECT_EQ(session.slip().dueDate(), c.dueAfter);
+    }
 }
 
 } // namespace
