@@ -3,10 +3,12 @@
 #include "app/windows/ItemNameCompleter.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MainWindow.h"
+#include "ledger/CustomerListEditor.h"
 #include "ledger/ItemListEditor.h"
 #include "ledger/LedgerBrowser.h"
 #include "ledger/LedgerServer.h"
 #include "ledger/PartyOffers.h"
+#include "ledger/windows/CustomerListWindow.h"
 #include "ledger/windows/ItemListWindow.h"
 #include "ledger/windows/LedgerServerDialog.h"
 #include "ledger/windows/LedgerWindow.h"
@@ -49,6 +51,7 @@ LedgerCommands::LedgerCommands(MainWindow& window, slip::SlipSession& session,
     window_.setCommand(window_.menus().ledgerHistory, nullptr, [this] { 発行履歴(); });
     window_.setCommand(window_.menus().ledgerServer, nullptr, [this] { 発行履歴サーバー(); });
     window_.setCommand(window_.menus().items, nullptr, [this] { 品目(); });
+    window_.setCommand(window_.menus().customers, nullptr, [this] { 取引先(); });
     itemNames_ = new ItemNameCompleter(window_, session_, worker_);
     // Entries that waited for the server since an earlier run go once the window is up;
     // with no server chosen nothing waits, and the ledger is left alone until asked.
@@ -97,6 +100,13 @@ void LedgerCommands::品目() {
     window.exec();
     if (window.changed())
         itemNames_->reload();
+}
+
+void LedgerCommands::取引先() {
+    ledger::CustomerListEditor editor(worker_, session_.prompter(), fileDialogs_, platform::loginName());
+    ledger::CustomerListWindow window(editor, &window_);
+    window.exec();
+    // 発行先 reads the customers again at its next focus, as it does each time.
 }
 
 void LedgerCommands::refreshCounterparties() {

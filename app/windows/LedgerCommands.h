@@ -49,6 +49,8 @@ public:
     void 発行履歴サーバー();
     // Tools → 品目: the items the lines' 名称 offer; the offers follow what it changed.
     void 品目();
+    // Tools → 取引先: the customers 発行先 offers first.
+    void 取引先();
     // Reads the customers and counterparties again, on the worker; done whenever 発行先
     // takes the focus.
     void refreshCounterparties();
