@@ -1,10 +1,11 @@
-// Items in the desktop program: a line's 名称 offers them as it is typed, and Tools → 品目
-// keeps them.
+// Items and customers in the desktop program: a line's 名称 offers the items as it is
+// typed, and Tools → 品目 and Tools → 取引先 keep them.
 #include "app/windows/ItemNameCompleter.h"
 #include "app/windows/LedgerCommands.h"
 #include "app/windows/LineTaxBox.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/SlipFieldTable.h"
+#include "ledger/CustomerList.h"
 #include "ledger/ItemCatalogue.h"
 #include "slip/SlipSession.h"
 #include "tests/ledger/LedgerTestSupport.h"
@@ -32,7 +33,7 @@ using testsupport::childNamed;
 
 namespace {
 
-class ItemWindowsTest : public ::testing::Test {
+class ListWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ledger::SqliteLedgerStore store(folder.path());
@@ -60,7 +61,7 @@ protected:
     slip::SlipSession session{prompter, settings};
 };
 
-TEST_F(ItemWindowsTest, TypingInALinesNameOffersTheItemsAndChoosingOneFillsTheLineAndCountsAUse) {
+TEST_F(ListWindowsTest, TypingInALinesNameOffersTheItemsAndChoosingOneFillsTheLineAndCountsAUse) {
     session.setTaxRules(slip::TaxRules::Current);
     app::MainWindow window(session, fileDialogs, printers);
     app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
@@ -98,7 +99,7 @@ TEST_F(ItemWindowsTest, TypingInALinesNameOffersTheItemsAndChoosingOneFillsTheLi
     EXPECT_FALSE(commands.itemNames().completer(3)->popup()->isVisible());
 }
 
-TEST_F(ItemWindowsTest, TheItemsWindowAddsChangesAndRetiresAndTheNamesOfferWhatItKept) {
+TEST_F(ListWindowsTest, TheItemsWindowAddsChangesAndRetiresAndTheNamesOfferWhatItKept) {
     app::MainWindow window(session, fileDialogs, printers);
     app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
     // A change is answered, then the list read again: both go through the worker.
@@ -155,6 +156,52 @@ TEST_F(ItemWindowsTest, TheItemsWindowAddsChangesAndRetiresAndTheNamesOfferWhatI
     commands.worker().finish();
     testsupport::typeText(name, QStringLiteral("ク"));
     EXPECT_EQ(commands.itemNames().completer(1)->completionModel()->rowCount(), 1);
+}
+
+// A counterparty of the ledger made a customer in Tools → 取引先: its name and honorific
+// fill the form, the terms are typed, and 発行先 then offers it as a customer.
+TEST_F(ListWindowsTest, TheCustomersWindowMakesACustomerOfACounterparty) {
+    {
+        ledger::SqliteLedgerStore store(folder.path());
+        ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Record).ok());
+        ASSERT_TRUE(store.append(ledgertest::issue(QStringLiteral("喫茶ミモザ"), "2026-03-05", 5500)).ok());
+    }
+    app::MainWindow window(session, fileDialogs, printers);
+    app::LedgerCommands commands(window, session, fileDialogs, shell, folder.path());
+    const auto settle = [&] {
+        commands.worker().finish();
+        commands.worker().finish();
+    };
+    const auto drive = [&](QWidget* dialog) {
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("取引先"));
+        settle();
+        auto* parties = childNamed<QComboBox>(dialog, QStringLiteral("発行履歴の発行先"));
+        ASSERT_EQ(parties->count(), 1);
+        QTest::mouseClick(childNamed<QPushButton>(dialog, QStringLiteral("発行先から取引先へ")),
+                          Qt::LeftButton);
+        EXPECT_EQ(childNamed<QLineEdit>(dialog, QStringLiteral("取引先の名称"))->text(),
+                  QStringLiteral("喫茶ミモザ"));
+        EXPECT_EQ(childNamed<QLineEdit>(dialog, QStringLiteral("取引先の敬称"))->text(),
+                  QStringLiteral("御中"));
+        childNamed<QLineEdit>(dialog, QStringLiteral("取引先の支払条件"))->setText(QStringLiteral("30日後"));
+        QTest::mouseClick(childNamed<QPushButton>(dialog, QStringLiteral("取引先追加")), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(childNamed<QTableWidget>(dialog, QStringLiteral("取引先一覧"))->rowCount(), 1);
+        EXPECT_EQ(parties->count(), 0);
+    };
+    testsupport::onNextModal([&](QWidget* dialog) {
+        drive(dialog);
+        QTest::mouseClick(childNamed<QPushButton>(dialog, QStringLiteral("閉じる")), Qt::LeftButton);
+    });
+    childNamed<QAction>(&window, QStringLiteral("取引先メニュー"))->trigger();
+
+    ledger::SqliteLedgerStore store(folder.path());
+    ASSERT_TRUE(store.open(ledger::LedgerStore::Access::Read).ok());
+    const std::vector<ledger::StoredCustomer> customers =
+        ledgertest::valueOf(ledger::CustomerList(store.rows(), {}).list());
+    ASSERT_EQ(customers.size(), 1u);
+    EXPECT_EQ(customers[0].customer.name, QStringLiteral("喫茶ミモザ"));
+    EXPECT_EQ(customers[0].customer.terms.text(), QStringLiteral("30日後"));
 }
 
 } // namespace
