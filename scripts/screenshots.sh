@@ -24,6 +24,10 @@ mkdir -p "$pictures"
 printf '名称,単価,税区分,コード\n食パン,420,軽減,B1\n食パン（ハーフ）,220,軽減,B2\nクロワッサン,250,軽減,B3\nギフト箱,330,標準,G1\nケーキ皿レンタル,550,標準,R1\n' \
   >"$work/items.csv"
 "$build/perido-ledger" items import "$work/items.csv" >/dev/null || die "perido-ledger could not import the items"
+# Its three cafés.
+printf '名称,敬称,締日,支払条件,メール,メモ\n喫茶ミモザ,様,末日,翌月末,mimosa@example.jp,\nカフェ・アカシア,御中,20,翌々月10日,,月2回納品\n珈琲館ポプラ,様,末日,30日後,,\n' \
+  >"$work/customers.csv"
+"$build/perido-ledger" customers import "$work/customers.csv" >/dev/null || die "perido-ledger could not import the customers"
 start_display
 
 "$perido" & pid=$!
@@ -42,6 +46,16 @@ keys "$items" Down
 sleep 0.5
 import -window "$items" "$root/help/items.png" || die "no picture of the 品目 window"
 keys "$items" Escape
+sleep 0.5
+
+# Tools → 取引先, the first customer chosen.
+keys "$main" alt+t c
+customers=$(wait_window "取引先") || die "no 取引先 window"
+sleep 1
+keys "$customers" Down
+sleep 0.5
+import -window "$customers" "$root/help/customers.png" || die "no picture of the 取引先 window"
+keys "$customers" Escape
 sleep 0.5
 
 # The invoice through the real printer dialog to the cups-pdf queue.
