@@ -48,10 +48,6 @@ const Customer* PartyOffers::customer(int index) const {
     return &customers_[static_cast<size_t>(index)].customer;
 }
 
-QDate customerDueDate(const Customer& customer, const QDate& date) {
-    return customer.terms.dueDate(customer.closing.closingFor(date));
-}
-
 void PartyOffers::choose(slip::Slip& slip, int index, slip::TaxRules rules) const {
     slip.setText(slip::SlipField::発行先, name(index));
     slip.setText(slip::SlipField::敬称, honorifics_[static_cast<size_t>(index)]);
@@ -61,7 +57,7 @@ void PartyOffers::choose(slip::Slip& slip, int index, slip::TaxRules rules) cons
     const std::optional<QDate> date = slipDate(slip.text(slip::SlipField::年), slip.text(slip::SlipField::月),
                                                slip.text(slip::SlipField::日));
     if (date)
-        slip.setDueDate(customerDueDate(*chosen, *date));
+        slip.setDueDate(chosen->dueDateFor(*date));
 }
 
 } // namespace ledger

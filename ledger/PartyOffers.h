@@ -41,7 +41,4 @@ private:
     NameCompletion completion_;
 };
 
-// The day a customer's invoice dated date is due: its closing day's period, then its terms.
-QDate customerDueDate(const Customer& customer, const QDate& date);
-
 } // namespace ledger

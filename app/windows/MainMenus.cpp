@@ -96,8 +96,6 @@ MainMenus::MainMenus(QMenuBar& bar) {
     // The lists kept beside the ledger, in the same store.
     items = addItem(tools, QStringLiteral("品目メニュー"), QStringLiteral("品目　(&Items)..."));
     customers = addItem(tools, QStringLiteral("取引先メニュー"), QStringLiteral("取引先　(&Customers)..."));
-    numbering = addItem(tools, QStringLiteral("伝票番号の付け方メニュー"),
-                        QStringLiteral("伝票番号の付け方　(Nu&mbering)..."));
 
     QMenu* helpMenu = addMenu(bar, QStringLiteral("ヘルプメニューバー"), QStringLiteral("ヘルプ(He&lp)"));
     help = addItem(helpMenu, QStringLiteral("ヘルプメニュー"), QStringLiteral("ヘルプ　(Show &Help)"));

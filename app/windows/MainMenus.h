@@ -51,7 +51,6 @@ public:
     QAction* ledgerServer = nullptr;
     QAction* items = nullptr;
     QAction* customers = nullptr;
-    QAction* numbering = nullptr;
     // ヘルプ
     QAction* help = nullptr;
     QAction* officialSite = nullptr;

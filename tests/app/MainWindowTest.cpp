@@ -317,6 +317,8 @@ TEST_F(MainWindowTest, MenusInOrder) {
         "-",
         "発行履歴メニュー=発行履歴　(&History)",
         "発行履歴サーバーメニュー=発行履歴のサーバー　(Ledger &Server)...",
+        "品目メニュー=品目　(&Items)...",
+        "取引先メニュー=取引先　(&Customers)...",
         "ヘルプ(He&lp)",
         "ヘルプメニュー=ヘルプ　(Show &Help)",
         "-",
