@@ -1,13 +1,11 @@
 #include "ledger/CustomerListEditor.h"
 
+#include "ledger/ImportFileChoice.h"
 #include "ledger/LedgerWorker.h"
-#include "ledger/ListImport.h"
 #include "platform/Cp932Codec.h"
-#include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
 #include "slip/Slip.h"
 
-#include <QFile>
 #include <QSet>
 
 namespace ledger {
@@ -152,47 +150,14 @@ void CustomerListEditor::retire(const StoredCustomer& stored, QObject* asker,
 }
 
 void CustomerListEditor::importFile(QObject* asker, std::function<void(bool)> done) {
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("取引先の取り込み");
-    request.filter = QStringLiteral("CSV ファイル（*.csv)|*.csv|すべてのファイル（*.*)|*.*");
-    request.reportCancel = true;
-    const std::optional<QString> chosen = dialogs_.openFile(request);
-    if (!chosen || chosen->isEmpty()) {
+    std::optional<std::vector<Customer>> rows = chosenImportRows<Customer>(
+        dialogs_, prompter_, QStringLiteral("取引先の取り込み"), kTitle, readCustomerFile);
+    if (!rows) {
         done(false);
         return;
-    }
-    QFile file(*chosen);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tell(QStringLiteral("ファイルを読めません。\nファイル: %1\n理由: %2")
-                 .arg(*chosen, file.errorString()));
-        done(false);
-        return;
-    }
-    const platform::Result<ImportRows<Customer>> read = readCustomerFile(file.readAll());
-    if (!read) {
-        tell(QStringLiteral("取り込めません。\nファイル: %1\n理由: %2").arg(*chosen, read.reason()));
-        done(false);
-        return;
-    }
-    if (!read->refused.isEmpty()) {
-        // Each refused row named; the others are taken only when the user says so.
-        if (read->rows.empty()) {
-            tell(QStringLiteral("取り込める行がありません。何も取り込みませんでした。\nファイル: %1\n%2")
-                     .arg(*chosen, read->refused.join(QLatin1Char('\n'))));
-            done(false);
-            return;
-        }
-        const QString question =
-            QStringLiteral("取り込めない行があります。\nファイル: %1\n%2\n\n残りの %3 行を取り込みますか？")
-                .arg(*chosen, read->refused.join(QLatin1Char('\n')), QString::number(read->rows.size()));
-        if (prompter_.ask(question, MessageIcon::Warning, platform::MessageButtons::YesNo, kTitle) !=
-            platform::MessageAnswer::Yes) {
-            done(false);
-            return;
-        }
     }
     worker_.edit<ImportedCustomers>(
-        [account = account_, rows = read->rows](LedgerStore& store) {
+        [account = account_, rows = std::move(*rows)](LedgerStore& store) {
             return CustomerList(store.rows(), account).importCustomers(rows);
         },
         asker,

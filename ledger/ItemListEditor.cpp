@@ -1,13 +1,10 @@
 #include "ledger/ItemListEditor.h"
 
 #include "calc/NumberSyntax.h"
+#include "ledger/ImportFileChoice.h"
 #include "ledger/LedgerWorker.h"
-#include "ledger/ListImport.h"
 #include "platform/Cp932Codec.h"
-#include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
-
-#include <QFile>
 
 namespace ledger {
 
@@ -109,51 +106,14 @@ void ItemListEditor::retire(const StoredItem& stored, QObject* asker, std::funct
 }
 
 void ItemListEditor::importFile(QObject* asker, std::function<void(bool)> done) {
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("品目の取り込み");
-    request.filter = QStringLiteral("CSV ファイル（*.csv)|*.csv|すべてのファイル（*.*)|*.*");
-    request.reportCancel = true;
-    const std::optional<QString> chosen = dialogs_.openFile(request);
-    if (!chosen || chosen->isEmpty()) {
+    std::optional<std::vector<Item>> rows =
+        chosenImportRows<Item>(dialogs_, prompter_, QStringLiteral("品目の取り込み"), kTitle, readItemFile);
+    if (!rows) {
         done(false);
         return;
-    }
-    QFile file(*chosen);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tell(QStringLiteral("ファイルを読めません。\nファイル: %1\n理由: %2")
-                 .arg(*chosen, file.errorString()));
-        done(false);
-        return;
-    }
-    const platform::Result<ImportRows<Item>> read = readItemFile(file.readAll());
-    if (!read) {
-        tell(QStringLiteral("取り込めません。\nファイル: %1\n理由: %2").arg(*chosen, read.reason()));
-        done(false);
-        return;
-    }
-    if (!read->refused.isEmpty()) {
-        // Each refused row named; the others are taken only when the user says so.
-        const QString question =
-            read->rows.empty()
-                ? QStringLiteral("取り込める行がありません。何も取り込みませんでした。\nファイル: %1\n%2")
-                      .arg(*chosen, read->refused.join(QLatin1Char('\n')))
-                : QStringLiteral(
-                      "取り込めない行があります。\nファイル: %1\n%2\n\n残りの %3 行を取り込みますか？")
-                      .arg(*chosen, read->refused.join(QLatin1Char('\n')),
-                           QString::number(read->rows.size()));
-        if (read->rows.empty()) {
-            tell(question);
-            done(false);
-            return;
-        }
-        if (prompter_.ask(question, MessageIcon::Warning, platform::MessageButtons::YesNo, kTitle) !=
-            platform::MessageAnswer::Yes) {
-            done(false);
-            return;
-        }
     }
     worker_.edit<ImportedItems>(
-        [account = account_, rows = read->rows](LedgerStore& store) {
+        [account = account_, rows = std::move(*rows)](LedgerStore& store) {
             return ItemCatalogue(store.rows(), account).importItems(rows);
         },
         asker,
