@@ -252,8 +252,9 @@ LedgerCommand parseLedgerCommand(const QStringList& arguments) {
     LedgerCommand command;
     QStringList words = parser.positionalArguments();
     if (words.isEmpty())
-        return usageError(QStringLiteral("list、summary、verify、export、void、copy、items、customers、"
-                                         "numbering、pay、statement、balance のいずれかを指定してください。"));
+        return usageError(
+            QStringLiteral("list、summary、verify、export、void、copy、items、customers、"
+                           "numbering、pay、statement、balance のいずれかを指定してください。"));
     const QString name = words.takeFirst();
     if (name == QLatin1String("list"))
         command.action = LedgerAction::List;

@@ -43,7 +43,7 @@ struct LedgerCommand {
     // numbering: the kind (none: every kind) and the pattern to set (empty: remove it).
     std::optional<documents::DocumentKind> numberingKind;
     std::optional<QString> numberingPattern;
-    QString file;                          // items import, customers import, statement -o
+    QString file; // items import, customers import, statement -o
     // pay: the payment; statement: the customer (party) and the closing date.
     QString party;
     QDate date;
